@@ -1,0 +1,65 @@
+#include "app/HeadlessGame.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+#include "engine/template.h"
+
+namespace app {
+
+namespace {
+void RegisterComponentsOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { game::RegisterGameComponents(eng::ComponentRegistry::Global()); });
+}
+}  // namespace
+
+HeadlessGame::HeadlessGame(HeadlessOptions options)
+    : clock_(options.clockUnixSeconds, options.utcOffsetMinutes) {
+    RegisterComponentsOnce();
+    settings_ = options.settingsPath.empty() ? eng::Settings::InMemory() : eng::Settings::Open(options.settingsPath);
+    scene_ = std::make_unique<eng::Scene>();
+    scene_->random().Seed(options.seed);
+    scene_->SetClock(&clock_);
+    scene_->SetNetwork(&network_);
+    game::Launch(*scene_, *settings_, options.launch);
+}
+
+HeadlessGame::~HeadlessGame() {
+    // The scene's objects may still talk to the settings while they are torn down.
+    scene_.reset();
+    settings_.reset();
+}
+
+void HeadlessGame::Step(int frames) {
+    for (int i = 0; i < frames; ++i) scene_->Frame(eng::Time::kFixedDelta);
+}
+
+void HeadlessGame::StepSeconds(double seconds) { Step(static_cast<int>(std::lround(seconds * 60.0))); }
+
+eng::Vec2 HeadlessGame::ToScreen(eng::Vec2 world) { return scene_->camera().WorldToScreen(world); }
+
+void HeadlessGame::PointerDown(eng::Vec2 world) { scene_->input().InjectPointerDown(ToScreen(world)); }
+void HeadlessGame::PointerMove(eng::Vec2 world) { scene_->input().InjectPointerMove(ToScreen(world)); }
+void HeadlessGame::PointerUp(eng::Vec2 world) { scene_->input().InjectPointerUp(ToScreen(world)); }
+
+void HeadlessGame::DrawStroke(const std::vector<eng::Vec2>& points) {
+    if (points.empty()) return;
+    PointerDown(points.front());
+    Step();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        PointerMove(points[i]);
+        Step();
+    }
+    PointerUp(points.back());
+    Step();
+}
+
+void HeadlessGame::Back() { scene_->input().InjectBack(); }
+
+nlohmann::json HeadlessGame::Report() { return game::Report(*scene_); }
+
+}  // namespace app

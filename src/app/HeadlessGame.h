@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math.h"
+#include "engine/platform.h"
+#include "game/Launch.h"
+
+namespace eng {
+class Scene;
+class Settings;
+}  // namespace eng
+
+namespace app {
+
+struct HeadlessOptions {
+    std::uint64_t seed = 1;
+    std::string settingsPath;          // empty: settings in memory
+    game::LaunchOptions launch;        // which level to start in, which stroke to draw
+    std::int64_t clockUnixSeconds = 1798243200;  // 2026-12-26 00:00 UTC
+    int utcOffsetMinutes = 0;
+};
+
+// The whole game in-process with no window, no sound and no GPU: what tests and the headless host drive.
+// Every frame is exactly 1/60 s of game and real time.
+class HeadlessGame {
+public:
+    explicit HeadlessGame(HeadlessOptions options = {});
+    ~HeadlessGame();
+
+    eng::Scene& scene() { return *scene_; }
+    eng::Settings& settings() { return *settings_; }
+    eng::FixedClock& clock() { return clock_; }
+    eng::FixedNetwork& network() { return network_; }
+
+    void Step(int frames = 1);
+    void StepSeconds(double seconds);  // rounded to whole frames
+
+    // The primary pointer at world positions (converted to the screen through the camera).
+    void PointerDown(eng::Vec2 world);
+    void PointerMove(eng::Vec2 world);
+    void PointerUp(eng::Vec2 world);
+    // Down on the first point, one point per frame, up on the last; steps the frames it takes.
+    void DrawStroke(const std::vector<eng::Vec2>& worldPoints);
+    void Back();
+
+    nlohmann::json Report();
+
+private:
+    eng::Vec2 ToScreen(eng::Vec2 world);
+    std::unique_ptr<eng::Scene> scene_;
+    std::unique_ptr<eng::Settings> settings_;
+    eng::FixedClock clock_;
+    eng::FixedNetwork network_;
+};
+
+}  // namespace app

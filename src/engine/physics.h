@@ -1,0 +1,208 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace eng {
+
+class RigidBody;
+class Collider;
+
+enum class BodyType { Static, Kinematic, Dynamic };
+
+// Delivered to the components of both objects after the fixed step in which the touch began.
+struct Collision {
+    GameObject* other = nullptr;      // the object on the other side
+    Collider* otherCollider = nullptr;
+    Collider* collider = nullptr;     // this side's shape
+    Vec2 point;                       // a world contact point (solid contacts only)
+    Vec2 normal;                      // from this side towards the other
+};
+
+struct RaycastHit {
+    GameObject* object = nullptr;
+    Collider* collider = nullptr;
+    Vec2 point;
+    Vec2 normal;
+    float distance = 0.0f;
+    float fraction = 0.0f;
+};
+
+// A set of physics layers, bit i for layer i.
+using LayerMask = unsigned;
+
+// Named layers (up to 32) and which pairs collide. Layer 0 is "Default"; all pairs collide by default.
+class PhysicsLayers {
+public:
+    PhysicsLayers();
+    int Index(const std::string& name) const;    // -1 when unknown
+    int Add(const std::string& name);            // returns the index; existing names keep theirs
+    const std::string& Name(int index) const;
+    LayerMask Mask(const std::vector<std::string>& names) const;
+    void SetCollision(int a, int b, bool collide);
+    bool Collides(int a, int b) const;
+    LayerMask CollisionMask(int layer) const { return matrix_[layer]; }
+
+private:
+    std::vector<std::string> names_;
+    std::array<LayerMask, 32> matrix_{};
+};
+
+// The Box2D world behind a scene. One world unit is one metre; keep moving bodies between 0.1 and 10 units.
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld();
+
+    Vec2 gravity() const;
+    void SetGravity(Vec2 g);
+    PhysicsLayers& layers() { return layers_; }
+
+    // One fixed step: pushes poses changed by code into bodies, applies forces, steps Box2D,
+    // writes body poses back to their objects. Contacts begun in the step are queued.
+    void Step(float dt);
+    // Hands the queued contact and trigger notices to both sides' components.
+    void DeliverContacts();
+
+    // The first shape on the given layers touched by a circle moved from origin along dir over distance.
+    // A distance of 0 (or a zero direction) tests overlap at origin.
+    std::optional<RaycastHit> CircleCast(Vec2 origin, float radius, Vec2 dir, float distance, LayerMask mask) const;
+    std::optional<RaycastHit> Raycast(Vec2 origin, Vec2 dir, float distance, LayerMask mask) const;
+    std::vector<Collider*> OverlapCircle(Vec2 center, float radius, LayerMask mask) const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    Scene& scene_;
+    PhysicsLayers layers_;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A body; the shapes are the Collider components on the same object.
+class RigidBody : public Component {
+public:
+    RigidBody();
+    ~RigidBody() override;
+
+    BodyType bodyType() const { return type_; }
+    void SetBodyType(BodyType t);
+    bool isKinematic() const { return type_ == BodyType::Kinematic; }
+    void SetKinematic(bool k) { SetBodyType(k ? BodyType::Kinematic : BodyType::Dynamic); }
+
+    float gravityScale() const { return gravityScale_; }
+    void SetGravityScale(float s);
+    float linearDamping() const { return linearDamping_; }
+    void SetLinearDamping(float d);
+    float angularDamping() const { return angularDamping_; }
+    void SetAngularDamping(float d);
+    bool fixedRotation() const { return fixedRotation_; }
+    void SetFixedRotation(bool f);
+    bool bullet() const { return bullet_; }
+    void SetBullet(bool b);
+
+    Vec2 velocity() const;
+    void SetVelocity(Vec2 v);
+    float angularVelocity() const;
+    void SetAngularVelocity(float degPerSec);
+    float mass() const;
+
+    // A force applied through the next fixed step (call it each step for a continuous push).
+    void AddForce(Vec2 force);
+    void AddImpulse(Vec2 impulse);
+    // Moves the body (and its object) to a pose at once.
+    void MoveTo(Vec2 pos, float deg);
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnHierarchyActiveChanged(bool active) override;
+
+    // Rebuilds the fixtures of every collider on the object (after a shape change).
+    void RebuildShapes();
+    void* box2dBody() const { return body_; }
+
+private:
+    friend class PhysicsWorld;
+    friend class Collider;
+    void EnsureBody();
+    BodyType type_ = BodyType::Dynamic;
+    float gravityScale_ = 1.0f, linearDamping_ = 0.0f, angularDamping_ = 0.05f;
+    bool fixedRotation_ = false, bullet_ = false;
+    Vec2 pendingForce_;
+    void* body_ = nullptr;       // b2Body*
+    unsigned syncedPose_ = ~0u;  // object pose version last written to or read from the body
+};
+
+// Base of the collision shapes. Shape coordinates are in the object's local frame (scaled by its world scale).
+class Collider : public Component {
+public:
+    ~Collider() override;
+    bool isTrigger = false;
+    float density = 1.0f;
+    float friction = 0.4f;
+    float restitution = 0.0f;
+    Vec2 offset;
+
+    RigidBody* attachedBody() const;
+    // Call after changing the shape or its material at run time.
+    void Refresh();
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Convex pieces (or an edge chain) in the body's frame; filled by the concrete shapes.
+    struct Piece {
+        enum class Kind { Circle, Polygon, Edge } kind;
+        std::vector<Vec2> points;  // polygon vertices or edge points
+        Vec2 center;
+        float radius = 0.0f;
+    };
+    virtual std::vector<Piece> Pieces() const = 0;
+
+    std::vector<void*>& fixtures() { return fixtures_; }  // b2Fixture*
+
+private:
+    friend class RigidBody;
+    friend class PhysicsWorld;
+    std::vector<void*> fixtures_;
+    void* staticBody_ = nullptr;  // a body of its own when the object has no RigidBody
+};
+
+class CircleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    std::vector<Piece> Pieces() const override;
+};
+
+class BoxCollider : public Collider {
+public:
+    Vec2 size{1.0f, 1.0f};
+    std::vector<Piece> Pieces() const override;
+};
+
+// An open chain of segments.
+class EdgeCollider : public Collider {
+public:
+    std::vector<Vec2> points;
+    std::vector<Piece> Pieces() const override;
+};
+
+// One or more closed outlines, concave ones included; each is split into convex pieces.
+class PolygonCollider : public Collider {
+public:
+    std::vector<std::vector<Vec2>> paths;
+    void SetPath(int index, std::vector<Vec2> outline);
+    std::vector<Piece> Pieces() const override;
+};
+
+// Splits a simple closed outline (either winding, concave allowed) into convex polygons of at most 8 vertices.
+std::vector<std::vector<Vec2>> DecomposeConvex(const std::vector<Vec2>& outline);
+
+}  // namespace eng

@@ -1,0 +1,121 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace eng {
+
+// Orthographic camera of a portrait screen. Screen pixels have y down; the world has y up.
+class Camera {
+public:
+    Vec2 center{0.0f, 0.0f};    // world point at the middle of the screen
+    float halfHeight = 18.0f;   // world units from the middle to the top edge
+    Vec2 screenSize{720.0f, 1280.0f};
+
+    float PixelsPerUnit() const { return screenSize.y / (2.0f * halfHeight); }
+    Vec2 ScreenToWorld(Vec2 screen) const;
+    Vec2 WorldToScreen(Vec2 world) const;
+};
+
+// What a drawing back end does; the SDL window implements it, headless runs have none.
+// All coordinates here are screen pixels.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void BeginFrame(Color clear) = 0;
+    virtual void FillPolygon(const std::vector<Vec2>& convexPoints, Color c) = 0;
+    virtual void FillCircle(Vec2 center, float radius, Color c) = 0;
+    // A thick polyline; colour runs from `from` to `to` along it.
+    virtual void Polyline(const std::vector<Vec2>& points, float width, Color from, Color to) = 0;
+    // Text with its anchor: align -1 left, 0 centre, 1 right; the anchor is the text's vertical middle.
+    virtual void Text(const std::string& text, Vec2 anchor, float pixelHeight, Color c, int align) = 0;
+    virtual void EndFrame() = 0;
+};
+
+// Base of everything drawn in the world, sorted by layer, then order, then creation.
+class Renderer : public Component {
+public:
+    std::string sortingLayer = "Default";
+    int sortingOrder = 0;
+    Color color;
+    void Load(const FieldReader& f) override;  // sortingLayer, sortingOrder, color
+    virtual void Draw(RenderBackend& out, const Camera& cam) = 0;
+};
+
+// A filled shape in the object's local frame.
+class ShapeRenderer : public Renderer {
+public:
+    enum class Shape { Circle, Box, Polygon } shape = Shape::Circle;
+    float radius = 0.5f;               // circle
+    Vec2 size{1.0f, 1.0f};             // box
+    std::vector<Vec2> points;          // polygon outline (any simple outline)
+    Vec2 offset;
+    void Load(const FieldReader& f) override;  // shape, radius, size, points, offset
+    void Draw(RenderBackend& out, const Camera& cam) override;
+
+private:
+    // The outline is triangulated once and again only when the points change.
+    std::vector<Vec2> triangulated_;
+    std::vector<std::vector<Vec2>> triangles_;
+};
+
+// A polyline of fixed width in world units; points are world positions unless useLocal.
+class LineRenderer : public Renderer {
+public:
+    std::vector<Vec2> points;
+    bool useLocal = true;
+    float startWidth = 0.2f, endWidth = 0.2f;
+    Color startColor, endColor;
+    int positionCount() const { return static_cast<int>(points.size()); }
+    void SetPositionCount(int n) { points.resize(n > 0 ? n : 0); }
+    void SetPosition(int i, Vec2 p) { if (i >= 0 && i < positionCount()) points[i] = p; }
+    Vec2 GetPosition(int i) const { return points[i]; }
+    // points, useLocal, startWidth, endWidth, startColor, endColor (both default to color)
+    void Load(const FieldReader& f) override;
+    void Draw(RenderBackend& out, const Camera& cam) override;
+};
+
+// Text in the world, centred on the object.
+class TextRenderer : public Renderer {
+public:
+    std::string text;
+    float height = 1.0f;  // world units
+    void Load(const FieldReader& f) override;  // text, height
+    void Draw(RenderBackend& out, const Camera& cam) override;
+};
+
+// A burst of particles that fly out and fade; Play() restarts it.
+class ParticleEffect : public Renderer {
+public:
+    int count = 16;
+    float speed = 4.0f, lifetime = 0.6f, size = 0.15f;
+    bool playOnStart = true;
+    void Play();
+    bool isPlaying() const { return age_ < lifetime; }
+    void Load(const FieldReader& f) override;  // count, speed, lifetime, size, playOnStart
+    void OnStart() override { if (playOnStart) Play(); }
+    void OnUpdate() override;
+    void Draw(RenderBackend& out, const Camera& cam) override;
+
+private:
+    struct P { Vec2 pos, vel; };
+    std::vector<P> particles_;
+    float age_ = 1e9f;
+};
+
+// Triangulates a simple closed outline (either winding) into triangles for filling.
+std::vector<std::vector<Vec2>> Triangulate(const std::vector<Vec2>& outline);
+
+// Draw rank of a sorting layer: Background, Default, (any other name), Platform, Object, Line, Effect.
+int SortingLayerRank(const std::string& layer);
+
+// Draws every active renderer of the scene and then the interface.
+void DrawScene(Scene& scene, RenderBackend& out, Color clear);
+
+// Registers the drawing, interface and sound components under their class names.
+class ComponentRegistry;
+void RegisterPresentationComponents(ComponentRegistry& registry);
+
+}  // namespace eng

@@ -1,0 +1,78 @@
+#pragma once
+#include <coroutine>
+#include <functional>
+#include <memory>
+
+namespace eng {
+
+// What a suspended routine waits for.
+struct RoutineWait {
+    enum class Kind { NextFrame, GameSeconds, RealSeconds, Until };
+    Kind kind = Kind::NextFrame;
+    double seconds = 0.0;            // duration asked for
+    double until = 0.0;              // absolute clock value, filled in by the runner
+    std::function<bool()> condition; // for Until
+    bool armed = false;              // until has been computed
+};
+
+// A timed routine: a C++20 coroutine that co_awaits the waits below.
+//   Routine CRBlink() { for (;;) { Toggle(); co_await WaitSeconds(0.5); } }
+// Start it with GameObject::StartRoutine; it then belongs to that object.
+class Routine {
+public:
+    struct promise_type {
+        RoutineWait wait;
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    ~Routine();
+
+    Handle release() { auto h = h_; h_ = {}; return h; }
+
+private:
+    Handle h_{};
+};
+
+struct RoutineAwaiter {
+    RoutineWait wait;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(wait); }
+    void await_resume() const noexcept {}
+};
+
+inline RoutineAwaiter MakeWait(RoutineWait::Kind kind, double seconds = 0.0, std::function<bool()> c = {}) {
+    RoutineWait w;
+    w.kind = kind;
+    w.seconds = seconds;
+    w.condition = std::move(c);
+    return RoutineAwaiter{std::move(w)};
+}
+inline RoutineAwaiter NextFrame() { return MakeWait(RoutineWait::Kind::NextFrame); }
+// Game time stops while the game is paused.
+inline RoutineAwaiter WaitSeconds(double s) { return MakeWait(RoutineWait::Kind::GameSeconds, s); }
+inline RoutineAwaiter WaitRealSeconds(double s) { return MakeWait(RoutineWait::Kind::RealSeconds, s); }
+inline RoutineAwaiter WaitUntil(std::function<bool()> c) { return MakeWait(RoutineWait::Kind::Until, 0.0, std::move(c)); }
+
+// Refers to a started routine; reads as not running once it has finished or was stopped.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::weak_ptr<bool> alive) : alive_(std::move(alive)) {}
+    bool running() const { auto a = alive_.lock(); return a && *a; }
+    void Stop() { if (auto a = alive_.lock()) *a = false; }
+
+private:
+    std::weak_ptr<bool> alive_;
+};
+
+}  // namespace eng

@@ -1,0 +1,312 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/template.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+
+namespace eng {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-7;
+constexpr double kMaxFrameDelta = 0.25;  // a stalled window must not make physics catch up for seconds
+}  // namespace
+
+Scene::Scene()
+    : physics_(std::make_unique<PhysicsWorld>(*this)),
+      tweens_(std::make_unique<Tweens>()),
+      camera_(std::make_unique<Camera>()),
+      ui_(std::make_unique<UISystem>(*this)),
+      templates_(std::make_unique<TemplateLibrary>()) {}
+
+Scene::~Scene() { DestroyImmediateAll(); }
+
+GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
+    auto o = std::make_shared<GameObject>(*this, name);
+    GameObject* raw = o.get();
+    objects_.push_back(std::move(o));
+    if (parent) raw->SetParent(parent, false);
+    return raw;
+}
+
+void Scene::BuildNode(const TemplateNode& node, GameObject* parent, std::vector<Component*>& made) {
+    GameObject* o = CreateObject(node.name, parent);
+    o->tag = node.tag;
+    if (!node.layer.empty()) {
+        int idx = physics_->layers().Index(node.layer);
+        o->layer = idx >= 0 ? idx : physics_->layers().Add(node.layer);
+    }
+    o->SetLocalPosition(node.position);
+    o->SetLocalRotation(node.rotation);
+    o->SetLocalScale(node.scale);
+    o->activeSelf_ = node.active;
+    for (auto& [type, fields] : node.components) {
+        auto c = ComponentRegistry::Global().Create(type);
+        if (!c) continue;  // refused when the template was loaded
+        c->Load(FieldReader(fields, node.name + "/" + type, templates_.get()));
+        made.push_back(c.get());
+        o->Attach(std::move(c));
+    }
+    for (auto& ch : node.children) BuildNode(ch, o, made);
+}
+
+GameObject* Scene::Instantiate(const Template& t, GameObject* parent, Vec2 position, float rotation) {
+    std::vector<Component*> made;
+    std::size_t first = objects_.size();
+    ++building_;
+    BuildNode(t.root(), parent, made);
+    --building_;
+    GameObject* root = objects_[first].get();
+    root->SetPosition(position);
+    root->SetRotation(rotation);
+    for (auto* c : made) CreateComponent(*c);
+    return root;
+}
+
+GameObject* Scene::Instantiate(const Template& t, GameObject* parent) {
+    GameObject* o = Instantiate(t, parent, {}, 0.0f);
+    o->SetLocalPosition(t.root().position);
+    o->SetLocalRotation(t.root().rotation);
+    return o;
+}
+
+void Scene::RegisterComponent(Component& c) {
+    if (building_ == 0) CreateComponent(c);
+}
+
+// OnCreate runs once, when the component's object is first active in the hierarchy.
+void Scene::CreateComponent(Component& c) {
+    if (c.created_ || !c.owner_->activeInHierarchy() || c.owner_->destroying_) return;
+    c.created_ = true;
+    c.OnCreate();
+    if (c.enabled_ && c.owner_->activeInHierarchy()) c.OnEnable();
+    pendingStart_.push_back(c.weak_from_this());
+}
+
+void Scene::QueueDestroy(GameObject& o) { destroyQueue_.push_back(&o); }
+
+GameObject* Scene::Find(const std::string& name) const {
+    for (auto& o : objects_)
+        if (!o->destroying_ && o->name == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(const std::string& tag) const {
+    for (auto& o : objects_)
+        if (!o->destroying_ && o->tag == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->destroying_ && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> Scene::roots() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->parent_) out.push_back(o.get());
+    return out;
+}
+
+void Scene::SetPaused(bool paused) {
+    if (time_.paused == paused) return;
+    time_.paused = paused;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        for (std::size_t k = 0; k < o.components_.size(); ++k)
+            if (o.components_[k]->created_) o.components_[k]->OnPause(paused);
+    }
+}
+
+void Scene::Frame(double realDt) {
+    double gameDt = time_.paused ? 0.0 : std::min(realDt, kMaxFrameDelta);
+    time_.realDeltaTime = realDt;
+    time_.realtime += realDt;
+    time_.deltaTime = gameDt;
+    time_.time += gameDt;
+    ++time_.frameCount;
+
+    input_.BeginFrame();
+    ui_->Update();
+    RunStarts();
+    fixedAccumulator_ += gameDt;
+    while (fixedAccumulator_ + kTimeEpsilon >= Time::kFixedDelta) {
+        fixedAccumulator_ -= Time::kFixedDelta;
+        RunFixedStep();
+    }
+    RunUpdates();
+    RunRoutines();
+    tweens_->Update(static_cast<float>(gameDt), static_cast<float>(realDt));
+    RunDestruction();
+    Draw();
+}
+
+void Scene::RunStarts() {
+    // Components that are not active yet stay queued until they are.
+    std::vector<std::weak_ptr<Component>> waiting;
+    auto pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& w : pending) {
+        auto c = w.lock();
+        if (!c || c->started_ || c->owner_->destroying_) continue;
+        if (!c->isActiveAndEnabled()) { waiting.push_back(w); continue; }
+        c->started_ = true;
+        c->OnStart();
+    }
+    pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
+}
+
+// Calls fn on every started, active and enabled component of objects that existed when the pass began.
+template <class Fn>
+static void ForEachLive(const std::vector<std::shared_ptr<GameObject>>& objects, Fn fn) {
+    std::size_t n = objects.size();
+    for (std::size_t i = 0; i < n && i < objects.size(); ++i) {
+        GameObject& o = *objects[i];
+        if (o.isDestroying() || !o.activeInHierarchy()) continue;
+        const auto& comps = o.components();
+        for (std::size_t k = 0; k < comps.size(); ++k) {
+            Component& c = *comps[k];
+            if (c.isActiveAndEnabled() && !o.isDestroying()) fn(c);
+        }
+    }
+}
+
+void Scene::RunFixedStep() {
+    ForEachLive(objects_, [](Component& c) { if (c.started_) c.OnFixedUpdate(); });
+    physics_->Step(static_cast<float>(Time::kFixedDelta));
+    time_.fixedTime += Time::kFixedDelta;
+    ++time_.fixedStepCount;
+    physics_->DeliverContacts();
+}
+
+void Scene::RunUpdates() {
+    ForEachLive(objects_, [](Component& c) { if (c.started_) c.OnUpdate(); });
+}
+
+RoutineHandle Scene::StartRoutine(GameObject& owner, Routine r) {
+    Routine::Handle h = r.release();
+    if (!h) return {};
+    if (owner.destroying_ || !owner.activeInHierarchy()) {
+        h.destroy();
+        return {};
+    }
+    auto running = std::make_shared<bool>(true);
+    routines_.push_back({&owner, owner.weak_from_this(), h, running});
+    RoutineHandle handle(running);
+    // Runs at once up to its first wait, like any call.
+    RunningRoutine copy = routines_.back();
+    if (!Resume(copy)) *running = false;
+    return handle;
+}
+
+bool Scene::WaitOver(RoutineWait& w) const {
+    switch (w.kind) {
+        case RoutineWait::Kind::NextFrame: return time_.frameCount > static_cast<std::int64_t>(w.until);
+        case RoutineWait::Kind::GameSeconds: return time_.time + kTimeEpsilon >= w.until;
+        case RoutineWait::Kind::RealSeconds: return time_.realtime + kTimeEpsilon >= w.until;
+        case RoutineWait::Kind::Until: return !w.condition || w.condition();
+    }
+    return true;
+}
+
+// Resumes once; arms the next wait against this frame's clocks. False when the routine has ended.
+bool Scene::Resume(RunningRoutine& r) {
+    r.handle.resume();
+    if (r.handle.done()) return false;
+    RoutineWait& w = r.handle.promise().wait;
+    switch (w.kind) {
+        case RoutineWait::Kind::NextFrame: w.until = static_cast<double>(time_.frameCount); break;
+        case RoutineWait::Kind::GameSeconds: w.until = time_.time + w.seconds; break;
+        case RoutineWait::Kind::RealSeconds: w.until = time_.realtime + w.seconds; break;
+        case RoutineWait::Kind::Until: break;
+    }
+    w.armed = true;
+    return true;
+}
+
+void Scene::StopRoutinesOf(const GameObject& owner) {
+    for (auto& r : routines_)
+        if (r.owner == &owner) *r.running = false;
+}
+
+void Scene::RunRoutines() {
+    // Routines started while this runs are appended; they already ran up to their first wait.
+    std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RunningRoutine r = routines_[i];
+        if (!*r.running) continue;
+        auto owner = r.alive.lock();
+        if (!owner || owner->destroying_ || !owner->activeInHierarchy()) { *r.running = false; continue; }
+        if (!WaitOver(r.handle.promise().wait)) continue;
+        if (!Resume(r)) *r.running = false;
+    }
+    std::erase_if(routines_, [](RunningRoutine& r) {
+        if (*r.running) return false;
+        r.handle.destroy();
+        return true;
+    });
+}
+
+void Scene::DestroyNow(GameObject& o) {
+    if (o.destroyed_) return;
+    o.destroyed_ = true;
+    for (auto* ch : std::vector<GameObject*>(o.children_)) DestroyNow(*ch);
+    StopRoutinesOf(o);
+    bool active = o.activeInHierarchy();
+    for (auto it = o.components_.rbegin(); it != o.components_.rend(); ++it) {
+        Component& c = **it;
+        if (!c.created_) continue;
+        if (active && c.enabled_) c.OnDisable();
+        c.OnDestroy();
+    }
+    if (o.parent_) {
+        auto& sib = o.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+        o.parent_ = nullptr;
+    }
+    o.children_.clear();
+    o.destroying_ = true;
+}
+
+void Scene::RunDestruction() {
+    if (destroyQueue_.empty()) return;
+    // OnDestroy may destroy more; keep going until the queue is empty.
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto* o : queue) {
+            // Children queued with their parent are handled by the parent's pass.
+            bool parentQueued = o->parent_ && o->parent_->destroying_;
+            if (!parentQueued) DestroyNow(*o);
+        }
+    }
+    std::erase_if(routines_, [](RunningRoutine& r) {
+        if (*r.running) return false;
+        r.handle.destroy();
+        return true;
+    });
+    // Releasing the last owner makes every handle to these objects read empty.
+    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroying_ && !o->parent_; });
+}
+
+void Scene::DestroyImmediateAll() {
+    for (auto& o : objects_)
+        if (!o->parent_) o->Destroy();
+    RunDestruction();
+    for (auto& r : routines_) r.handle.destroy();
+    routines_.clear();
+    objects_.clear();
+}
+
+void Scene::Draw() {
+    if (render_) DrawScene(*this, *render_, background);
+}
+
+}  // namespace eng

@@ -1,0 +1,148 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/random.h"
+#include "engine/time.h"
+
+namespace eng {
+
+class PhysicsWorld;
+class Tweens;
+class Camera;
+class RenderBackend;
+class AudioBackend;
+class UISystem;
+class Template;
+struct TemplateNode;
+class TemplateLibrary;
+class Clock;
+class Network;
+
+// One scene: a tree of objects and the services they share.
+//
+// The frame order, kept in Frame() and nowhere else:
+//   1. input: queued pointer, back and tilt events take effect
+//   2. first frame: OnStart for components that have not started yet
+//   3. fixed steps due (headless: exactly one), each: OnFixedUpdate, the physics step,
+//      then the contact and trigger notices of that step
+//   4. every frame: OnUpdate
+//   5. timed routines, then tweens
+//   6. deferred destruction (OnDestroy, children first), handles read empty afterwards
+//   7. drawing
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Objects.
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    // Builds a template's object tree under parent at a world position and z rotation.
+    GameObject* Instantiate(const Template& t, GameObject* parent, Vec2 position, float rotation = 0.0f);
+    GameObject* Instantiate(const Template& t, GameObject* parent = nullptr);
+    void Destroy(GameObject* obj) { if (obj) obj->Destroy(); }
+    void DestroyImmediateAll();  // tears the whole scene down (OnDestroy included)
+
+    // Lookups over live, active objects (exact names and tags).
+    GameObject* Find(const std::string& name) const;
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& o : objects_)
+            if (!o->isDestroying() && (includeInactive || o->activeInHierarchy()))
+                if (auto* c = o->GetComponent<T>()) return c;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (!o->isDestroying() && (includeInactive || o->activeInHierarchy()))
+                for (auto* c : o->GetComponents<T>()) out.push_back(c);
+        return out;
+    }
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+    std::vector<GameObject*> roots() const;
+
+    // One frame of realDt seconds (headless hosts pass Time::kFixedDelta).
+    void Frame(double realDt = Time::kFixedDelta);
+    // Pause stops game time and sends OnPause to every component; real time goes on.
+    void SetPaused(bool paused);
+
+    // Shared services.
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    PhysicsWorld& physics() { return *physics_; }
+    Tweens& tweens() { return *tweens_; }
+    Random& random() { return random_; }
+    Camera& camera() { return *camera_; }
+    UISystem& ui() { return *ui_; }
+    TemplateLibrary& templates() { return *templates_; }
+    Color background{0.55f, 0.8f, 0.95f, 1.0f};
+    void SetRenderBackend(RenderBackend* r) { render_ = r; }
+    RenderBackend* renderBackend() const { return render_; }
+    // Injected local clock and network state (hosts give the real ones, tests fixed ones).
+    void SetClock(Clock* c) { clock_ = c; }
+    Clock* clock() const { return clock_; }
+    void SetNetwork(Network* n) { network_ = n; }
+    Network* network() const { return network_; }
+    void SetAudioBackend(AudioBackend* a) { audio_ = a; }
+    AudioBackend* audioBackend() const { return audio_; }
+
+    // Routines (used by GameObject::StartRoutine).
+    RoutineHandle StartRoutine(GameObject& owner, Routine r);
+    void StopRoutinesOf(const GameObject& owner);
+    std::size_t routineCount() const { return routines_.size(); }
+
+    // Called by GameObject.
+    void RegisterComponent(Component& c);
+    void CreateComponent(Component& c);
+    void QueueDestroy(GameObject& o);
+
+private:
+    struct RunningRoutine {
+        GameObject* owner;
+        std::weak_ptr<GameObject> alive;
+        Routine::Handle handle;
+        std::shared_ptr<bool> running;
+    };
+    bool Resume(RunningRoutine& r);  // false when finished
+    bool WaitOver(RoutineWait& w) const;
+    void RunStarts();
+    void RunFixedStep();
+    void RunUpdates();
+    void RunRoutines();
+    void RunDestruction();
+    void Draw();
+    void DestroyNow(GameObject& o);
+
+    void BuildNode(const TemplateNode& node, GameObject* parent, std::vector<Component*>& made);
+
+    Time time_;
+    int building_ = 0;  // > 0 while a template tree is being made; creation waits for the whole tree
+    double fixedAccumulator_ = 0.0;
+    Input input_;
+    Random random_;
+    std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
+    std::vector<std::weak_ptr<Component>> pendingStart_;
+    std::vector<RunningRoutine> routines_;
+    std::vector<GameObject*> destroyQueue_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Camera> camera_;
+    std::unique_ptr<UISystem> ui_;
+    std::unique_ptr<TemplateLibrary> templates_;
+    RenderBackend* render_ = nullptr;
+    AudioBackend* audio_ = nullptr;
+    Clock* clock_ = nullptr;
+    Network* network_ = nullptr;
+};
+
+}  // namespace eng

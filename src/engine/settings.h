@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace eng {
+
+// The settings database cannot be opened or written; the message names the file.
+struct SettingsError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Stored key-value settings (the platform's preferences) in an SQLite file:
+//   settings(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL), kind one of int, float, string; WAL mode.
+// Every write is committed before the call returns.
+class Settings {
+public:
+    // Opens (creating where missing) the database file. Throws SettingsError naming the file.
+    static std::unique_ptr<Settings> Open(const std::string& path);
+    // A database that lives in memory only (tests, or when the file cannot be opened).
+    static std::unique_ptr<Settings> InMemory();
+    ~Settings();
+
+    int GetInt(const std::string& key, int def = 0) const;
+    float GetFloat(const std::string& key, float def = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+    bool HasKey(const std::string& key) const;
+    void SetInt(const std::string& key, int v);
+    void SetFloat(const std::string& key, float v);
+    void SetString(const std::string& key, const std::string& v);
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    const std::string& path() const { return path_; }
+
+    struct Impl;
+
+private:
+    Settings(std::string path, std::unique_ptr<Impl> impl);
+    std::string path_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,241 @@
+#include "engine/template.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace eng {
+
+void RegisterPhysicsComponents(ComponentRegistry& registry);
+void RegisterPresentationComponents(ComponentRegistry& registry);
+
+namespace {
+
+std::string TypeName(const nlohmann::json& v) {
+    if (v.is_number()) return "a number";
+    if (v.is_string()) return "a text";
+    if (v.is_boolean()) return "true/false";
+    if (v.is_array()) return "a list";
+    if (v.is_object()) return "an object";
+    return "null";
+}
+
+bool IsPoint(const nlohmann::json& v) {
+    return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
+}
+
+}  // namespace
+
+FieldReader::FieldReader(const nlohmann::json& fields, std::string where, TemplateLibrary* library)
+    : fields_(fields), where_(std::move(where)), library_(library) {}
+
+void FieldReader::Fail(const char* key, const std::string& what) const {
+    throw DataError(where_ + ": field '" + key + "': " + what);
+}
+
+bool FieldReader::Has(const char* key) const { return fields_.is_object() && fields_.contains(key); }
+
+float FieldReader::Float(const char* key, float def) const {
+    if (!Has(key)) return def;
+    const auto& v = fields_[key];
+    if (!v.is_number()) Fail(key, "expected a number, got " + TypeName(v));
+    return v.get<float>();
+}
+
+int FieldReader::Int(const char* key, int def) const {
+    if (!Has(key)) return def;
+    const auto& v = fields_[key];
+    if (!v.is_number_integer()) Fail(key, "expected a whole number, got " + TypeName(v));
+    return v.get<int>();
+}
+
+bool FieldReader::Bool(const char* key, bool def) const {
+    if (!Has(key)) return def;
+    const auto& v = fields_[key];
+    if (!v.is_boolean()) Fail(key, "expected true or false, got " + TypeName(v));
+    return v.get<bool>();
+}
+
+std::string FieldReader::String(const char* key, const std::string& def) const {
+    if (!Has(key)) return def;
+    const auto& v = fields_[key];
+    if (!v.is_string()) Fail(key, "expected a text, got " + TypeName(v));
+    return v.get<std::string>();
+}
+
+Vec2 FieldReader::Vector(const char* key, Vec2 def) const {
+    if (!Has(key)) return def;
+    const auto& v = fields_[key];
+    if (!IsPoint(v)) Fail(key, "expected [x, y]");
+    return {v[0].get<float>(), v[1].get<float>()};
+}
+
+Color FieldReader::ColorValue(const char* key, Color def) const {
+    if (!Has(key)) return def;
+    const auto& v = fields_[key];
+    bool ok = v.is_array() && (v.size() == 3 || v.size() == 4) &&
+              std::all_of(v.begin(), v.end(), [](const nlohmann::json& c) { return c.is_number(); });
+    if (!ok) Fail(key, "expected [r, g, b] or [r, g, b, a]");
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+}
+
+std::vector<Vec2> FieldReader::Points(const char* key) const {
+    std::vector<Vec2> out;
+    if (!Has(key)) return out;
+    const auto& v = fields_[key];
+    if (!v.is_array()) Fail(key, "expected a list of [x, y]");
+    for (const auto& p : v) {
+        if (!IsPoint(p)) Fail(key, "expected a list of [x, y]");
+        out.push_back({p[0].get<float>(), p[1].get<float>()});
+    }
+    return out;
+}
+
+AnimationCurve FieldReader::Curve(const char* key, const AnimationCurve& def) const {
+    if (!Has(key)) return def;
+    const auto& v = fields_[key];
+    if (!v.is_array() || v.empty()) Fail(key, "expected a list of keys [time, value] or [time, value, in, out]");
+    AnimationCurve c;
+    for (const auto& k : v) {
+        bool ok = k.is_array() && (k.size() == 2 || k.size() == 4) &&
+                  std::all_of(k.begin(), k.end(), [](const nlohmann::json& x) { return x.is_number(); });
+        if (!ok) Fail(key, "expected a list of keys [time, value] or [time, value, in, out]");
+        AnimationCurve::Key key2{k[0].get<float>(), k[1].get<float>()};
+        if (k.size() == 4) { key2.inTangent = k[2].get<float>(); key2.outTangent = k[3].get<float>(); }
+        c.keys.push_back(key2);
+    }
+    std::sort(c.keys.begin(), c.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    return c;
+}
+
+const Template* FieldReader::TemplateRef(const char* key) const {
+    if (!Has(key)) return nullptr;
+    std::string name = String(key, "");
+    if (!library_) Fail(key, "no template library to find '" + name + "' in");
+    try {
+        return &library_->Get(name);
+    } catch (const DataError& e) {
+        Fail(key, std::string("template '") + name + "' cannot be used: " + e.what());
+    }
+}
+
+std::string FieldReader::Enum(const char* key, const std::vector<std::string>& names, const std::string& def) const {
+    if (!Has(key)) return def;
+    const auto& v = fields_[key];
+    if (v.is_number_integer()) {
+        int i = v.get<int>();
+        if (i >= 0 && i < static_cast<int>(names.size())) return names[i];
+    } else if (v.is_string() && std::find(names.begin(), names.end(), v.get<std::string>()) != names.end()) {
+        return v.get<std::string>();
+    }
+    std::string all;
+    for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
+    Fail(key, "expected one of " + all);
+}
+
+ComponentRegistry& ComponentRegistry::Global() {
+    static ComponentRegistry registry;
+    static bool engineParts = (RegisterEngineComponents(registry), true);
+    (void)engineParts;
+    return registry;
+}
+
+std::shared_ptr<Component> ComponentRegistry::Create(const std::string& type) const {
+    auto it = factories_.find(type);
+    return it == factories_.end() ? nullptr : it->second();
+}
+
+void RegisterEngineComponents(ComponentRegistry& registry) {
+    RegisterPhysicsComponents(registry);
+    RegisterPresentationComponents(registry);
+}
+
+namespace {
+
+void ParseNode(const nlohmann::json& j, const std::string& source, const std::string& path, TemplateLibrary* library,
+               TemplateNode& out) {
+    if (!j.is_object()) throw DataError(source + ": " + path + ": expected an object");
+    auto text = [&](const char* key, const std::string& def) -> std::string {
+        if (!j.contains(key)) return def;
+        if (!j[key].is_string()) throw DataError(source + ": " + path + ": field '" + key + "': expected a text");
+        return j[key].get<std::string>();
+    };
+    out.name = text("name", "Object");
+    std::string here = path.empty() ? out.name : path + "/" + out.name;
+    FieldReader node(j, source + ": " + here, library);
+    out.tag = text("tag", "");
+    out.layer = text("layer", "");
+    out.active = node.Bool("active", true);
+    out.position = node.Vector("position", {});
+    out.rotation = node.Float("rotation", 0.0f);
+    out.scale = node.Vector("scale", {1.0f, 1.0f});
+    if (j.contains("components")) {
+        if (!j["components"].is_array()) throw DataError(source + ": " + here + ": 'components' must be a list");
+        for (const auto& c : j["components"]) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                throw DataError(source + ": " + here + ": every component needs a \"type\"");
+            std::string type = c["type"].get<std::string>();
+            auto probe = ComponentRegistry::Global().Create(type);
+            if (!probe) throw DataError(source + ": " + here + ": unknown component type '" + type + "'");
+            // Reading the fields once now refuses a mistyped one before anything is built.
+            probe->Load(FieldReader(c, source + ": " + here + "/" + type, library));
+            out.components.emplace_back(type, c);
+        }
+    }
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) throw DataError(source + ": " + here + ": 'children' must be a list");
+        for (const auto& ch : j["children"]) {
+            out.children.emplace_back();
+            ParseNode(ch, source, here, library, out.children.back());
+        }
+    }
+}
+
+}  // namespace
+
+Template Template::FromJson(const nlohmann::json& j, const std::string& source, TemplateLibrary* library) {
+    Template t;
+    t.source_ = source;
+    ParseNode(j, source, "", library, t.root_);
+    return t;
+}
+
+nlohmann::json ReadJsonFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw DataError(path + ": cannot be read (missing or not accessible)");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return nlohmann::json::parse(ss.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw DataError(path + ": not valid JSON: " + e.what());
+    }
+}
+
+const Template& TemplateLibrary::Get(const std::string& name) {
+    if (auto* t = Find(name)) return *t;
+    if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
+        throw DataError("template '" + name + "' refers to itself through its fields");
+    std::string path = dir_.empty() ? name + ".json" : dir_ + "/" + name + ".json";
+    loading_.push_back(name);
+    try {
+        Template t = Template::FromJson(ReadJsonFile(path), path, this);
+        loading_.pop_back();
+        Add(name, std::move(t));
+    } catch (...) {
+        loading_.pop_back();
+        throw;
+    }
+    return *loaded_.at(name);
+}
+
+const Template* TemplateLibrary::Find(const std::string& name) const {
+    auto it = loaded_.find(name);
+    return it == loaded_.end() ? nullptr : it->second.get();
+}
+
+void TemplateLibrary::Add(const std::string& name, Template t) {
+    loaded_[name] = std::make_unique<Template>(std::move(t));
+}
+
+}  // namespace eng

@@ -1,0 +1,113 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/tween.h"
+
+namespace eng {
+
+// A data file that cannot be used; the message names the file and what is wrong.
+struct DataError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class TemplateLibrary;
+
+// Typed access to one component's fields in a data file. A missing key gives the default;
+// a key of the wrong type throws DataError naming the place and the field.
+class FieldReader {
+public:
+    FieldReader(const nlohmann::json& fields, std::string where, TemplateLibrary* library = nullptr);
+    bool Has(const char* key) const;
+    float Float(const char* key, float def) const;
+    int Int(const char* key, int def) const;
+    bool Bool(const char* key, bool def) const;
+    std::string String(const char* key, const std::string& def) const;
+    Vec2 Vector(const char* key, Vec2 def) const;           // [x, y]
+    Color ColorValue(const char* key, Color def) const;     // [r, g, b] or [r, g, b, a], 0..1
+    std::vector<Vec2> Points(const char* key) const;        // [[x, y], ...]
+    AnimationCurve Curve(const char* key, const AnimationCurve& def) const;  // [[t, v] or [t, v, in, out], ...]
+    // Another template by name, from the library that is loading this one.
+    const class Template* TemplateRef(const char* key) const;
+    std::string Enum(const char* key, const std::vector<std::string>& names, const std::string& def) const;
+    [[noreturn]] void Fail(const char* key, const std::string& what) const;
+    const std::string& where() const { return where_; }
+    const nlohmann::json& raw() const { return fields_; }
+
+private:
+    const nlohmann::json& fields_;
+    std::string where_;
+    TemplateLibrary* library_;
+};
+
+// Component types that data files may name.
+class ComponentRegistry {
+public:
+    using Factory = std::function<std::shared_ptr<Component>()>;
+    static ComponentRegistry& Global();
+    template <class T>
+    void Register(const std::string& type) { factories_[type] = [] { return std::make_shared<T>(); }; }
+    std::shared_ptr<Component> Create(const std::string& type) const;  // nullptr when unknown
+    bool Knows(const std::string& type) const { return factories_.count(type) != 0; }
+
+private:
+    std::map<std::string, Factory> factories_;
+};
+
+// Registers the engine's own components (bodies, shapes, renderers, sound, interface widgets).
+void RegisterEngineComponents(ComponentRegistry& registry);
+
+// Data that creates an object tree:
+//   { "name": "...", "tag": "...", "layer": "...", "active": true, "position": [x, y], "rotation": deg,
+//     "scale": [x, y], "components": [ { "type": "RigidBody", ...fields }, ... ], "children": [ ... ] }
+struct TemplateNode {
+    std::string name, tag, layer;
+    bool active = true;
+    Vec2 position;
+    float rotation = 0.0f;
+    Vec2 scale{1.0f, 1.0f};
+    std::vector<std::pair<std::string, nlohmann::json>> components;
+    std::vector<TemplateNode> children;
+};
+
+class Template {
+public:
+    using Node = TemplateNode;
+    // Checks every node and component (unknown types and mistyped fields are refused).
+    static Template FromJson(const nlohmann::json& j, const std::string& source, TemplateLibrary* library = nullptr);
+    const Node& root() const { return root_; }
+    const std::string& source() const { return source_; }
+    std::string name() const { return root_.name; }
+
+    Node root_;
+    std::string source_;
+};
+
+// Templates by name, loaded on first use from <dir>/<name>.json.
+class TemplateLibrary {
+public:
+    void SetDirectory(std::string dir) { dir_ = std::move(dir); }
+    const std::string& directory() const { return dir_; }
+    // Throws DataError naming the file when it is missing or malformed.
+    const Template& Get(const std::string& name);
+    const Template* Find(const std::string& name) const;
+    void Add(const std::string& name, Template t);
+
+private:
+    std::string dir_;
+    std::map<std::string, std::unique_ptr<Template>> loaded_;
+    std::vector<std::string> loading_;  // guards against templates that name each other in a loop
+};
+
+// Reads a whole JSON file; DataError names the file and the parse error.
+nlohmann::json ReadJsonFile(const std::string& path);
+
+}  // namespace eng
