@@ -143,7 +143,7 @@ void Scene::Frame(double realDt) {
     }
     RunUpdates();
     RunRoutines();
-    tweens_->Update(static_cast<float>(gameDt), static_cast<float>(realDt));
+    tweens_->Update(gameDt, realDt);
     RunDestruction();
     Draw();
 }

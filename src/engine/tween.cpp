@@ -53,21 +53,25 @@ void Tween::Kill(bool complete) {
     dead_ = true;
 }
 
-bool Tween::Advance(float dt) {
+// Frame times are sums of 1/60; a tween of 1 s must end on frame 60, not 61.
+constexpr double kTimeEpsilon = 1e-6;
+
+bool Tween::Advance(double dt) {
     if (dead_) return false;
     if (targetGone()) { dead_ = true; return false; }
-    if (delay_ > 0.0f) {
-        float used = std::min(delay_, dt);
+    if (delay_ > 0.0) {
+        double used = std::min(delay_, dt);
         delay_ -= used;
         dt -= used;
-        if (delay_ > 0.0f) return true;
+        if (delay_ > kTimeEpsilon) return true;
+        delay_ = 0.0;
     }
     if (!sequence_.empty()) {
         // Time left over when one step ends goes on to the next, so a sequence keeps its total length.
         while (seqIndex_ < sequence_.size()) {
             Tween& step = *sequence_[seqIndex_];
             if (step.Advance(dt)) return true;
-            dt = std::max(0.0f, step.elapsed_ - step.duration_);
+            dt = std::max(0.0, step.elapsed_ - step.duration_);
             ++seqIndex_;
         }
         dead_ = true;
@@ -80,7 +84,8 @@ bool Tween::Advance(float dt) {
         if (speedBased_) duration_ = (track_.distance && duration_ > 0.0f) ? track_.distance() / duration_ : 0.0f;
     }
     elapsed_ += dt;
-    float t = duration_ > 0.0f ? std::min(elapsed_ / duration_, 1.0f) : 1.0f;
+    float t = (duration_ <= 0.0f || elapsed_ + kTimeEpsilon >= duration_) ? 1.0f
+                                                                        : static_cast<float>(elapsed_ / duration_);
     if (track_.apply) track_.apply(ease_.Apply(t));
     if (onStep_) onStep_();
     if (t < 1.0f) return true;
@@ -160,7 +165,7 @@ void Tweens::KillAll(GameObject& target, bool complete) {
     }
 }
 
-void Tweens::Update(float gameDt, float realDt) {
+void Tweens::Update(double gameDt, double realDt) {
     std::size_t n = running_.size();
     for (std::size_t i = 0; i < n; ++i) {
         auto t = running_[i];  // callbacks may add tweens

@@ -46,7 +46,7 @@ public:
     void Kill(bool complete = false);
     bool isActive() const { return !dead_; }
     float duration() const { return duration_; }
-    float elapsed() const { return elapsed_; }
+    float elapsed() const { return static_cast<float>(elapsed_); }
 
     // Internals used by Tweens and sequences.
     struct Track {
@@ -57,7 +57,7 @@ public:
     Tween(std::weak_ptr<GameObject> target, bool hasTarget, float duration, Track track);
     Tween(const Tween&) = delete;
     // Advances by dt; returns false once finished or dead.
-    bool Advance(float dt);
+    bool Advance(double dt);
     bool targetGone() const { return hasTarget_ && target_.expired(); }
     bool usesRealTime() const { return realTime_; }
 
@@ -68,7 +68,7 @@ protected:
     float duration_;
     Track track_;
     Ease ease_;
-    float delay_ = 0, elapsed_ = 0;
+    double delay_ = 0, elapsed_ = 0;
     bool speedBased_ = false, realTime_ = false, begun_ = false, dead_ = false;
     std::function<void()> onStep_, onComplete_;
     std::vector<TweenRef> sequence_;  // a sequence plays these one after another
@@ -92,7 +92,7 @@ public:
     // Kills every tween on a target.
     void KillAll(GameObject& target, bool complete = false);
 
-    void Update(float gameDt, float realDt);
+    void Update(double gameDt, double realDt);
     std::size_t count() const { return running_.size(); }
 
 private:

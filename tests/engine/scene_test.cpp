@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/template.h"
 #include "engine/tween.h"
@@ -43,8 +44,8 @@ RecorderObject MakeRecorded(Scene& s, const std::string& name, std::vector<std::
 }  // namespace
 
 TEST(SceneLifecycle, HooksRunInFrameOrderAndStartWaitsForTheNextFrame) {
+    std::vector<std::string> log;  // outlives the scene, whose teardown still logs
     Scene s;
-    std::vector<std::string> log;
     auto a = MakeRecorded(s, "a", log);
     EXPECT_EQ(log, (std::vector<std::string>{"a:create", "a:enable"}));
 
@@ -77,8 +78,8 @@ TEST(SceneLifecycle, HooksRunInFrameOrderAndStartWaitsForTheNextFrame) {
 }
 
 TEST(SceneLifecycle, DestructionIsDeferredTakesChildrenAndEmptiesHandles) {
+    std::vector<std::string> log;  // outlives the scene, whose teardown still logs
     Scene s;
-    std::vector<std::string> log;
     auto parent = MakeRecorded(s, "parent", log);
     auto child = MakeRecorded(s, "child", log, parent.obj);
     Ref<GameObject> parentRef = parent.obj->ref();
@@ -103,8 +104,8 @@ TEST(SceneLifecycle, DestructionIsDeferredTakesChildrenAndEmptiesHandles) {
 }
 
 TEST(SceneLifecycle, DeactivationDisablesChildrenAndFindSkipsThem) {
+    std::vector<std::string> log;  // outlives the scene, whose teardown still logs
     Scene s;
-    std::vector<std::string> log;
     auto parent = MakeRecorded(s, "parent", log);
     auto child = MakeRecorded(s, "child", log, parent.obj);
     child.obj->tag = "T";
@@ -266,8 +267,10 @@ TEST(Tweens, MoveSequenceDelayKillAndDeathWithTarget) {
     bool completed = false;
     auto t = tw.Float(0, 10, 1.0f, [&](float x) { v = x; });
     t->SetDelay(0.5f).OnComplete([&] { completed = true; });
-    for (int i = 0; i < 30; ++i) s.Frame();
+    for (int i = 0; i < 29; ++i) s.Frame();
     EXPECT_EQ(v, -1);
+    s.Frame();
+    EXPECT_NEAR(v, 0, 1e-6);  // the delay is over: the tween starts from its first value
     for (int i = 0; i < 30; ++i) s.Frame();
     EXPECT_NEAR(v, 5, 1e-3);
     t->Kill();
