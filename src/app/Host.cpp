@@ -1,0 +1,138 @@
+#include "app/Host.h"
+
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <random>
+
+#include "app/Options.h"
+#include "app/SdlWindow.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+#include "engine/template.h"
+#include "game/Launch.h"
+
+namespace app {
+
+namespace {
+
+void RegisterGameComponentsOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { game::RegisterGameComponents(eng::ComponentRegistry::Global()); });
+}
+
+// The data folder, created where missing; "" when it cannot be made (then nothing is kept on disk).
+std::string PrepareDataDir(const Options& o) {
+    std::string dir = o.dataDir.empty() ? eng::DefaultDataDirectory("barkwell") : o.dataDir;
+    if (eng::EnsureDirectory(dir)) return dir;
+    std::cerr << "barkwell: cannot create the data folder " << dir << "; nothing will be saved this time\n";
+    return "";
+}
+
+std::unique_ptr<eng::Settings> OpenSettings(const std::string& dir) {
+    if (dir.empty()) return eng::Settings::InMemory();
+    try {
+        return eng::Settings::Open(dir + "/settings.sqlite3");
+    } catch (const eng::SettingsError& e) {
+        // The file is left alone: it may hold the player's progress and be readable again later.
+        eng::log::Error(e.what());
+        std::cerr << "barkwell: your saved progress cannot be read (" << e.what()
+                  << "); playing without saving this time\n";
+        return eng::Settings::InMemory();
+    }
+}
+
+std::uint64_t Seed(const Options& o, bool headless) {
+    if (o.seed) return *o.seed;
+    // Headless runs repeat exactly; a player's session gets a fresh one, logged so it can be replayed.
+    return headless ? 1 : std::random_device{}();
+}
+
+std::unique_ptr<SdlWindow> OpenWindow(const Options& o) {
+    if (o.headless) return nullptr;
+    std::string error;
+    auto window = SdlWindow::Open(error);
+    if (!window) {
+        eng::log::Warning("no display (" + error + "), running headless");
+        std::cerr << "barkwell: no display available (" << error << "); running headless\n";
+    }
+    return window;
+}
+
+void RunHeadless(eng::Scene& scene, const Options& o) {
+    auto frames = static_cast<long long>(o.seconds.value_or(kDefaultHeadlessSeconds) * 60.0 + 0.5);
+    for (long long i = 0; i < frames; ++i) scene.Frame(eng::Time::kFixedDelta);
+}
+
+// Everything a run owns, declared so that the scene goes first, while settings and back ends still exist.
+struct Session {
+    std::unique_ptr<eng::Settings> settings;
+    eng::SystemClock clock;
+    eng::FixedNetwork network{true};
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<eng::Scene> scene;
+};
+
+void BuildScene(Session& s, const Options& o) {
+    s.scene = std::make_unique<eng::Scene>();
+    std::uint64_t seed = Seed(o, !s.window);
+    eng::log::Info("random seed " + std::to_string(seed));
+    s.scene->random().Seed(seed);
+    s.scene->SetClock(&s.clock);
+    s.scene->SetNetwork(&s.network);
+    s.scene->camera().screenSize = {SdlWindow::kLogicalW, SdlWindow::kLogicalH};
+    if (s.window) s.window->Attach(*s.scene);
+}
+
+int Play(Session& s, const Options& o) {
+    RegisterGameComponentsOnce();
+    game::LaunchOptions launch;
+    launch.levelFile = o.level;
+    launch.stroke = o.stroke;
+    try {
+        game::Launch(*s.scene, *s.settings, launch);
+    } catch (const eng::DataError& e) {
+        eng::log::Error(e.what());
+        std::cerr << "barkwell: " << e.what() << "\n";
+        return 1;
+    }
+    if (s.window) {
+        s.window->Run(*s.scene, o.seconds, o.screenshot);
+    } else {
+        if (!o.screenshot.empty()) eng::log::Warning("--screenshot needs a window; a headless run saves no picture");
+        RunHeadless(*s.scene, o);
+    }
+    if (o.report) std::cout << game::Report(*s.scene).dump() << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int RunHost(int argc, char** argv) {
+    ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (!parsed.ok()) {
+        std::cerr << "barkwell: " << parsed.error << "\n\n" << Usage();
+        return 2;
+    }
+    const Options& o = parsed.options;
+    if (o.help) {
+        std::cout << Usage();
+        return 0;
+    }
+    std::string dir = PrepareDataDir(o);
+    eng::log::Init(dir.empty() ? "" : dir + "/barkwell.log");
+    Session s;
+    s.settings = OpenSettings(dir);
+    s.window = OpenWindow(o);
+    BuildScene(s, o);
+    int code = Play(s, o);
+    // Objects may save or stop sounds as they go; they do it while settings and back ends still exist.
+    s.scene->DestroyImmediateAll();
+    if (s.window) s.window->Detach(*s.scene);
+    return code;
+}
+
+}  // namespace app

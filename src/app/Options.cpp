@@ -1,0 +1,115 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace app {
+
+namespace {
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Whole text as a number, nothing left over.
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::string SetSeconds(Options& o, const std::string& name, const std::string& v) {
+    double s = 0.0;
+    if (!ParseNumber(v, s) || !std::isfinite(s)) return "option " + name + " expects a number of seconds, got " + Quoted(v);
+    if (s < 0.0) return "option " + name + " must not be negative, got " + Quoted(v);
+    o.seconds = s;
+    return "";
+}
+
+std::string SetSeed(Options& o, const std::string& name, const std::string& v) {
+    std::uint64_t seed = 0;
+    if (v.empty() || v[0] == '-' || !ParseNumber(v, seed))
+        return "option " + name + " expects a whole number from 0 up, got " + Quoted(v);
+    o.seed = seed;
+    return "";
+}
+
+using Setter = std::function<std::string(Options&, const std::string& name, const std::string& value)>;
+
+std::string Text(std::string Options::*field, Options& o, const std::string&, const std::string& v) {
+    o.*field = v;
+    return "";
+}
+
+const std::map<std::string, Setter>& ValueOptions() {
+    using namespace std::placeholders;
+    static const std::map<std::string, Setter> m = {
+        {"--seconds", SetSeconds},
+        {"--seed", SetSeed},
+        {"--data-dir", std::bind(Text, &Options::dataDir, _1, _2, _3)},
+        {"--level", std::bind(Text, &Options::level, _1, _2, _3)},
+        {"--stroke", std::bind(Text, &Options::stroke, _1, _2, _3)},
+        {"--screenshot", std::bind(Text, &Options::screenshot, _1, _2, _3)},
+    };
+    return m;
+}
+
+const std::map<std::string, bool Options::*>& FlagOptions() {
+    static const std::map<std::string, bool Options::*> m = {
+        {"--headless", &Options::headless}, {"--report", &Options::report}, {"--help", &Options::help},
+        {"-h", &Options::help}};
+    return m;
+}
+
+// One option at args[i]; moves i past its value. Returns an error text or "".
+std::string ParseOne(const std::vector<std::string>& args, std::size_t& i, Options& o) {
+    std::string arg = args[i], value;
+    bool joined = false;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+        joined = true;
+    }
+    if (auto f = FlagOptions().find(arg); f != FlagOptions().end()) {
+        if (joined) return "option " + arg + " takes no value";
+        o.*(f->second) = true;
+        return "";
+    }
+    auto v = ValueOptions().find(arg);
+    if (v == ValueOptions().end())
+        return arg.rfind("-", 0) == 0 ? "unknown option " + Quoted(arg) : "unexpected argument " + Quoted(arg);
+    if (!joined) {
+        // The next word is the value unless it is another option; "-1" still counts as a value.
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return "option " + arg + " needs a value";
+        value = args[++i];
+    }
+    if (value.empty()) return "option " + arg + " needs a value";
+    return v->second(o, arg, value);
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+    ParsedOptions r;
+    for (std::size_t i = 0; i < args.size() && r.ok(); ++i) r.error = ParseOne(args, i, r.options);
+    return r;
+}
+
+std::string Usage() {
+    return "usage: barkwell [options]\n"
+           "\n"
+           "  --headless        run without a window, sound or GPU, as fast as possible\n"
+           "                    (also used when no display can be opened)\n"
+           "  --seconds S       quit after S seconds of game time (headless default: 20)\n"
+           "  --data-dir DIR    keep settings and the log in DIR\n"
+           "                    (default: $XDG_DATA_HOME/barkwell or ~/.local/share/barkwell)\n"
+           "  --seed N          seed of the run's random numbers (headless default: 1)\n"
+           "  --level FILE      start straight in this level map\n"
+           "  --stroke LINE     draw a line by itself: \"hint\", or world points \"x,y x,y ...\"\n"
+           "  --report          at exit, print the game's report as one JSON line\n"
+           "  --screenshot FILE save the last frame shown in the window as a BMP picture\n"
+           "  --help            show this text\n";
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Game seconds a headless run lasts when --seconds is not given: the loading screen, one level's
+// countdown and its win popup fit in it.
+inline constexpr double kDefaultHeadlessSeconds = 20.0;
+
+// The command line of the game.
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;       // game seconds, then quit
+    std::string dataDir;                 // where settings and the log live
+    std::optional<std::uint64_t> seed;   // the run's random seed
+    std::string level;                   // start in this level map
+    std::string stroke;                  // "hint" or world points "x,y x,y ..."
+    bool report = false;                 // print the game's report as one JSON line at exit
+    std::string screenshot;              // save the last drawn frame as a BMP
+    bool help = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // empty when the command line is good; otherwise names the option
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Values follow their option ("--seed 7") or are
+// joined to it ("--seed=7").
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+std::string Usage();
+
+}  // namespace app

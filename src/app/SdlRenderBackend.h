@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace app {
+
+// Draws through an SDL_Renderer: filled shapes as triangle geometry, text with SDL_ttf from a small cache
+// of rendered lines. Without a font, text is skipped (logged once).
+class SdlRenderBackend : public eng::RenderBackend {
+public:
+    // logicalW x logicalH is the screen the game draws on (SDL_RenderSetLogicalSize is set by the caller).
+    SdlRenderBackend(SDL_Renderer* renderer, int logicalW, int logicalH);
+    ~SdlRenderBackend() override;
+    SdlRenderBackend(const SdlRenderBackend&) = delete;
+    SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+    void BeginFrame(eng::Color clear) override;
+    void FillPolygon(const std::vector<eng::Vec2>& convexPoints, eng::Color c) override;
+    void FillCircle(eng::Vec2 center, float radius, eng::Color c) override;
+    void Polyline(const std::vector<eng::Vec2>& points, float width, eng::Color from, eng::Color to) override;
+    void Text(const std::string& text, eng::Vec2 anchor, float pixelHeight, eng::Color c, int align) override;
+    void EndFrame() override;
+
+    // Runs draw (one whole frame, BeginFrame to EndFrame) into an off-screen picture of the logical size
+    // and saves it as a BMP file, whatever the window's size. False when it cannot.
+    bool SaveFrame(const std::string& bmpPath, const std::function<void()>& draw);
+
+private:
+    struct Cached {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::int64_t lastUsed = 0;
+    };
+    TTF_Font* Font(int pixelSize);
+    Cached* TextTexture(const std::string& text, int pixelSize);
+    void Flush();      // sends the triangles gathered so far
+    void EvictUnused();
+
+    SDL_Renderer* renderer_;
+    int logicalW_, logicalH_;
+    bool offscreen_ = false;
+    std::string fontPath_;
+    bool ttfReady_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<std::string, Cached> texts_;
+    std::int64_t frame_ = 0;
+    // Shapes are batched into one geometry call until text (a texture) has to go in between.
+    struct Vertex { float x, y; std::uint8_t r, g, b, a; };
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+// The first of the usual system font files that exists, or "" (bold first: the interface reads better).
+std::string FindSystemFont();
+
+}  // namespace app

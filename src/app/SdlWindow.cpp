@@ -1,0 +1,148 @@
+#include "app/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "app/SdlAudioBackend.h"
+#include "app/SdlRenderBackend.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// A 9:16 window as tall as most of the display allows (800 pixels when the display says nothing).
+SDL_Point WindowSize() {
+    int h = 800;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+        h = std::clamp(usable.h * 9 / 10 / 16 * 16, 640, SdlWindow::kLogicalH);
+    return {h * 9 / 16, h};
+}
+
+double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Point size = WindowSize();
+    SDL_Window* w = SDL_CreateWindow("Barkwell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    if (w && !r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        error = SDL_GetError();
+        if (w) SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    // SDL also scales mouse events to this logical screen, so the scene gets logical coordinates.
+    SDL_RenderSetLogicalSize(r, kLogicalW, kLogicalH);
+    return std::unique_ptr<SdlWindow>(new SdlWindow(w, r));
+}
+
+SdlWindow::SdlWindow(SDL_Window* w, SDL_Renderer* r)
+    : window_(w),
+      renderer_(r),
+      render_(std::make_unique<SdlRenderBackend>(r, kLogicalW, kLogicalH)),
+      audio_(std::make_unique<SdlAudioBackend>(std::string(BARKWELL_DATA_DIR) + "/../assets")) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0) eng::log::Info(std::string("drawing with the ") + info.name + " renderer");
+}
+
+SdlWindow::~SdlWindow() {
+    audio_.reset();
+    render_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::Attach(eng::Scene& scene) {
+    scene.SetRenderBackend(render_.get());
+    scene.SetAudioBackend(audio_->open() ? audio_.get() : nullptr);
+}
+
+void SdlWindow::Detach(eng::Scene& scene) {
+    scene.SetRenderBackend(nullptr);
+    scene.SetAudioBackend(nullptr);
+}
+
+void SdlWindow::SetPaused(eng::Scene& scene, bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused && held_) {
+        // The release would be lost while away; end the press where it was.
+        scene.input().InjectPointerUp({lastX_, lastY_});
+        held_ = false;
+    }
+    scene.SetPaused(paused);
+    audio_->SetPaused(paused);
+}
+
+bool SdlWindow::Handle(const SDL_Event& e, eng::Scene& scene) {
+    eng::Input& in = scene.input();
+    switch (e.type) {
+        case SDL_QUIT: return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            lastX_ = static_cast<float>(e.button.x), lastY_ = static_cast<float>(e.button.y);
+            in.InjectPointerDown({lastX_, lastY_});
+            held_ = true;
+            break;
+        case SDL_MOUSEMOTION:
+            if (!held_) break;
+            lastX_ = static_cast<float>(e.motion.x), lastY_ = static_cast<float>(e.motion.y);
+            in.InjectPointerMove({lastX_, lastY_});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !held_) break;
+            lastX_ = static_cast<float>(e.button.x), lastY_ = static_cast<float>(e.button.y);
+            in.InjectPointerUp({lastX_, lastY_});
+            held_ = false;
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.InjectBack();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                SetPaused(scene, true);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                SetPaused(scene, false);
+            break;
+        default: break;
+    }
+    return true;
+}
+
+void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std::string& screenshot) {
+    Uint64 last = SDL_GetPerformanceCounter();
+    double dt = kFrameSeconds;
+    bool running = true;
+    while (running && !(seconds && scene.time().time >= *seconds)) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) running = Handle(e, scene) && running;
+        if (!running) break;
+        scene.Frame(dt);
+        // Vsync usually holds the frame; without it, wait out the rest of a 60th of a second.
+        double spent = Seconds(SDL_GetPerformanceCounter() - last);
+        if (spent < kFrameSeconds - 0.001) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
+        Uint64 now = SDL_GetPerformanceCounter();
+        dt = std::min(Seconds(now - last), 0.25);  // a stall (window dragged) does not jump the game ahead
+        last = now;
+    }
+    if (!screenshot.empty())
+        render_->SaveFrame(screenshot, [&] { eng::DrawScene(scene, *render_, scene.background); });
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace eng {
+class Scene;
+}
+
+namespace app {
+
+class SdlRenderBackend;
+class SdlAudioBackend;
+
+// The desktop window: a portrait window over a 720x1280 logical screen, its drawing and sound back ends,
+// and the frame loop that feeds the mouse, the escape key and focus changes to the scene.
+class SdlWindow {
+public:
+    static constexpr int kLogicalW = 720, kLogicalH = 1280;
+
+    // Opens video and a window sized to fit the display; nullptr with the reason when there is no display.
+    static std::unique_ptr<SdlWindow> Open(std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Gives the scene this window's drawing and sound.
+    void Attach(eng::Scene& scene);
+    // Frames at up to 60 per second with the measured real time, until the window closes or the scene's
+    // game time reaches `seconds`. With a screenshot path, the last frame is also saved there.
+    void Run(eng::Scene& scene, std::optional<double> seconds, const std::string& screenshot);
+    // Takes the back ends away from the scene again.
+    void Detach(eng::Scene& scene);
+
+private:
+    SdlWindow(SDL_Window* w, SDL_Renderer* r);
+    bool Handle(const SDL_Event& e, eng::Scene& scene);  // false: quit
+    void SetPaused(eng::Scene& scene, bool paused);
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    std::unique_ptr<SdlRenderBackend> render_;
+    std::unique_ptr<SdlAudioBackend> audio_;
+    bool held_ = false;
+    bool paused_ = false;
+    float lastX_ = 0.0f, lastY_ = 0.0f;
+};
+
+}  // namespace app

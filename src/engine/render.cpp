@@ -1,0 +1,276 @@
+#include "engine/render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio.h"
+#include "engine/scene.h"
+#include "engine/template.h"
+#include "engine/ui.h"
+
+namespace eng {
+
+// ---- camera ----
+
+Vec2 Camera::WorldToScreen(Vec2 world) const {
+    float ppu = PixelsPerUnit();
+    return {screenSize.x * 0.5f + (world.x - center.x) * ppu, screenSize.y * 0.5f - (world.y - center.y) * ppu};
+}
+
+Vec2 Camera::ScreenToWorld(Vec2 screen) const {
+    float ppu = PixelsPerUnit();
+    return {center.x + (screen.x - screenSize.x * 0.5f) / ppu, center.y - (screen.y - screenSize.y * 0.5f) / ppu};
+}
+
+namespace {
+
+float ScaleFactor(const GameObject& o) {
+    Vec2 s = o.lossyScale();
+    return std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
+std::vector<Vec2> ToScreen(const GameObject& o, const Camera& cam, const std::vector<Vec2>& local, Vec2 offset) {
+    std::vector<Vec2> out;
+    out.reserve(local.size());
+    for (Vec2 p : local) out.push_back(cam.WorldToScreen(o.TransformPoint(p + offset)));
+    return out;
+}
+
+}  // namespace
+
+// ---- renderers ----
+
+void Renderer::Load(const FieldReader& f) {
+    sortingLayer = f.String("sortingLayer", sortingLayer);
+    sortingOrder = f.Int("sortingOrder", sortingOrder);
+    color = f.ColorValue("color", color);
+}
+
+void ShapeRenderer::Load(const FieldReader& f) {
+    Renderer::Load(f);
+    std::string s = f.Enum("shape", {"circle", "box", "polygon"}, shape == Shape::Circle ? "circle"
+                                                                  : shape == Shape::Box  ? "box"
+                                                                                         : "polygon");
+    shape = s == "circle" ? Shape::Circle : s == "box" ? Shape::Box : Shape::Polygon;
+    radius = f.Float("radius", radius);
+    size = f.Vector("size", size);
+    if (f.Has("points")) points = f.Points("points");
+    offset = f.Vector("offset", offset);
+    if (shape == Shape::Polygon && points.size() < 3) f.Fail("points", "a polygon needs at least 3 points");
+}
+
+void ShapeRenderer::Draw(RenderBackend& out, const Camera& cam) {
+    const GameObject& o = gameObject();
+    if (shape == Shape::Circle) {
+        out.FillCircle(cam.WorldToScreen(o.TransformPoint(offset)), radius * ScaleFactor(o) * cam.PixelsPerUnit(),
+                       color);
+        return;
+    }
+    if (shape == Shape::Box) {
+        Vec2 h = size * 0.5f;
+        out.FillPolygon(ToScreen(o, cam, {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}}, offset), color);
+        return;
+    }
+    if (points != triangulated_) {
+        triangles_ = Triangulate(points);
+        triangulated_ = points;
+    }
+    for (const auto& tri : triangles_) out.FillPolygon(ToScreen(o, cam, tri, offset), color);
+}
+
+void LineRenderer::Load(const FieldReader& f) {
+    Renderer::Load(f);
+    if (f.Has("points")) points = f.Points("points");
+    useLocal = f.Bool("useLocal", useLocal);
+    startWidth = f.Float("startWidth", startWidth);
+    endWidth = f.Float("endWidth", endWidth);
+    startColor = f.ColorValue("startColor", color);
+    endColor = f.ColorValue("endColor", startColor);
+}
+
+void LineRenderer::Draw(RenderBackend& out, const Camera& cam) {
+    if (points.size() < 2) return;
+    const GameObject& o = gameObject();
+    float scale = useLocal ? ScaleFactor(o) : 1.0f;
+    std::vector<Vec2> screen;
+    screen.reserve(points.size());
+    for (Vec2 p : points) screen.push_back(cam.WorldToScreen(useLocal ? o.TransformPoint(p) : p));
+    float ppu = cam.PixelsPerUnit() * scale;
+    if (startWidth == endWidth) {
+        out.Polyline(screen, startWidth * ppu, startColor, endColor);
+        return;
+    }
+    // A tapering line goes out segment by segment, each with the width and colours at its place.
+    std::vector<float> along(screen.size(), 0.0f);
+    for (std::size_t i = 1; i < screen.size(); ++i) along[i] = along[i - 1] + Vec2::Distance(screen[i - 1], screen[i]);
+    float total = std::max(along.back(), 1e-6f);
+    for (std::size_t i = 1; i < screen.size(); ++i) {
+        float t0 = along[i - 1] / total, t1 = along[i] / total;
+        float w = Lerp(startWidth, endWidth, (t0 + t1) * 0.5f) * ppu;
+        out.Polyline({screen[i - 1], screen[i]}, w, Color::Lerp(startColor, endColor, t0),
+                     Color::Lerp(startColor, endColor, t1));
+    }
+}
+
+void TextRenderer::Load(const FieldReader& f) {
+    Renderer::Load(f);
+    text = f.String("text", text);
+    height = f.Float("height", height);
+}
+
+void TextRenderer::Draw(RenderBackend& out, const Camera& cam) {
+    if (text.empty()) return;
+    const GameObject& o = gameObject();
+    out.Text(text, cam.WorldToScreen(o.position()), height * ScaleFactor(o) * cam.PixelsPerUnit(), color, 0);
+}
+
+void ParticleEffect::Load(const FieldReader& f) {
+    Renderer::Load(f);
+    count = f.Int("count", count);
+    speed = f.Float("speed", speed);
+    lifetime = f.Float("lifetime", lifetime);
+    size = f.Float("size", size);
+    playOnStart = f.Bool("playOnStart", playOnStart);
+    if (count < 0) f.Fail("count", "must not be negative");
+    if (lifetime <= 0.0f) f.Fail("lifetime", "must be positive");
+}
+
+void ParticleEffect::Play() {
+    Random& rnd = scene().random();
+    Vec2 origin = gameObject().position();
+    particles_.clear();
+    for (int i = 0; i < count; ++i) {
+        Vec2 dir = Rotate({1.0f, 0.0f}, rnd.Range(0.0f, 360.0f));
+        particles_.push_back({origin, dir * (speed * rnd.Range(0.5f, 1.0f))});
+    }
+    age_ = 0.0f;
+}
+
+void ParticleEffect::OnUpdate() {
+    if (!isPlaying()) return;
+    float dt = static_cast<float>(scene().time().deltaTime);
+    age_ += dt;
+    float drag = std::max(0.0f, 1.0f - 2.0f * dt);  // bursts slow down as they spread
+    for (auto& p : particles_) {
+        p.pos += p.vel * dt;
+        p.vel *= drag;
+    }
+    if (!isPlaying()) particles_.clear();
+}
+
+void ParticleEffect::Draw(RenderBackend& out, const Camera& cam) {
+    if (!isPlaying()) return;
+    float t = age_ / lifetime;
+    Color c = color;
+    c.a *= 1.0f - t;
+    float r = size * (1.0f - 0.5f * t) * cam.PixelsPerUnit();
+    for (const auto& p : particles_) out.FillCircle(cam.WorldToScreen(p.pos), r, c);
+}
+
+// ---- triangulation (ear clipping) ----
+
+namespace {
+
+float SignedArea(const std::vector<Vec2>& pts) {
+    float a = 0.0f;
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) a += Vec2::Cross(pts[j], pts[i]);
+    return a * 0.5f;
+}
+
+bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+    return Vec2::Cross(b - a, p - a) >= 0.0f && Vec2::Cross(c - b, p - b) >= 0.0f && Vec2::Cross(a - c, p - c) >= 0.0f;
+}
+
+// Vertex i of the counter-clockwise ring is an ear: convex, and no other vertex inside its triangle.
+bool IsEar(const std::vector<Vec2>& pts, const std::vector<int>& ring, std::size_t i) {
+    std::size_t n = ring.size();
+    Vec2 a = pts[ring[(i + n - 1) % n]], b = pts[ring[i]], c = pts[ring[(i + 1) % n]];
+    if (Vec2::Cross(b - a, c - b) <= 0.0f) return false;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k == i || k == (i + 1) % n || k == (i + n - 1) % n) continue;
+        Vec2 p = pts[ring[k]];
+        if (p == a || p == b || p == c) continue;
+        if (InTriangle(p, a, b, c)) return false;
+    }
+    return true;
+}
+
+std::size_t FlatVertex(const std::vector<Vec2>& pts, const std::vector<int>& ring) {
+    std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec2 a = pts[ring[(i + n - 1) % n]], b = pts[ring[i]], c = pts[ring[(i + 1) % n]];
+        if (std::fabs(Vec2::Cross(b - a, c - b)) <= 1e-9f * (1.0f + (c - a).SqrLength())) return i;
+    }
+    return n;
+}
+
+}  // namespace
+
+std::vector<std::vector<Vec2>> Triangulate(const std::vector<Vec2>& outline) {
+    std::vector<std::vector<Vec2>> tris;
+    if (outline.size() < 3) return tris;
+    std::vector<int> ring(outline.size());
+    for (std::size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<int>(i);
+    if (SignedArea(outline) < 0.0f) std::reverse(ring.begin(), ring.end());
+    while (ring.size() > 3) {
+        std::size_t n = ring.size(), ear = n;
+        for (std::size_t i = 0; i < n && ear == n; ++i)
+            if (IsEar(outline, ring, i)) ear = i;
+        if (ear == n) {
+            // No clean ear: drop a vertex that lies on a straight run, else (a self-touching outline)
+            // cut any vertex so the loop always ends.
+            ear = FlatVertex(outline, ring);
+            if (ear < n) {
+                ring.erase(ring.begin() + static_cast<long>(ear));
+                continue;
+            }
+            ear = 0;
+        }
+        tris.push_back({outline[ring[(ear + n - 1) % n]], outline[ring[ear]], outline[ring[(ear + 1) % n]]});
+        ring.erase(ring.begin() + static_cast<long>(ear));
+    }
+    tris.push_back({outline[ring[0]], outline[ring[1]], outline[ring[2]]});
+    return tris;
+}
+
+// ---- the scene ----
+
+int SortingLayerRank(const std::string& layer) {
+    static const char* const kOrder[] = {"Background", "Default", "", "Platform", "Object", "Line", "Effect"};
+    for (int i = 0; i < 7; ++i)
+        if (i != 2 && layer == kOrder[i]) return i;
+    return 2;
+}
+
+void DrawScene(Scene& scene, RenderBackend& out, Color clear) {
+    struct Item { int rank, order; Renderer* r; };
+    std::vector<Item> items;
+    for (const auto& o : scene.objects()) {
+        if (o->isDestroying() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components())
+            if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled())
+                items.push_back({SortingLayerRank(r->sortingLayer), r->sortingOrder, r});
+    }
+    // Stable: equal layer and order keep creation order.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
+    });
+    out.BeginFrame(clear);
+    for (const auto& it : items) it.r->Draw(out, scene.camera());
+    scene.ui().Draw(out);
+    out.EndFrame();
+}
+
+void RegisterPresentationComponents(ComponentRegistry& registry) {
+    registry.Register<ShapeRenderer>("ShapeRenderer");
+    registry.Register<LineRenderer>("LineRenderer");
+    registry.Register<TextRenderer>("TextRenderer");
+    registry.Register<ParticleEffect>("ParticleEffect");
+    registry.Register<UIImage>("UIImage");
+    registry.Register<UIText>("UIText");
+    registry.Register<UISlider>("UISlider");
+    registry.Register<UIButton>("UIButton");
+    registry.Register<AudioSource>("AudioSource");
+}
+
+}  // namespace eng

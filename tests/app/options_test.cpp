@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+namespace {
+
+using app::Options;
+using app::ParseOptions;
+
+TEST(ParseOptions, AcceptsTheDocumentedOptions) {
+    struct Case { std::vector<std::string> args; std::function<bool(const Options&)> check; };
+    const Case cases[] = {
+        {{}, [](const Options& o) { return !o.headless && !o.seconds && !o.seed && !o.report && o.dataDir.empty(); }},
+        {{"--headless", "--seconds", "2.5"}, [](const Options& o) { return o.headless && o.seconds == 2.5; }},
+        {{"--seconds=0"}, [](const Options& o) { return o.seconds == 0.0; }},
+        {{"--seed", "42", "--data-dir", "saves"}, [](const Options& o) { return o.seed == 42u && o.dataDir == "saves"; }},
+        {{"--seed=18446744073709551615"}, [](const Options& o) { return o.seed == 18446744073709551615u; }},
+        {{"--level", "levels/3.tmj", "--stroke", "-1,2 3,4"},
+         [](const Options& o) { return o.level == "levels/3.tmj" && o.stroke == "-1,2 3,4"; }},
+        {{"--report", "--screenshot", "shot.bmp", "--help"},
+         [](const Options& o) { return o.report && o.screenshot == "shot.bmp" && o.help; }},
+        {{"--seconds", "1", "--seconds", "3"}, [](const Options& o) { return o.seconds == 3.0; }},  // the last wins
+    };
+    for (const auto& c : cases) {
+        auto r = ParseOptions(c.args);
+        std::string line = ::testing::PrintToString(c.args);
+        EXPECT_TRUE(r.ok()) << line << ": " << r.error;
+        EXPECT_TRUE(c.check(r.options)) << line;
+    }
+}
+
+TEST(ParseOptions, RefusesBadOptionsNamingThem) {
+    struct Case { std::vector<std::string> args; std::vector<std::string> mustSay; };
+    const Case cases[] = {
+        {{"--fly"}, {"--fly", "unknown"}},
+        {{"stray"}, {"stray"}},
+        {{"--headless", "--seconds"}, {"--seconds", "needs a value"}},
+        {{"--level", "--headless"}, {"--level", "needs a value"}},
+        {{"--data-dir="}, {"--data-dir", "needs a value"}},
+        {{"--seconds", "abc"}, {"--seconds", "abc"}},
+        {{"--seconds", "2s"}, {"--seconds", "2s"}},
+        {{"--seconds", "-1"}, {"--seconds", "negative"}},
+        {{"--seconds", "inf"}, {"--seconds"}},
+        {{"--seconds", "1e999"}, {"--seconds"}},
+        {{"--seed", "-3"}, {"--seed", "-3"}},
+        {{"--seed", "1.5"}, {"--seed"}},
+        {{"--seed", "99999999999999999999999"}, {"--seed"}},
+        {{"--headless=yes"}, {"--headless", "no value"}},
+        {{"--report", "--bogus", "--fly"}, {"--bogus"}},  // the first fault is named
+    };
+    for (const auto& c : cases) {
+        auto r = ParseOptions(c.args);
+        std::string line = ::testing::PrintToString(c.args);
+        ASSERT_FALSE(r.ok()) << line;
+        for (const auto& word : c.mustSay) EXPECT_NE(r.error.find(word), std::string::npos) << line << ": " << r.error;
+    }
+}
+
+TEST(Usage, ListsEveryOption) {
+    std::string usage = app::Usage();
+    for (const char* o : {"--headless", "--seconds", "--data-dir", "--seed", "--level", "--stroke", "--report",
+                          "--screenshot", "--help"})
+        EXPECT_NE(usage.find(o), std::string::npos) << o;
+}
+
+}  // namespace
