@@ -64,7 +64,7 @@ std::unique_ptr<SdlWindow> OpenWindow(const Options& o) {
 
 void RunHeadless(eng::Scene& scene, const Options& o) {
     auto frames = static_cast<long long>(o.seconds.value_or(kDefaultHeadlessSeconds) * 60.0 + 0.5);
-    for (long long i = 0; i < frames; ++i) scene.Frame(eng::Time::kFixedDelta);
+    for (long long i = 0; i < frames && !scene.quitRequested(); ++i) scene.Frame(eng::Time::kFixedDelta);
 }
 
 // Everything a run owns, declared so that the scene goes first, while settings and back ends still exist.

@@ -129,7 +129,7 @@ void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std:
     Uint64 last = SDL_GetPerformanceCounter();
     double dt = kFrameSeconds;
     bool running = true;
-    while (running && !(seconds && scene.time().time >= *seconds)) {
+    while (running && !scene.quitRequested() && !(seconds && scene.time().time >= *seconds)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) running = Handle(e, scene) && running;
         if (!running) break;

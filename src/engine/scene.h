@@ -75,6 +75,9 @@ public:
     void Frame(double realDt = Time::kFixedDelta);
     // Pause stops game time and sends OnPause to every component; real time goes on.
     void SetPaused(bool paused);
+    // Asks the host to end the application after this frame.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     // Shared services.
     const Time& time() const { return time_; }
@@ -126,6 +129,7 @@ private:
     void BuildNode(const TemplateNode& node, GameObject* parent, std::vector<Component*>& made);
 
     Time time_;
+    bool quitRequested_ = false;
     int building_ = 0;  // > 0 while a template tree is being made; creation waits for the whole tree
     double fixedAccumulator_ = 0.0;
     Input input_;
