@@ -46,11 +46,23 @@ public:
     LayerMask Mask(const std::vector<std::string>& names) const;
     void SetCollision(int a, int b, bool collide);
     bool Collides(int a, int b) const;
-    LayerMask CollisionMask(int layer) const { return matrix_[layer]; }
+    LayerMask CollisionMask(int layer) const { return matrix_[layer & 31]; }
+    // Bumped by every change of the collision matrix, so the world knows when to refilter.
+    unsigned version() const { return version_; }
 
 private:
     std::vector<std::string> names_;
     std::array<LayerMask, 32> matrix_{};
+    unsigned version_ = 0;
+};
+
+// Ties a Box2D body to the object it moves; owned by the component that made the body.
+struct BodyLink {
+    GameObject* object = nullptr;
+    RigidBody* rigidBody = nullptr;  // the body of a RigidBody
+    Collider* collider = nullptr;    // or the static body of a collider on an object without one
+    unsigned pose = ~0u;             // object pose version last written to or read from the body
+    int layer = 0;                   // object layer the body's fixtures were filtered with
 };
 
 // The Box2D world behind a scene. One world unit is one metre; keep moving bodies between 0.1 and 10 units.
@@ -111,6 +123,8 @@ public:
     float angularVelocity() const;
     void SetAngularVelocity(float degPerSec);
     float mass() const;
+    // A fixed mass in kilograms; 0 (the default) takes it from the shapes' density.
+    void SetMass(float kg);
 
     // A force applied through the next fixed step (call it each step for a continuous push).
     void AddForce(Vec2 force);
@@ -118,7 +132,12 @@ public:
     // Moves the body (and its object) to a pose at once.
     void MoveTo(Vec2 pos, float deg);
 
+    // Fields: "bodyType" ("dynamic", "kinematic", "static"), "gravityScale", "linearDamping",
+    // "angularDamping", "fixedRotation", "bullet", "mass".
+    void Load(const FieldReader& r) override;
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
     void OnHierarchyActiveChanged(bool active) override;
 
@@ -130,12 +149,15 @@ private:
     friend class PhysicsWorld;
     friend class Collider;
     void EnsureBody();
+    void DestroyBody();
+    void UpdateEnabled();
+    void ApplyMass();
     BodyType type_ = BodyType::Dynamic;
     float gravityScale_ = 1.0f, linearDamping_ = 0.0f, angularDamping_ = 0.05f;
     bool fixedRotation_ = false, bullet_ = false;
-    Vec2 pendingForce_;
-    void* body_ = nullptr;       // b2Body*
-    unsigned syncedPose_ = ~0u;  // object pose version last written to or read from the body
+    float mass_ = 0.0f;
+    void* body_ = nullptr;  // b2Body*
+    BodyLink link_;
 };
 
 // Base of the collision shapes. Shape coordinates are in the object's local frame (scaled by its world scale).
@@ -156,6 +178,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnHierarchyActiveChanged(bool active) override;
 
     // Convex pieces (or an edge chain) in the body's frame; filled by the concrete shapes.
     struct Piece {
@@ -168,22 +191,34 @@ public:
 
     std::vector<void*>& fixtures() { return fixtures_; }  // b2Fixture*
 
+protected:
+    // Fields shared by every shape: "offset", "isTrigger", "density", "friction", "restitution".
+    void LoadCommon(const FieldReader& r);
+
 private:
     friend class RigidBody;
     friend class PhysicsWorld;
+    void Build();
+    void DestroyFixtures();
+    void DestroyOwnBody();
+    void* OwnBody();
     std::vector<void*> fixtures_;
     void* staticBody_ = nullptr;  // a body of its own when the object has no RigidBody
+    BodyLink ownLink_;
+    bool live_ = false;           // enabled and built; fixtures follow the shape from now on
 };
 
 class CircleCollider : public Collider {
 public:
     float radius = 0.5f;
+    void Load(const FieldReader& r) override;  // "radius"
     std::vector<Piece> Pieces() const override;
 };
 
 class BoxCollider : public Collider {
 public:
     Vec2 size{1.0f, 1.0f};
+    void Load(const FieldReader& r) override;  // "size"
     std::vector<Piece> Pieces() const override;
 };
 
@@ -191,6 +226,7 @@ public:
 class EdgeCollider : public Collider {
 public:
     std::vector<Vec2> points;
+    void Load(const FieldReader& r) override;  // "points"
     std::vector<Piece> Pieces() const override;
 };
 
@@ -199,10 +235,17 @@ class PolygonCollider : public Collider {
 public:
     std::vector<std::vector<Vec2>> paths;
     void SetPath(int index, std::vector<Vec2> outline);
+    void Load(const FieldReader& r) override;  // "points" (one outline) or "paths" (several)
     std::vector<Piece> Pieces() const override;
 };
 
-// Splits a simple closed outline (either winding, concave allowed) into convex polygons of at most 8 vertices.
+// Splits a simple closed outline (either winding, concave allowed) into convex polygons of at most 8 vertices,
+// counter-clockwise. Degenerate pieces are dropped. An outline that crosses itself (a scribbled line) becomes
+// quads between point i and point size-1-i when it has an even count, else the pieces of its convex hull.
 std::vector<std::vector<Vec2>> DecomposeConvex(const std::vector<Vec2>& outline);
+
+// The physics component types by class name, for data files.
+class ComponentRegistry;
+void RegisterPhysicsComponents(ComponentRegistry& registry);
 
 }  // namespace eng

@@ -1,0 +1,126 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+
+namespace eng {
+
+class ComponentRegistry;
+class Template;
+
+// A small cut-out character runtime: a model is a list of flat parts, skins swap the looks of
+// parts by name, and looping animations sway parts with sine waves.
+
+// How one part looks, in the model's frame (1 unit = 1 world unit in a level).
+struct PuppetLook {
+    enum class Shape { Ellipse, Box, Polygon } shape = Shape::Ellipse;
+    Vec2 size{1.0f, 1.0f};     // ellipse and box: full width and height
+    std::vector<Vec2> points;  // polygon outline, any simple one
+    Vec2 offset;               // centre of the part
+    float rotation = 0.0f;     // degrees about the part's centre
+    Color color;
+    bool visible = true;
+};
+
+struct PuppetPart {
+    std::string name;
+    PuppetLook look;
+};
+
+// One sine channel: value = amplitude * sin(2 pi (t / duration + phase)).
+struct PuppetTrack {
+    std::string part;  // empty: the whole model
+    Vec2 move;         // offset amplitude
+    float rotate = 0.0f;
+    Vec2 scale;        // added to a scale of 1
+    float phase = 0.0f;
+};
+
+struct PuppetAnimation {
+    float duration = 1.0f;
+    std::vector<PuppetTrack> tracks;
+};
+
+// The data of a model: parts in drawing order, skins (resolved part looks) and animations.
+//   { "parts": [ {"name": "body", "shape": "ellipse", "size": [w, h], "offset": [x, y], "color": [r, g, b]}, ... ],
+//     "skins": { "happy": { "mouth": { "shape": "polygon", "points": [...] }, "eyes": { "visible": false } } },
+//     "animations": { "idle": { "duration": 1.2, "tracks": [ {"part": "head", "move": [0, 0.04]} ] } } }
+// A skin lists only what differs from the parts' own looks.
+struct PuppetData {
+    std::vector<PuppetPart> parts;
+    std::map<std::string, std::map<std::string, PuppetLook>> skins;
+    std::map<std::string, PuppetAnimation> animations;
+
+    // Throws DataError naming `where` and the field.
+    static PuppetData FromJson(const nlohmann::json& fields, const std::string& where);
+    // The data held by the first puppet component ("PuppetRenderer" or "UIPuppet") of a template's root.
+    static std::shared_ptr<const PuppetData> FromTemplate(const Template& t);
+    bool HasSkin(const std::string& name) const { return skins.count(name) != 0; }
+};
+
+// A live model: which data, which skin, which animation and how far it has played.
+class PuppetModel {
+public:
+    void Build(std::shared_ptr<const PuppetData> data);  // rebuilds; skin and animation are cleared
+    bool empty() const { return !data_ || data_->parts.empty(); }
+    const PuppetData* data() const { return data_.get(); }
+
+    std::string initialSkinName;
+    // False, and nothing changes, when the data has no such skin.
+    bool SetSkin(const std::string& name);
+    const std::string& skin() const { return skin_; }
+
+    bool SetAnimation(const std::string& name, bool loop = true);
+    const std::string& animation() const { return animation_; }
+    void Update(float dt);
+    float animationTime() const { return time_; }
+
+    // The visible parts at this moment, as outlines in the model's frame, in drawing order.
+    struct Piece {
+        std::string part;
+        std::vector<Vec2> outline;
+        bool convex = true;
+        Color color;
+    };
+    std::vector<Piece> Pose() const;
+
+private:
+    const PuppetLook& LookOf(const PuppetPart& p) const;
+    std::shared_ptr<const PuppetData> data_;
+    std::string skin_, animation_;
+    bool loop_ = true;
+    float time_ = 0.0f;
+};
+
+// A model drawn in the world at its object's transform.
+class PuppetRenderer : public Renderer {
+public:
+    PuppetModel model;
+    void Load(const FieldReader& f) override;  // parts, skins, animations, skin, animation
+    void OnUpdate() override;
+    void Draw(RenderBackend& out, const Camera& cam) override;
+};
+
+// A model drawn on an interface screen. Its centre is `position` (screen pixels) moved by the object's
+// world position read as interface units with y up; one model unit is pixelsPerUnit pixels times the object's scale.
+class UIPuppet : public UIElement {
+public:
+    PuppetModel model;
+    float pixelsPerUnit = 60.0f;
+    UIPuppet() { raycastTarget = false; }
+    void Load(const FieldReader& f) override;
+    void OnUpdate() override;
+    void Draw(RenderBackend& out) override;
+    Vec2 Anchor() const;  // screen pixels of the model's origin
+};
+
+void RegisterPuppetComponents(ComponentRegistry& registry);
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+#include "engine/puppet.h"
+#include "engine/template.h"
+#include "game/Launch.h"
+#include "game/controller/BeeController.h"
+#include "game/controller/DobboAnimController.h"
+#include "game/controller/DrawLine.h"
+#include "game/controller/LevelController.h"
+#include "game/controller/Line.h"
+#include "game/controller/ObjProtectedController.h"
+#include "game/controller/SpawnBeeController.h"
+#include "game/database/SkinDatabaseController.h"
+#include "game/manager/AudioManager.h"
+#include "game/manager/GamePlayManager.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/UIManager.h"
+#include "game/ui/UIBattleController.h"
+
+namespace game {
+
+void RegisterGameComponents(eng::ComponentRegistry& registry) {
+    eng::RegisterPuppetComponents(registry);
+    registry.Register<LevelController>("LevelController");
+    registry.Register<DrawLine>("DrawLine");
+    registry.Register<Line>("Line");
+    registry.Register<SpawnBeeController>("SpawnBeeController");
+    registry.Register<BeeController>("BeeController");
+    registry.Register<ObjProtectedController>("ObjProtectedController");
+    registry.Register<DobboAnimController>("DobboAnimController");
+    registry.Register<PlayerDataManager>("PlayerDataManager");
+    registry.Register<UIManager>("UIManager");
+    registry.Register<AudioManager>("AudioManager");
+    registry.Register<GamePlayManager>("GamePlayManager");
+    registry.Register<SkinDatabaseController>("SkinDatabaseController");
+    registry.Register<UIBattleController>("UIBattleController");
+}
+
+}  // namespace game

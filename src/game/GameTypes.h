@@ -1,0 +1,41 @@
+#pragma once
+
+namespace game {
+
+enum class ETypeLevel { NORMAL = 0, NIGHTMARE = 1, BEEQUEEN = 2, BONUS = 3, LION = 4 };
+
+enum class ELevelState { WAITTING = 0, PLAYING = 1, FINISH = 2 };
+
+enum class ETypeSkin { CHARACTER = 0, LINE = 1 };
+
+enum class EConditionUnlock { COIN = 0, ADS = 1, LOGGINREWARD = 2 };
+
+enum class EStateSkinDobbo { IDLE = 0, WIN = 1, LOSE = 2, PLAYING = 3 };
+
+enum class TYPEMOVE { NEAR = 0, RANDOM = 1 };
+
+enum class ETypeBee { Bee = 0, BeeBoss = 1 };
+
+enum class EBeeState { HOLDING = 0, MOVING = 1, PUSHING = 2 };
+
+inline const char* ToString(ETypeLevel t) {
+    switch (t) {
+        case ETypeLevel::NORMAL: return "NORMAL";
+        case ETypeLevel::NIGHTMARE: return "NIGHTMARE";
+        case ETypeLevel::BEEQUEEN: return "BEEQUEEN";
+        case ETypeLevel::BONUS: return "BONUS";
+        case ETypeLevel::LION: return "LION";
+    }
+    return "NORMAL";
+}
+
+inline const char* ToString(ELevelState s) {
+    switch (s) {
+        case ELevelState::WAITTING: return "WAITTING";
+        case ELevelState::PLAYING: return "PLAYING";
+        case ELevelState::FINISH: return "FINISH";
+    }
+    return "WAITTING";
+}
+
+}  // namespace game

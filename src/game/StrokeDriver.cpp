@@ -1,0 +1,85 @@
+#include "game/StrokeDriver.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/template.h"
+#include "game/controller/LevelController.h"
+
+namespace game {
+
+namespace {
+
+bool ParseFloat(const std::string& text, float& out) {
+    auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+[[noreturn]] void Refuse(const std::string& text, const std::string& what) {
+    throw eng::DataError("--stroke \"" + text + "\": " + what + " (expected \"hint\" or world points \"x,y x,y ...\")");
+}
+
+// The hint's polyline in world points, or none.
+std::vector<eng::Vec2> HintOf(const LevelController& level) {
+    std::vector<eng::Vec2> out;
+    if (!level.hint) return out;
+    if (auto* r = level.hint->GetComponent<eng::LineRenderer>())
+        for (auto p : r->points) out.push_back(r->useLocal ? level.hint->TransformPoint(p) : p);
+    return out;
+}
+
+}  // namespace
+
+std::vector<eng::Vec2> StrokeDriver::Parse(const std::string& text) {
+    if (text == "hint") return {};
+    std::vector<eng::Vec2> out;
+    std::istringstream in(text);
+    std::string pair;
+    while (in >> pair) {
+        auto comma = pair.find(',');
+        eng::Vec2 p;
+        if (comma == std::string::npos || !ParseFloat(pair.substr(0, comma), p.x) ||
+            !ParseFloat(pair.substr(comma + 1), p.y))
+            Refuse(text, "\"" + pair + "\" is not a point x,y");
+        out.push_back(p);
+    }
+    if (out.size() < 2) Refuse(text, "a stroke needs at least two points");
+    return out;
+}
+
+bool StrokeDriver::LevelReady() {
+    auto* level = LevelController::Instance.get();
+    if (!level || level->lvState != ELevelState::WAITTING || !level->canDraw) {
+        waited_ = 0;
+        return false;
+    }
+    return ++waited_ > startDelayFrames;
+}
+
+void StrokeDriver::Inject(std::size_t i) {
+    eng::Vec2 screen = scene().camera().WorldToScreen(stroke_[i]);
+    eng::Input& input = scene().input();
+    if (i == 0) input.InjectPointerDown(screen);
+    else if (i + 1 == stroke_.size()) input.InjectPointerUp(screen);
+    else input.InjectPointerMove(screen);
+}
+
+void StrokeDriver::OnUpdate() {
+    if (finished_) return;
+    if (next_ == 0) {
+        if (!LevelReady()) return;
+        stroke_ = points.empty() ? HintOf(*LevelController::Instance) : points;
+        if (stroke_.size() < 2) {
+            eng::log::Warning("the level has no hint to draw");
+            finished_ = true;
+            return;
+        }
+    }
+    Inject(next_++);
+    finished_ = next_ == stroke_.size();
+}
+
+}  // namespace game

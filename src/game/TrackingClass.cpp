@@ -1,0 +1,41 @@
+#include "game/TrackingClass.h"
+
+#include "engine/log.h"
+#include "game/manager/PlayerDataManager.h"
+
+namespace game {
+
+namespace {
+
+std::pair<std::string, std::string> LevelParam() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    return {"tracking_lv_current", pdm ? std::to_string(pdm->_playerData.currentLV) : "1"};
+}
+
+std::pair<std::string, std::string> ModeParam() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    return {"tracking_mode", ToString(pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL)};
+}
+
+}  // namespace
+
+void TrackingClass::LevelStartTracking() {
+    Send({"level_tracking", {{"tracking_type", "readyLoading"}, LevelParam(), ModeParam()}});
+}
+
+void TrackingClass::LevelEndTracking(const std::string& status, const std::string& reason) {
+    Send({"level_tracking",
+          {{"tracking_type", "end"}, {"tracking_status", status}, {"tracking_reason", reason}, LevelParam(),
+           ModeParam()}});
+}
+
+void TrackingClass::Send(Event e) {
+    std::string line = e.name;
+    for (const auto& [k, v] : e.params) line += " " + k + "=" + v;
+    eng::log::Info(line);
+    // Bees keep touching a dog after a loss; keep only the recent past.
+    if (events_.size() >= kKeptEvents) events_.erase(events_.begin());
+    events_.push_back(std::move(e));
+}
+
+}  // namespace game

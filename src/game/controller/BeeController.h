@@ -1,0 +1,67 @@
+#pragma once
+#include <string>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/tween.h"
+#include "game/GameTypes.h"
+
+namespace eng {
+class AudioSource;
+class RigidBody;
+}  // namespace eng
+
+namespace game {
+
+class LevelController;
+
+// One bee: darts to its gathering point, then chases a dog with a continuous force.
+class BeeController : public eng::Component {
+public:
+    float moveSpeed = 3.0f;
+    float moveSpeedPushing = 3.0f;
+    float moveSpeedCurrent = 0.0f;
+    EBeeState state = EBeeState::HOLDING;
+    eng::Ease curveBee;
+    eng::AudioSource* beeSound = nullptr;
+    eng::Ref<eng::GameObject> fxDeath;
+    eng::Ref<eng::GameObject> beeSprite;
+    float timePushing = 0.2f;
+    ETypeBee typeBee = ETypeBee::Bee;
+    TYPEMOVE eType = TYPEMOVE::NEAR;
+
+    // Speeds, timePushing, typeBee, curveBee (keys), and the child objects fxDeath, beeSprite, beeSound.
+    void Load(const eng::FieldReader& f) override;
+    void OnCreate() override;
+    void OnUpdate() override;
+    void OnFixedUpdate() override;
+    void OnContact(const eng::Collision& c) override;
+
+    void MoveToObjProtected(eng::Vec2 targetFirst, TYPEMOVE eType);
+    void SetStateBee(EBeeState s);
+    void SetPosDobbo();
+    void SetAngleRotateBee(eng::Vec2 unused = {});
+    int GetIndexObjToMove(LevelController* unused = nullptr) const;
+    void DestroyBee();
+
+    eng::Vec2 PosDobbo() const { return posDobbo; }
+    float Angle() const { return angle; }
+    int Index() const { return index; }
+    float TimeAttack() const { return timeAttack; }
+
+private:
+    void BackOff();
+    eng::Routine CRWaitToDestroy();
+    eng::RigidBody* body = nullptr;
+    eng::Vec2 posDobbo;
+    eng::Vec2 dir;
+    float angle = 0.0f;
+    float timeAttack = 0.0f;
+    float timer = 0.0f;
+    int index = 0;
+    bool random = false;
+    std::string fxDeathName_ = "FxDeath", spriteName_ = "BeeSprite", soundName_ = "BeeSound";
+};
+
+}  // namespace game

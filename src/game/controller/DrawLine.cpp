@@ -1,0 +1,139 @@
+#include "game/controller/DrawLine.h"
+
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/template.h"
+#include "game/controller/LevelController.h"
+#include "game/controller/Line.h"
+#include "game/database/SkinDatabaseController.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/UIManager.h"
+#include "game/prototype/LuoiCauMorRong.h"
+
+namespace game {
+
+namespace {
+
+bool Differ(eng::Vec2 a, eng::Vec2 b) { return (a - b).SqrLength() >= 1e-10f; }
+
+}  // namespace
+
+void DrawLine::Load(const eng::FieldReader& f) {
+    linePointsMinDistance = f.Float("linePointsMinDistance", linePointsMinDistance);
+    lineWidth = f.Float("lineWidth", lineWidth);
+}
+
+void DrawLine::OnStart() {
+    cam = &scene().camera();
+    cantDrawOverLayerIndex = scene().physics().layers().Index("CantDrawOver");
+    if (cantDrawOverLayer == 0 && cantDrawOverLayerIndex >= 0) cantDrawOverLayer = 1u << cantDrawOverLayerIndex;
+    preview_ = gameObject().GetComponent<eng::LineRenderer>();
+    playerDataManager = PlayerDataManager::Instance;
+}
+
+void DrawLine::OnUpdate() {
+    ResolveLinePrefab();
+    const eng::Input& in = scene().input();
+    if (in.PointerDown()) BeginStroke();
+    if (currentLine) Draw();
+    if (in.PointerUp()) EndStroke();
+}
+
+void DrawLine::ResolveLinePrefab() {
+    auto* pdm = playerDataManager.get();
+    auto* db = SkinDatabaseController::Instance.get();
+    if (!pdm || !db) return;
+    const PlayerData& d = pdm->_playerData;
+    int id = d.currentSkinLine;
+    if (d.tryNewSkin.isActive && d.tryNewSkin.typeSkin == ETypeSkin::LINE) id = d.tryNewSkin.idSkin;
+    const SkinDB* skin = db->GetSkinsByID(id, ETypeSkin::LINE);
+    if (skin) linePrefab = &scene().templates().Get(skin->skinPrefabs);
+}
+
+bool DrawLine::CanDraw() const {
+    auto* level = LevelController::Instance.get();
+    return level && level->canDraw && level->lvState == ELevelState::WAITTING;
+}
+
+bool DrawLine::PointerOverUI() const {
+    auto* ui = UIManager::Instance.get();
+    return ui && ui->IsPointerOverUIElement(scene().input().PointerPosition());
+}
+
+void DrawLine::BeginStroke() {
+    if (!CanDraw() || PointerOverUI() || !linePrefab) return;
+    hitObj = false;
+    eng::GameObject* o = scene().Instantiate(*linePrefab, &LevelController::Instance->gameObject());
+    Line* line = o->GetComponent<Line>();
+    if (!line) {
+        o->Destroy();
+        return;
+    }
+    currentLine = line->ref<Line>();
+    listLine.push_back(currentLine);
+    if (line->rigidBody) line->rigidBody->SetBodyType(eng::BodyType::Kinematic);
+    line->pointsMinDistance = linePointsMinDistance;
+    line->SetLineWidth(lineWidth);
+}
+
+void DrawLine::Draw() {
+    if (!CanDraw() || PointerOverUI()) return;
+    Line& line = *currentLine;
+    eng::PhysicsWorld& physics = scene().physics();
+    eng::Vec2 p = cam->ScreenToWorld(scene().input().PointerPosition());
+    bool fingerHit = physics.CircleCast(p, lineWidth / 20, {}, 0.01f, cantDrawOverLayer).has_value();
+    if (fingerHit) hitObj = true;
+    if (hitObj) UpdatePreview(p);
+    eng::Vec2 gap = newPos - initMousePosition;
+    float gapLength = gap.Length();
+    hitPlatform = gapLength < 1e-5f ? std::nullopt
+                                    : physics.Raycast(initMousePosition, gap / gapLength, gapLength, cantDrawOverLayer);
+    isTouchPlatform = hitPlatform.has_value() && hitObj;
+    if (fingerHit || isTouchPlatform) return;
+    if (preview_) preview_->SetPositionCount(0);
+    line.AddPoint(p);
+    check = true;
+}
+
+void DrawLine::UpdatePreview(eng::Vec2 p) {
+    Line& line = *currentLine;
+    if (check && line.pointsCount >= 1) {
+        if (preview_) preview_->SetPositionCount(2);
+        initMousePosition = line.GetLastPoint();
+        if (preview_) preview_->SetPosition(0, initMousePosition);
+        check = false;
+    }
+    if (isNewPoint && Differ(p, initMousePosition) && line.pointsCount >= 1) {
+        newPos = p;
+        if (preview_) preview_->SetPosition(1, p);
+        isNewPoint = false;
+    }
+    if (Differ(newPos, p)) isNewPoint = true;
+}
+
+void DrawLine::EndStroke() {
+    if (!CanDraw()) return;
+    if (preview_) preview_->SetPositionCount(0);
+    Line* line = currentLine.get();
+    if (!line) return;
+    if (line->pointsCount < 2) {
+        // A tap or a stroke that never left an obstacle: dropped, and the level keeps waiting.
+        line->gameObject().Destroy();
+        currentLine.reset();
+        return;
+    }
+    line->ChangeColliderForLine();
+    if (cantDrawOverLayerIndex >= 0) line->gameObject().layer = cantDrawOverLayerIndex;
+    if (line->rigidBody) line->rigidBody->SetBodyType(eng::BodyType::Dynamic);
+    currentLine.reset();
+    LevelController::Instance->StartLV();
+    LuoiCauMorRong::state = State::MoveDown;
+}
+
+void DrawLine::DestroyAllLine() {
+    for (auto& l : listLine)
+        if (l) l->gameObject().Destroy();
+    listLine.clear();
+}
+
+}  // namespace game

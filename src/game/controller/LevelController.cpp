@@ -1,0 +1,193 @@
+#include "game/controller/LevelController.h"
+
+#include <charconv>
+
+#include "engine/physics.h"
+#include "engine/template.h"
+#include "engine/ui.h"
+#include "game/TrackingClass.h"
+#include "game/controller/ObjProtectedController.h"
+#include "game/controller/SpawnBeeController.h"
+#include "game/manager/AudioManager.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/UIManager.h"
+#include "game/ui/UIBattleController.h"
+
+namespace game {
+
+namespace {
+
+std::vector<std::string> Names(const eng::FieldReader& f, const char* key) {
+    std::vector<std::string> out;
+    if (!f.Has(key)) return out;
+    const auto& v = f.raw()[key];
+    if (!v.is_array()) f.Fail(key, "expected a list of object names");
+    for (const auto& n : v) {
+        if (!n.is_string()) f.Fail(key, "expected a list of object names");
+        out.push_back(n.get<std::string>());
+    }
+    return out;
+}
+
+// The shortest text that reads back as the same float: 9 -> "9", 11.5 -> "11.5".
+std::string ShortestText(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+ObjProtectedController* CharacterOf(const eng::Ref<eng::GameObject>& entry) {
+    return entry ? entry->GetComponent<ObjProtectedController>() : nullptr;
+}
+
+}  // namespace
+
+void LevelController::Load(const eng::FieldReader& f) {
+    timeToEndLv = f.Float("timeToEndLv", timeToEndLv);
+    maxLenghtLine = f.Float("maxLenghtLine", maxLenghtLine);
+    coinTakePerScore = f.Int("coinTakePerScore", coinTakePerScore);
+    showHintAtStart = f.Bool("showHintAtStart", showHintAtStart);
+    protectedNames_ = Names(f, "listObjProtected");
+    hiveNames_ = Names(f, "listTargetSpawbBee");
+    hintName_ = f.String("hint", "");
+}
+
+void LevelController::ResolveNames() {
+    for (const auto& n : protectedNames_)
+        if (auto* o = gameObject().FindChild(n)) listObjProtected.push_back(o->ref());
+    for (const auto& n : hiveNames_)
+        if (auto* o = gameObject().FindChild(n)) listTargetSpawbBee.push_back(o->ref());
+    if (!hintName_.empty())
+        if (auto* o = gameObject().FindChild(hintName_)) hint = o->ref();
+}
+
+void LevelController::OnCreate() {
+    Instance = ref<LevelController>();
+    lvState = ELevelState::WAITTING;
+    score = 3;
+    ResolveNames();
+}
+
+void LevelController::OnStart() {
+    if (!showHintAtStart && hint) hint->SetActive(false);
+    ChangeSkinDobbo();
+}
+
+void LevelController::OnDestroy() {
+    if (Instance.get() == this) Instance.reset();
+}
+
+void LevelController::ChangeSkinDobbo() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm) return;
+    const PlayerData& d = pdm->_playerData;
+    int id = d.currentSkin;
+    if (d.tryNewSkin.isActive && d.tryNewSkin.typeSkin == ETypeSkin::CHARACTER) id = d.tryNewSkin.idSkin;
+    for (auto& entry : listObjProtected)
+        if (auto* c = CharacterOf(entry)) c->ChangeSkin(id);
+}
+
+void LevelController::StartLV() {
+    canDraw = false;
+    StartRoutine(CRCountDownToEndLv());
+    lvState = ELevelState::PLAYING;
+    if (auto* hud = UIBattleController::Instance.get()) {
+        if (hud->groupBtnHint) hud->groupBtnHint->SetActive(false);
+        if (hud->btnSkin) hud->btnSkin->gameObject().SetActive(false);
+    }
+    bool queen = PlayerDataManager::Instance &&
+                 PlayerDataManager::Instance->_playerData.typeLevelCurrent == ETypeLevel::BEEQUEEN;
+    for (auto& hive : listTargetSpawbBee) {
+        auto* spawner = hive ? hive->GetComponent<SpawnBeeController>() : nullptr;
+        if (!spawner) continue;
+        hive->StartRoutine(queen ? spawner->CRSpawnBeeAndQueen() : spawner->CRSpawnBee());
+    }
+    for (auto& entry : listObjProtected) {
+        auto* c = CharacterOf(entry);
+        if (!c) continue;
+        if (c->dobboRigidbody) c->dobboRigidbody->SetBodyType(eng::BodyType::Dynamic);
+        c->SetStateAnim(EStateSkinDobbo::PLAYING);
+    }
+    if (hint) hint->SetActive(false);
+}
+
+eng::Routine LevelController::CRCountDownToEndLv() {
+    while (timeToEndLv > 0) {
+        co_await eng::WaitSeconds(1.0);
+        timeToEndLv -= 1;
+        if (auto* hud = UIBattleController::Instance.get(); hud && hud->txtTimeToEndGame)
+            hud->txtTimeToEndGame->text = ShortestText(timeToEndLv);
+        if (timeToEndLv <= 0 && lvState != ELevelState::FINISH) WinLV();
+    }
+}
+
+void LevelController::CheckScoreLV() {
+    float left = maxLenghtLine - lineLenghtCurrent;
+    auto* hud = UIBattleController::Instance.get();
+    auto hideStar = [&](std::size_t i) {
+        if (hud && i < hud->listImgScore.size() && hud->listImgScore[i])
+            hud->listImgScore[i]->gameObject().SetActive(false);
+    };
+    if (left >= 240 && left < 300) {
+        score = 3;
+    } else if (left >= 160 && left < 240) {
+        score = 2;
+        hideStar(2);
+    } else {
+        score = 1;
+        hideStar(1);
+    }
+}
+
+int LevelController::CurrentLevelNumber() const {
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm) return 1;
+    const PlayerData& d = pdm->_playerData;
+    switch (d.typeLevelCurrent) {
+        case ETypeLevel::NORMAL: return d.currentLV;
+        case ETypeLevel::NIGHTMARE: return d.currentLVNM;
+        case ETypeLevel::BEEQUEEN: return d.currentLVQueen;
+        case ETypeLevel::LION: return d.currentLVLion;
+        case ETypeLevel::BONUS: break;
+    }
+    return 1;
+}
+
+void LevelController::EndAsWin(int stars, bool useAds, const char* reason) {
+    lvState = ELevelState::FINISH;
+    for (auto& entry : listObjProtected)
+        if (auto* c = CharacterOf(entry)) c->SetStateAnim(EStateSkinDobbo::WIN);
+    for (auto& hive : listTargetSpawbBee)
+        if (auto* spawner = hive ? hive->GetComponent<SpawnBeeController>() : nullptr) spawner->StopBeeMoveAndSound();
+    StopDobboMove();
+    int number = CurrentLevelNumber();
+    auto* pdm = PlayerDataManager::Instance.get();
+    ETypeLevel mode = pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL;
+    int previous = pdm ? pdm->GetScoreLevel(number, mode) : 0;
+    if (pdm) pdm->ChangeDataLV(number, stars, mode);
+    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupWin(useAds, previous <= 0);
+    TrackingClass::LevelEndTracking("win", reason);
+}
+
+void LevelController::WinLV() { EndAsWin(score, false, "win_by_play"); }
+
+void LevelController::WinByAds() { EndAsWin(3, true, "win_by_ads"); }
+
+eng::Routine LevelController::LoseLV() {
+    if (lvState == ELevelState::FINISH) co_return;
+    lvState = ELevelState::FINISH;
+    co_await eng::WaitSeconds(1.5);
+    if (auto* audio = AudioManager::Instance.get()) audio->PlayLoseSound();
+    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupLose();
+}
+
+void LevelController::StopDobboMove() {
+    for (auto& entry : listObjProtected)
+        if (auto* c = CharacterOf(entry); c && c->dobboRigidbody) c->dobboRigidbody->SetBodyType(eng::BodyType::Static);
+}
+
+void LevelController::ShowHint() {
+    if (hint) hint->SetActive(true);
+}
+
+}  // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "game/GameTypes.h"
+
+namespace game {
+
+// The referee of one level: its countdown, ink budget, stars, state, win and loss.
+class LevelController : public eng::Component {
+public:
+    static inline eng::Ref<LevelController> Instance;
+
+    bool canDraw = true;
+    float timeToEndLv = 10.0f;
+    float maxLenghtLine = 300.0f;
+    float lineLenghtCurrent = 0.0f;
+    int score = 3;
+    int coinTakePerScore = 10;
+    ELevelState lvState = ELevelState::WAITTING;
+    std::vector<eng::Ref<eng::GameObject>> listObjProtected;
+    std::vector<eng::Ref<eng::GameObject>> listTargetSpawbBee;
+    eng::Ref<eng::GameObject> hint;
+    bool showHintAtStart = false;
+
+    // Template fields; the three references name objects of the level's own tree.
+    void Load(const eng::FieldReader& f) override;
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+    void StartLV();
+    void WinLV();
+    void WinByAds();
+    eng::Routine LoseLV();
+    void StopDobboMove();
+    void ShowHint();
+    void ChangeSkinDobbo();
+    void CheckScoreLV();
+    eng::Routine CRCountDownToEndLv();
+
+private:
+    void EndAsWin(int stars, bool useAds, const char* reason);
+    int CurrentLevelNumber() const;
+    void ResolveNames();
+    std::vector<std::string> protectedNames_, hiveNames_;
+    std::string hintName_;
+};
+
+}  // namespace game

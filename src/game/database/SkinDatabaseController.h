@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "game/GameTypes.h"
+
+namespace game {
+
+// One skin of the catalogue.
+struct SkinDB {
+    int id = 0;
+    ETypeSkin eTypeSkin = ETypeSkin::CHARACTER;
+    EConditionUnlock conditionUnlock = EConditionUnlock::COIN;
+    int conditionCounts = 0;
+    std::string dataSpine;    // character skins: the template holding the model data
+    std::string skinPrefabs;  // the template: a drawn line, or the character's model
+};
+
+// The skin catalogue; the entry at position i has id i + 1, and entry 1 is owned by every player.
+class SkinDatabaseController : public eng::Component {
+public:
+    static inline eng::Ref<SkinDatabaseController> Instance;
+    std::vector<SkinDB> listSkin;
+    std::vector<SkinDB> listSkinLine;
+
+    SkinDatabaseController();
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    // The entry, or nullptr after logging "can't find skin".
+    const SkinDB* GetSkinsByID(int id, ETypeSkin type) const;
+};
+
+}  // namespace game

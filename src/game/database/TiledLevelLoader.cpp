@@ -1,0 +1,500 @@
+#include "game/database/TiledLevelLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "engine/scene.h"
+#include "engine/template.h"
+
+namespace game {
+
+namespace {
+
+using json = nlohmann::json;
+using Shape = LevelPiece::Shape;
+using PType = TiledProperty::Type;
+
+const char* ShapeName(Shape s) {
+    switch (s) {
+        case Shape::Point: return "a point";
+        case Shape::Rectangle: return "a rectangle";
+        case Shape::Ellipse: return "an ellipse";
+        case Shape::Polygon: return "a polygon";
+        case Shape::Polyline: return "a polyline";
+    }
+    return "?";
+}
+
+const char* TypeName(PType t) {
+    switch (t) {
+        case PType::Int: return "int";
+        case PType::Float: return "float";
+        case PType::Bool: return "bool";
+        case PType::String: return "string";
+        case PType::Object: return "object";
+    }
+    return "?";
+}
+
+// ---- building: a level becomes a template, one node per map object ----
+
+constexpr const char* kObstacleLayer = "CantDrawOver";
+constexpr const char* kDogClass = "Dobbo";
+constexpr const char* kHiveClass = "Hive";
+constexpr const char* kGatherClass = "GatherPoint";
+constexpr const char* kHintClass = "Hint";
+constexpr const char* kDogTemplate = "Dobbo";
+constexpr const char* kHiveTemplate = "Hive";
+
+using Node = eng::Template::Node;
+
+struct BuildContext {
+    eng::TemplateLibrary& library;
+    const TiledLevel& level;
+    Node& root;
+    json& controller;  // the LevelController's fields
+};
+
+// Unique within the level, so the controllers find their objects by name.
+std::string NodeName(const LevelPiece& p) { return p.kind + "_" + std::to_string(p.id); }
+
+Node& AddNode(BuildContext& ctx, Node node, const LevelPiece& p) {
+    node.name = NodeName(p);
+    node.position = p.position;
+    node.rotation = p.rotation;
+    ctx.root.children.push_back(std::move(node));
+    return ctx.root.children.back();
+}
+
+json Points(const std::vector<eng::Vec2>& points) {
+    json out = json::array();
+    for (auto p : points) out.push_back({p.x, p.y});
+    return out;
+}
+
+json Color(eng::Color c) { return {c.r, c.g, c.b, c.a}; }
+
+const eng::Color kPlatformColor{0.45f, 0.30f, 0.18f, 1.0f};
+const eng::Color kGrassColor{0.38f, 0.68f, 0.25f, 1.0f};
+const eng::Color kHintColor{1.0f, 1.0f, 1.0f, 0.6f};
+constexpr float kGrassDepth = 0.25f;
+constexpr float kHintWidth = 0.18f;
+constexpr int kEllipseSegments = 24;
+
+std::vector<eng::Vec2> EllipseOutline(eng::Vec2 size) {
+    std::vector<eng::Vec2> out;
+    for (int i = 0; i < kEllipseSegments; ++i) {
+        float a = 2.0f * 3.14159265f * static_cast<float>(i) / kEllipseSegments;
+        out.push_back({std::cos(a) * size.x / 2, std::sin(a) * size.y / 2});
+    }
+    return out;
+}
+
+// A filled shape for the look and the matching static collider (no body: the collider makes its own).
+void AddObstacleShape(Node& n, const LevelPiece& p) {
+    json look = {{"sortingLayer", "Platform"}, {"color", Color(kPlatformColor)}};
+    if (p.shape == Shape::Rectangle) {
+        n.components.push_back({"BoxCollider", {{"size", {p.size.x, p.size.y}}}});
+        look.update({{"shape", "box"}, {"size", {p.size.x, p.size.y}}});
+    } else if (p.shape == Shape::Ellipse && p.size.x == p.size.y) {
+        n.components.push_back({"CircleCollider", {{"radius", p.size.x / 2}}});
+        look.update({{"shape", "circle"}, {"radius", p.size.x / 2}});
+    } else {
+        json outline = Points(p.shape == Shape::Ellipse ? EllipseOutline(p.size) : p.points);
+        n.components.push_back({"PolygonCollider", {{"points", outline}}});
+        look.update({{"shape", "polygon"}, {"points", outline}});
+    }
+    n.components.push_back({"ShapeRenderer", look});
+}
+
+void BuildObstacle(BuildContext& ctx, const LevelPiece& p) {
+    Node n;
+    n.layer = kObstacleLayer;
+    AddObstacleShape(n, p);
+    if (p.shape == Shape::Rectangle && p.size.y > 2 * kGrassDepth)
+        n.components.push_back({"ShapeRenderer", {{"sortingLayer", "Platform"}, {"sortingOrder", 1},
+                                                  {"color", Color(kGrassColor)}, {"shape", "box"},
+                                                  {"size", {p.size.x, kGrassDepth}},
+                                                  {"offset", {0.0f, (p.size.y - kGrassDepth) / 2}}}});
+    AddNode(ctx, std::move(n), p);
+}
+
+void BuildGatherPoint(BuildContext& ctx, const LevelPiece& p) { AddNode(ctx, Node{}, p); }
+
+void BuildHint(BuildContext& ctx, const LevelPiece& p) {
+    Node n;
+    n.components.push_back({"LineRenderer", {{"sortingLayer", "Line"}, {"useLocal", true},
+                                             {"points", Points(p.points)}, {"startWidth", kHintWidth},
+                                             {"endWidth", kHintWidth}, {"color", Color(kHintColor)}}});
+    ctx.controller["hint"] = AddNode(ctx, std::move(n), p).name;
+}
+
+void BuildDog(BuildContext& ctx, const LevelPiece& p) {
+    const Node& dog = ctx.library.Get(kDogTemplate).root();
+    ctx.controller["listObjProtected"].push_back(AddNode(ctx, dog, p).name);
+}
+
+json& ComponentFields(Node& n, const std::string& type, const std::string& templateName) {
+    for (auto& [t, fields] : n.components)
+        if (t == type) return fields;
+    throw eng::DataError("template '" + templateName + "' has no " + type);
+}
+
+void BuildHive(BuildContext& ctx, const LevelPiece& p) {
+    Node& hive = AddNode(ctx, ctx.library.Get(kHiveTemplate).root(), p);
+    json& fields = ComponentFields(hive, "SpawnBeeController", kHiveTemplate);
+    fields["beeCounts"] = p.Property("beeCounts")->intValue;
+    fields["eachTimeSpwan"] = p.Property("eachTimeSpwan")->floatValue;
+    fields["eTypeMove"] = p.Property("eTypeMove")->intValue == 1 ? "RANDOM" : "NEAR";
+    fields["targetMoveFirst"] = NodeName(*ctx.level.Find(p.Property("targetMoveFirst")->intValue));
+    ctx.controller["listTargetSpawbBee"].push_back(hive.name);
+}
+
+// ---- the classes a level map may use ----
+
+struct PropRule {
+    const char* name;
+    PType type;
+    std::vector<std::string> enumNames;  // when set: one of these texts, or its index as an int
+    const char* refersTo = nullptr;      // an object reference must point at this class
+    bool optional = false;
+};
+
+PropRule Required(const char* name, PType type) { return {name, type, {}, nullptr, false}; }
+PropRule Optional(const char* name, PType type) { return {name, type, {}, nullptr, true}; }
+PropRule OneOf(const char* name, std::vector<std::string> names) { return {name, PType::Int, std::move(names), nullptr, false}; }
+PropRule Reference(const char* name, const char* cls) { return {name, PType::Object, {}, cls, false}; }
+
+struct PieceKind {
+    const char* name;
+    std::vector<Shape> shapes;
+    std::vector<PropRule> props;
+    void (*build)(BuildContext&, const LevelPiece&);
+};
+
+const std::vector<PieceKind>& PieceKinds() {
+    static const std::vector<PieceKind> kinds = {
+        {kDogClass, {Shape::Point, Shape::Ellipse}, {}, BuildDog},
+        {kHiveClass,
+         {Shape::Point},
+         {Required("beeCounts", PType::Int), Required("eachTimeSpwan", PType::Float),
+          OneOf("eTypeMove", {"NEAR", "RANDOM"}), Reference("targetMoveFirst", kGatherClass)},
+         BuildHive},
+        {kGatherClass, {Shape::Point}, {}, BuildGatherPoint},
+        {kHintClass, {Shape::Polyline}, {}, BuildHint},
+        {kObstacleLayer, {Shape::Rectangle, Shape::Ellipse, Shape::Polygon}, {}, BuildObstacle},
+    };
+    return kinds;
+}
+
+const PieceKind* FindPieceKind(const std::string& name) {
+    for (const auto& k : PieceKinds())
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
+// Where an error is: the file, and the object when there is one.
+struct Where {
+    std::string file;
+    int id = 0;
+    std::string kind;
+
+    [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
+        std::string place = id ? "object " + std::to_string(id) + (kind.empty() ? "" : " (" + kind + ")") : "map";
+        throw eng::DataError(file + ": " + place + ": field '" + field + "': " + what);
+    }
+    Where At(int objectId, const std::string& objectKind) const { return {file, objectId, objectKind}; }
+};
+
+float Number(const json& o, const char* key, float def, const Where& w) {
+    auto it = o.find(key);
+    if (it == o.end()) return def;
+    if (!it->is_number()) w.Fail(key, "expected a number");
+    return it->get<float>();
+}
+
+std::string Text(const json& o, const char* key, const Where& w) {
+    auto it = o.find(key);
+    if (it == o.end() || it->is_null()) return "";
+    if (!it->is_string()) w.Fail(key, "expected a string");
+    return it->get<std::string>();
+}
+
+TiledProperty EnumValue(int index) {
+    TiledProperty p;
+    p.intValue = index;
+    return p;
+}
+
+TiledProperty ReadEnum(const json& value, const std::string& type, const PropRule& rule, const Where& w) {
+    const auto& names = rule.enumNames;
+    if (type == "string" && value.is_string()) {
+        auto it = std::find(names.begin(), names.end(), value.get<std::string>());
+        if (it != names.end()) return EnumValue(static_cast<int>(it - names.begin()));
+    } else if (type == "int" && value.is_number_integer()) {
+        int v = value.get<int>();
+        if (v >= 0 && v < static_cast<int>(names.size())) return EnumValue(v);
+    }
+    std::string all;
+    for (const auto& n : names) all += (all.empty() ? "" : ", ") + n;
+    w.Fail(rule.name, "expected one of " + all + " (or its number), got " + value.dump());
+}
+
+TiledProperty ReadValue(const json& p, const PropRule& rule, const Where& w) {
+    std::string type = p.contains("type") && p["type"].is_string() ? p["type"].get<std::string>() : "string";
+    const json& v = p.contains("value") ? p["value"] : json();
+    if (!rule.enumNames.empty()) return ReadEnum(v, type, rule, w);
+    TiledProperty out;
+    out.type = rule.type;
+    bool ok = false;
+    switch (rule.type) {
+        case PType::Int: ok = type == "int" && v.is_number_integer(); if (ok) out.intValue = v.get<int>(); break;
+        case PType::Float: ok = (type == "float" || type == "int") && v.is_number(); if (ok) out.floatValue = v.get<float>(); break;
+        case PType::Bool: ok = type == "bool" && v.is_boolean(); if (ok) out.boolValue = v.get<bool>(); break;
+        case PType::String: ok = type == "string" && v.is_string(); if (ok) out.text = v.get<std::string>(); break;
+        case PType::Object: ok = type == "object" && v.is_number_integer(); if (ok) out.intValue = v.get<int>(); break;
+    }
+    if (!ok) w.Fail(rule.name, std::string("expected ") + TypeName(rule.type) + ", got " + type + " " + v.dump());
+    if (rule.type == PType::Object && out.intValue == 0) w.Fail(rule.name, "missing (the reference is not set)");
+    return out;
+}
+
+// Checks a "properties" array against the rules; rules without a default must be present.
+std::map<std::string, TiledProperty> ReadProperties(const json& owner, const std::vector<PropRule>& rules,
+                                                    const Where& w) {
+    std::map<std::string, TiledProperty> out;
+    auto it = owner.find("properties");
+    if (it != owner.end()) {
+        if (!it->is_array()) w.Fail("properties", "expected an array");
+        for (const auto& p : *it) {
+            std::string name = p.is_object() ? Text(p, "name", w) : "";
+            auto rule = std::find_if(rules.begin(), rules.end(), [&](const PropRule& s) { return name == s.name; });
+            if (rule == rules.end()) w.Fail(name.empty() ? "properties" : name, "unknown property");
+            out[name] = ReadValue(p, *rule, w);
+        }
+    }
+    for (const auto& s : rules)
+        if (!s.optional && !out.count(s.name)) w.Fail(s.name, "missing");
+    return out;
+}
+
+std::vector<eng::Vec2> ReadPoints(const json& arr, const char* field, const Where& w) {
+    if (!arr.is_array()) w.Fail(field, "expected an array of points");
+    std::vector<eng::Vec2> out;
+    for (const auto& p : arr) {
+        if (!p.is_object()) w.Fail(field, "expected points {x, y}");
+        float x = Number(p, "x", NAN, w), y = Number(p, "y", NAN, w);
+        if (std::isnan(x) || std::isnan(y)) w.Fail(field, "a point lacks x or y");
+        out.push_back({x / TiledLevelLoader::kPixelsPerUnit, -y / TiledLevelLoader::kPixelsPerUnit});
+    }
+    return out;
+}
+
+Shape ReadShape(const json& o, LevelPiece& piece, const Where& w) {
+    for (const char* unsupported : {"gid", "text", "template"})
+        if (o.contains(unsupported)) w.Fail(unsupported, "tile, text and template objects are not used in levels");
+    if (o.value("point", false)) return Shape::Point;
+    if (o.value("ellipse", false)) return Shape::Ellipse;
+    if (o.contains("polygon")) {
+        piece.points = ReadPoints(o["polygon"], "polygon", w);
+        if (piece.points.size() < 3) w.Fail("polygon", "needs at least 3 points, has " + std::to_string(piece.points.size()));
+        return Shape::Polygon;
+    }
+    if (o.contains("polyline")) {
+        piece.points = ReadPoints(o["polyline"], "polyline", w);
+        if (piece.points.size() < 2) w.Fail("polyline", "needs at least 2 points, has " + std::to_string(piece.points.size()));
+        return Shape::Polyline;
+    }
+    return Shape::Rectangle;
+}
+
+// Tiled rotates clockwise (y down) about the object's top-left corner; the world turns counter-clockwise.
+void PlacePiece(const json& o, LevelPiece& piece, const Where& w) {
+    float x = Number(o, "x", NAN, w), y = Number(o, "y", NAN, w);
+    if (std::isnan(x)) w.Fail("x", "missing");
+    if (std::isnan(y)) w.Fail("y", "missing");
+    piece.rotation = -Number(o, "rotation", 0, w);
+    eng::Vec2 origin = TiledLevelLoader::PixelToWorld({x, y});
+    piece.position = origin;
+    if (piece.shape != Shape::Rectangle && piece.shape != Shape::Ellipse) return;
+    float width = Number(o, "width", 0, w), height = Number(o, "height", 0, w);
+    if (width <= 0) w.Fail("width", "must be above 0");
+    if (height <= 0) w.Fail("height", "must be above 0");
+    piece.size = eng::Vec2{width, height} / TiledLevelLoader::kPixelsPerUnit;
+    piece.position = origin + eng::Rotate({piece.size.x / 2, -piece.size.y / 2}, piece.rotation);
+}
+
+std::string ClassOf(const json& o, const std::string& layerName, const Where& w) {
+    std::string cls = Text(o, "class", w);
+    if (cls.empty()) cls = Text(o, "type", w);
+    if (cls.empty() && layerName == kObstacleLayer) return kObstacleLayer;
+    if (cls.empty()) w.Fail("type", "the object has no class (only objects of the \"CantDrawOver\" layer may go without)");
+    return cls;
+}
+
+LevelPiece ReadPiece(const json& o, const std::string& layerName, const Where& file) {
+    if (!o.is_object()) file.Fail("objects", "expected objects");
+    auto idIt = o.find("id");
+    if (idIt == o.end() || !idIt->is_number_integer() || idIt->get<int>() <= 0)
+        file.Fail("id", "an object without a valid id");
+    LevelPiece piece;
+    piece.id = idIt->get<int>();
+    Where w = file.At(piece.id, "");
+    piece.kind = ClassOf(o, layerName, w);
+    w.kind = piece.kind;
+    const PieceKind* kind = FindPieceKind(piece.kind);
+    if (!kind) w.Fail(o.contains("class") ? "class" : "type", "unknown class \"" + piece.kind + "\"");
+    piece.name = Text(o, "name", w);
+    piece.shape = ReadShape(o, piece, w);
+    if (std::find(kind->shapes.begin(), kind->shapes.end(), piece.shape) == kind->shapes.end())
+        w.Fail("shape", "a " + piece.kind + " cannot be " + ShapeName(piece.shape));
+    PlacePiece(o, piece, w);
+    piece.properties = ReadProperties(o, kind->props, w);
+    return piece;
+}
+
+void ReadLayer(const json& layer, const Where& w, TiledLevel& level) {
+    if (!layer.is_object()) w.Fail("layers", "expected layer objects");
+    std::string name = Text(layer, "name", w);
+    if (Text(layer, "type", w) != "objectgroup")
+        w.Fail("layers", "layer \"" + name + "\" is not an object layer (levels use object layers only)");
+    auto objects = layer.find("objects");
+    if (objects == layer.end()) return;
+    if (!objects->is_array()) w.Fail("objects", "layer \"" + name + "\": expected an array");
+    for (const auto& o : *objects) level.pieces.push_back(ReadPiece(o, name, w));
+}
+
+void CheckMapShape(const json& map, const Where& w) {
+    if (!map.is_object() || map.value("type", "") != "map") w.Fail("type", "not a Tiled map");
+    if (map.value("orientation", "") != "orthogonal") w.Fail("orientation", "must be orthogonal");
+    if (map.value("infinite", false)) w.Fail("infinite", "must be false");
+    auto expect = [&](const char* key, int value) {
+        if (!map.contains(key) || !map[key].is_number_integer() || map[key].get<int>() != value)
+            w.Fail(key, "must be " + std::to_string(value));
+    };
+    expect("width", TiledLevelLoader::kMapWidth);
+    expect("height", TiledLevelLoader::kMapHeight);
+    expect("tilewidth", TiledLevelLoader::kTileSize);
+    expect("tileheight", TiledLevelLoader::kTileSize);
+    if (!map.contains("layers") || !map["layers"].is_array()) w.Fail("layers", "missing");
+}
+
+void ReadMapProperties(const json& map, const Where& w, TiledLevel& level) {
+    static const std::vector<PropRule> rules = {
+        Optional("timeToEndLv", PType::Float),
+        Optional("maxLenghtLine", PType::Float),
+        Optional("coinTakePerScore", PType::Int),
+        Optional("showHintAtStart", PType::Bool),
+    };
+    auto props = ReadProperties(map, rules, w);
+    if (props.count("timeToEndLv")) level.timeToEndLv = props["timeToEndLv"].floatValue;
+    if (props.count("maxLenghtLine")) level.maxLenghtLine = props["maxLenghtLine"].floatValue;
+    if (props.count("coinTakePerScore")) level.coinTakePerScore = props["coinTakePerScore"].intValue;
+    if (props.count("showHintAtStart")) level.showHintAtStart = props["showHintAtStart"].boolValue;
+}
+
+// Ids unique, references resolved to objects of the right class, the level-wide rules kept.
+void CheckLevel(const TiledLevel& level, const Where& file) {
+    std::set<int> ids;
+    for (const auto& p : level.pieces)
+        if (!ids.insert(p.id).second) file.At(p.id, p.kind).Fail("id", "used by two objects");
+    int hints = 0;
+    for (const auto& p : level.pieces) {
+        Where w = file.At(p.id, p.kind);
+        if (p.kind == kHintClass && ++hints > 1) w.Fail("type", "a level has one Hint");
+        for (const auto& rule : FindPieceKind(p.kind)->props) {
+            const TiledProperty* prop = p.Property(rule.name);
+            if (!prop || rule.type != PType::Object) continue;
+            const LevelPiece* target = level.Find(prop->intValue);
+            if (!target) w.Fail(rule.name, "refers to no object (id " + std::to_string(prop->intValue) + ")");
+            if (rule.refersTo && target->kind != rule.refersTo)
+                w.Fail(rule.name, "refers to object " + std::to_string(target->id) + ", a " + target->kind +
+                                      ", not a " + rule.refersTo);
+        }
+    }
+    if (level.OfKind(kDogClass).empty()) file.Fail("objects", "the level has no Dobbo to protect");
+}
+
+}  // namespace
+
+std::vector<eng::Vec2> LevelPiece::WorldPoints() const {
+    std::vector<eng::Vec2> out;
+    for (auto p : points) out.push_back(position + eng::Rotate(p, rotation));
+    return out;
+}
+
+const TiledProperty* LevelPiece::Property(const std::string& key) const {
+    auto it = properties.find(key);
+    return it == properties.end() ? nullptr : &it->second;
+}
+
+const LevelPiece* TiledLevel::Find(int id) const {
+    for (const auto& p : pieces)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+std::vector<const LevelPiece*> TiledLevel::OfKind(const std::string& kind) const {
+    std::vector<const LevelPiece*> out;
+    for (const auto& p : pieces)
+        if (p.kind == kind) out.push_back(&p);
+    return out;
+}
+
+std::vector<eng::Vec2> TiledLevel::HintPoints() const {
+    auto hints = OfKind(kHintClass);
+    return hints.empty() ? std::vector<eng::Vec2>{} : hints.front()->WorldPoints();
+}
+
+eng::Vec2 TiledLevelLoader::PixelToWorld(eng::Vec2 px) {
+    return {px.x / kPixelsPerUnit - kMapWidth / 2.0f, kMapHeight / 2.0f - px.y / kPixelsPerUnit};
+}
+
+TiledLevel TiledLevelLoader::Parse(const json& map, const std::string& file) {
+    Where w{file, 0, ""};
+    CheckMapShape(map, w);
+    TiledLevel level;
+    level.file = file;
+    ReadMapProperties(map, w, level);
+    for (const auto& layer : map["layers"]) ReadLayer(layer, w, level);
+    CheckLevel(level, w);
+    return level;
+}
+
+TiledLevel TiledLevelLoader::Read(const std::string& path) {
+    json map;
+    try {
+        map = eng::ReadJsonFile(path);
+    } catch (const eng::DataError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw eng::DataError(path + ": " + e.what());
+    }
+    return Parse(map, path);
+}
+
+eng::Template TiledLevelLoader::ToTemplate(const TiledLevel& level, eng::TemplateLibrary& library) {
+    eng::Template t;
+    t.source_ = level.file;
+    std::string stem = std::filesystem::path(level.file).stem().string();
+    t.root_.name = stem.empty() ? "Level" : stem;
+    json controller = {{"timeToEndLv", level.timeToEndLv}, {"maxLenghtLine", level.maxLenghtLine},
+                       {"coinTakePerScore", level.coinTakePerScore}, {"showHintAtStart", level.showHintAtStart},
+                       {"listObjProtected", json::array()}, {"listTargetSpawbBee", json::array()}};
+    BuildContext ctx{library, level, t.root_, controller};
+    for (const auto& p : level.pieces) FindPieceKind(p.kind)->build(ctx, p);
+    t.root_.components.insert(t.root_.components.begin(), {"LevelController", controller});
+    return t;
+}
+
+eng::GameObject* TiledLevelLoader::Build(eng::Scene& scene, const TiledLevel& level, eng::GameObject* parent) {
+    return scene.Instantiate(ToTemplate(level, scene.templates()), parent);
+}
+
+eng::GameObject* TiledLevelLoader::Load(eng::Scene& scene, const std::string& path, eng::GameObject* parent) {
+    return Build(scene, Read(path), parent);
+}
+
+}  // namespace game

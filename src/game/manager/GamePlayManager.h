@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/object.h"
+
+namespace eng {
+class Template;
+}
+
+namespace game {
+
+// Loads levels (later work); for now it holds the interface model of the character.
+class GamePlayManager : public eng::Component {
+public:
+    static inline eng::Ref<GamePlayManager> Instance;
+    const eng::Template* characterPrefabUI = nullptr;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+};
+
+}  // namespace game

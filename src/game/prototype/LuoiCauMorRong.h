@@ -1,0 +1,14 @@
+#pragma once
+
+namespace game {
+
+// The hook's state in the hook-and-line level variant.
+enum class State { None = 0, MoveDown = 1, MoveUp = 2, Finish = 3 };
+
+// Holds the one hook state shared by the drawer, the drawn line and the hook scripts.
+class LuoiCauMorRong {
+public:
+    static inline State state = State::None;
+};
+
+}  // namespace game

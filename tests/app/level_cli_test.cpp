@@ -1,0 +1,127 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessGame.h"
+#include "engine/template.h"
+#include "game/StrokeDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;  // stdout and stderr together
+};
+
+// Runs the real program from the source folder, so level paths are the ones a player types.
+Outcome RunGame(const std::string& args) {
+    std::string cmd = "cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' " + args + " 2>&1";
+    Outcome r;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
+    int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// The report is the one output line that is a JSON object.
+nlohmann::json ReportOf(const Outcome& r) {
+    std::size_t start = 0;
+    while (start < r.out.size()) {
+        std::size_t end = r.out.find('\n', start);
+        std::string line = r.out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.front() == '{') return nlohmann::json::parse(line, nullptr, false);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return nullptr;
+}
+
+class LevelCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("barkwell_cli_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string DataDir() const { return "--data-dir '" + (dir_ / "data").string() + "'"; }
+    fs::path dir_;
+};
+
+TEST_F(LevelCli, PlaysALevelWithItsHintTheSameWayEveryTime) {
+    const std::string args = "--headless --level data/levels/level01.tmj --stroke hint --seconds 14 --seed 3 --report ";
+    Outcome first = RunGame(args + DataDir());
+    Outcome second = RunGame(args + DataDir());
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    nlohmann::json report = ReportOf(first);
+    ASSERT_TRUE(report.is_object()) << first.out;
+    EXPECT_EQ(report["level"], "level01.tmj");
+    EXPECT_EQ(report["result"], "win");
+    EXPECT_EQ(report["state"], "FINISH");
+    EXPECT_EQ(report["stars"], 3);
+    EXPECT_GT(report["points"].get<int>(), 1);
+    EXPECT_GT(report["bees"].get<int>(), 0);
+    EXPECT_EQ(report["time_left"], 0.0);
+    EXPECT_EQ(ReportOf(second), report);
+}
+
+TEST_F(LevelCli, RefusesABrokenLevelNamingTheFile) {
+    fs::path level = dir_ / "level03.tmj";
+    std::ofstream(level) << R"({"type": "map", "orientation": "orthogonal", "width": 20, "height": 36,
+        "tilewidth": 32, "tileheight": 32, "layers": [{"type": "objectgroup", "name": "Objects", "objects": [
+        {"id": 4, "type": "Kitten", "x": 10, "y": 10, "point": true}]}]})";
+    Outcome r = RunGame("--headless --level '" + level.string() + "' --seconds 1 --report " + DataDir());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.out.find(level.string()), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("object 4"), std::string::npos) << r.out;
+}
+
+TEST_F(LevelCli, RefusesAStrokeItCannotRead) {
+    Outcome r = RunGame("--headless --level data/levels/level01.tmj --stroke '1,2 3;4' --seconds 1 " + DataDir());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.out.find("--stroke"), std::string::npos) << r.out;
+}
+
+TEST(StrokeOption, DrawsTheGivenWorldPointsThroughThePointer) {
+    app::HeadlessOptions o;
+    o.launch.levelFile = BARKWELL_SOURCE_DIR "/data/levels/level01.tmj";
+    o.launch.stroke = "-3,-6 -1,-5 1,-5 3,-6";
+    app::HeadlessGame game(o);
+    game.StepSeconds(0.5);
+    nlohmann::json report = game.Report();
+    EXPECT_EQ(report["state"], "PLAYING");
+    EXPECT_EQ(report["points"], 4);
+    // The first segment is free; the next two cost 3 ink per unit, so the points landed where asked.
+    EXPECT_NEAR(report["ink"].get<double>(), 3 * (2 + std::sqrt(5.0)), 1e-3);
+}
+
+TEST(StrokeOption, ReadsPointListsAndRefusesAnythingElseNamingTheOption) {
+    EXPECT_TRUE(game::StrokeDriver::Parse("hint").empty());
+    auto points = game::StrokeDriver::Parse(" 1,2   -3.5,4e-1 ");
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[1], (eng::Vec2{-3.5f, 0.4f}));
+    for (const char* bad : {"", "1,2", "1;2 3,4", "a,b c,d", "1,2,3 4,5", "1, 2 3,4", "Hint"}) {
+        SCOPED_TRACE(bad);
+        try {
+            game::StrokeDriver::Parse(bad);
+            ADD_FAILURE() << "accepted";
+        } catch (const eng::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find("--stroke"), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
