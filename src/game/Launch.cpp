@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/audio.h"
+#include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/template.h"
 #include "game/GameScene.h"
@@ -78,10 +80,22 @@ nlohmann::json LevelName(eng::Scene& scene) {
     return data ? data->_playerData.currentLV : 1;
 }
 
+// The clips every sound source plays from; a broken or missing file leaves the game silent, not stopped.
+void LoadSoundBank(const std::string& dataDir) {
+    static eng::SoundBank bank;
+    try {
+        bank.Load(dataDir + "/sounds.json");
+    } catch (const eng::DataError& e) {
+        eng::log::Error(std::string("sound is off: ") + e.what());
+    }
+    eng::AudioSource::SetBank(&bank);
+}
+
 }  // namespace
 
 void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
-    if (!options.dataDir.empty()) scene.templates().SetDirectory(options.dataDir + "/templates");
+    std::string dataDir = options.dataDir.empty() ? std::string(BARKWELL_DATA_DIR) : options.dataDir;
+    scene.templates().SetDirectory(dataDir + "/templates");
     // Bad input is refused before anything is built.
     std::vector<eng::Vec2> stroke = options.stroke.empty() ? std::vector<eng::Vec2>{} : StrokeDriver::Parse(options.stroke);
     std::optional<TiledLevel> level;
@@ -89,6 +103,7 @@ void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
     if (level && options.stroke == "hint" && level->HintPoints().empty())
         throw eng::DataError(options.levelFile + ": --stroke hint: the level has no Hint");
 
+    LoadSoundBank(dataDir);
     CreateGameScene(scene);
     eng::GameObject* host = scene.CreateObject("Launch");
     if (level) {

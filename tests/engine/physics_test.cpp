@@ -191,7 +191,8 @@ TEST(PhysicsContacts, HooksMayChangeBodiesAndDestroyObjects) {
     GameObject* ground = Spawn(s, StaticBox("ground", {0, 0}, {4, 0.2f}));
     GameObject* ball = Spawn(s, Ball("ball", {0, 2}, 0.25f));
     auto* onBall = ball->AddComponent<Recorder>();
-    auto* onGround = ground->AddComponent<Recorder>();
+    int groundHeard = 0;  // counted outside: the ground's recorder goes with it
+    ground->AddComponent<Recorder>()->hook = [&](Recorder&, const Collision&) { ++groundHeard; };
     onBall->hook = [](Recorder& r, const Collision& c) {
         r.gameObject().GetComponent<RigidBody>()->SetBodyType(BodyType::Static);
         c.other->Destroy();
@@ -200,7 +201,7 @@ TEST(PhysicsContacts, HooksMayChangeBodiesAndDestroyObjects) {
     Frames(s, 90);
 
     EXPECT_EQ(onBall->Count(false), 1);
-    EXPECT_EQ(onGround->Count(false), 1);
+    EXPECT_EQ(groundHeard, 1);
     EXPECT_FALSE(groundRef);
     float y = ball->position().y;
     EXPECT_NEAR(y, 0.35f, 0.1f);
