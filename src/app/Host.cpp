@@ -90,7 +90,8 @@ void BuildScene(Session& s, const Options& o) {
 int Play(Session& s, const Options& o) {
     RegisterGameComponentsOnce();
     game::LaunchOptions launch;
-    launch.levelFile = o.level;
+    // No start screens yet: a plain run opens the first level.
+    launch.levelFile = o.level.empty() ? std::string(BARKWELL_DATA_DIR) + "/levels/level01.tmj" : o.level;
     launch.stroke = o.stroke;
     try {
         game::Launch(*s.scene, *s.settings, launch);
