@@ -13,6 +13,17 @@ namespace eng {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-7;
+
+// A hook that throws is logged and the frame goes on: one broken behaviour must not end the run.
+template <class Fn>
+void Guarded(Component& c, const char* hook, Fn fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        log::Error(c.gameObject().name + ": " + hook + " failed: " + e.what());
+    }
+}
+
 constexpr double kMaxFrameDelta = 0.25;  // a stalled window must not make physics catch up for seconds
 }  // namespace
 
@@ -158,7 +169,7 @@ void Scene::RunStarts() {
         if (!c || c->started_ || c->owner_->destroying_) continue;
         if (!c->isActiveAndEnabled()) { waiting.push_back(w); continue; }
         c->started_ = true;
-        c->OnStart();
+        Guarded(*c, "start", [&] { c->OnStart(); });
     }
     pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
 }
@@ -179,7 +190,9 @@ static void ForEachLive(const std::vector<std::shared_ptr<GameObject>>& objects,
 }
 
 void Scene::RunFixedStep() {
-    ForEachLive(objects_, [](Component& c) { if (c.started_) c.OnFixedUpdate(); });
+    ForEachLive(objects_, [](Component& c) {
+        if (c.started_) Guarded(c, "fixed step", [&] { c.OnFixedUpdate(); });
+    });
     physics_->Step(static_cast<float>(Time::kFixedDelta));
     time_.fixedTime += Time::kFixedDelta;
     ++time_.fixedStepCount;
@@ -187,7 +200,9 @@ void Scene::RunFixedStep() {
 }
 
 void Scene::RunUpdates() {
-    ForEachLive(objects_, [](Component& c) { if (c.started_) c.OnUpdate(); });
+    ForEachLive(objects_, [](Component& c) {
+        if (c.started_) Guarded(c, "update", [&] { c.OnUpdate(); });
+    });
 }
 
 RoutineHandle Scene::StartRoutine(GameObject& owner, Routine r) {

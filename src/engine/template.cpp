@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/log.h"
+
 namespace eng {
 
 void RegisterPhysicsComponents(ComponentRegistry& registry);
@@ -227,6 +229,18 @@ const Template& TemplateLibrary::Get(const std::string& name) {
         throw;
     }
     return *loaded_.at(name);
+}
+
+const Template* TemplateLibrary::TryGet(const std::string& name) {
+    if (auto* t = Find(name)) return t;
+    if (std::find(failed_.begin(), failed_.end(), name) != failed_.end()) return nullptr;
+    try {
+        return &Get(name);
+    } catch (const DataError& e) {
+        failed_.push_back(name);
+        log::Error(e.what());
+        return nullptr;
+    }
 }
 
 const Template* TemplateLibrary::Find(const std::string& name) const {

@@ -99,12 +99,15 @@ public:
     // Throws DataError naming the file when it is missing or malformed.
     const Template& Get(const std::string& name);
     const Template* Find(const std::string& name) const;
+    // For lookups during play: nullptr when it cannot be loaded, with the reason logged once per name.
+    const Template* TryGet(const std::string& name);
     void Add(const std::string& name, Template t);
 
 private:
     std::string dir_;
     std::map<std::string, std::unique_ptr<Template>> loaded_;
     std::vector<std::string> loading_;  // guards against templates that name each other in a loop
+    std::vector<std::string> failed_;   // already logged by TryGet
 };
 
 // Reads a whole JSON file; DataError names the file and the parse error.

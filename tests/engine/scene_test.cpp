@@ -362,3 +362,19 @@ TEST(Templates, BuildATreeWithFieldsAndRefuseBadFilesByName) {
         }
     }
 }
+
+TEST(SceneLifecycle, AHookThatThrowsIsLoggedAndTheFrameGoesOn) {
+    struct Faulty : Component {
+        void OnUpdate() override { throw std::runtime_error("broken"); }
+    };
+    struct Counter : Component {
+        int updates = 0;
+        void OnUpdate() override { ++updates; }
+    };
+    Scene s;
+    s.CreateObject("faulty")->AddComponent<Faulty>();
+    auto* counter = s.CreateObject("counter")->AddComponent<Counter>();
+    s.Frame();
+    s.Frame();
+    EXPECT_EQ(counter->updates, 2);
+}

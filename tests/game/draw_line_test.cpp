@@ -52,7 +52,10 @@ TEST_P(DiscardedStrokeTest, LeavesNoLineCostsNothingAndTheLevelWaits) {
 INSTANTIATE_TEST_SUITE_P(
     Strokes, DiscardedStrokeTest,
     ::testing::Values(DiscardCase{"tap", {{5, 5}}}, DiscardCase{"jitter under the minimum spacing", {{5, 5}, {5.05f, 5}, {5.1f, 5}}},
-                      DiscardCase{"inside an obstacle", LevelFixture::Straight({-1, -1}, {1, 1}, 8)}),
+                      DiscardCase{"inside an obstacle", LevelFixture::Straight({-1, -1}, {1, 1}, 8)},
+                      // The gap is anchored where the last stroke left it (at first the origin, inside the
+                      // obstacle), so leaving the obstacle does not clear it.
+                      DiscardCase{"from inside an obstacle out", LevelFixture::Straight({0, 0}, {0, 8}, 16)}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(DrawLine, FinishedStrokeStartsPlayAndASecondOneIsRefused) {

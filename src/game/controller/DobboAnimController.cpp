@@ -36,7 +36,7 @@ eng::PuppetModel* DobboAnimController::uiModel() const {
 
 void DobboAnimController::SetSkinDobboByID(int idSkin, bool isUI) {
     auto* db = SkinDatabaseController::Instance.get();
-    const SkinDB* entry = db ? db->GetSkinsByID(idSkin, ETypeSkin::CHARACTER) : nullptr;
+    const SkinDB* entry = db ? db->GetSkinsByID(idSkin) : nullptr;
     if (objAnim) objAnim->Destroy();
     objAnim.reset();
     skeletonAnimation_.reset();
@@ -59,12 +59,16 @@ void DobboAnimController::BuildUIModel(int idSkin, const SkinDB& entry) {
     auto* graphic = o->GetComponentInChildren<eng::UIPuppet>();
     if (!graphic) return;
     skeletonGraphic_ = graphic->ref<eng::UIPuppet>();
-    graphic->model.Build(eng::PuppetData::FromTemplate(scene().templates().Get(entry.dataSpine)));
+    const eng::Template* data = scene().templates().TryGet(entry.dataSpine);
+    if (!data) return;
+    graphic->model.Build(eng::PuppetData::FromTemplate(*data));
     graphic->model.SetAnimation(kIdleAnimation, true);
 }
 
 void DobboAnimController::BuildLevelModel(const SkinDB& entry) {
-    eng::GameObject* o = scene().Instantiate(scene().templates().Get(entry.skinPrefabs), &gameObject());
+    const eng::Template* prefab = scene().templates().TryGet(entry.skinPrefabs);
+    if (!prefab) return;
+    eng::GameObject* o = scene().Instantiate(*prefab, &gameObject());
     objAnim = o->ref();
     auto* renderer = o->GetComponentInChildren<eng::PuppetRenderer>();
     if (!renderer) return;

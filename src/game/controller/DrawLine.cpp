@@ -47,7 +47,7 @@ void DrawLine::ResolveLinePrefab() {
     int id = d.currentSkinLine;
     if (d.tryNewSkin.isActive && d.tryNewSkin.typeSkin == ETypeSkin::LINE) id = d.tryNewSkin.idSkin;
     const SkinDB* skin = db->GetSkinsByID(id, ETypeSkin::LINE);
-    if (skin) linePrefab = &scene().templates().Get(skin->skinPrefabs);
+    if (skin) linePrefab = scene().templates().TryGet(skin->skinPrefabs);
 }
 
 bool DrawLine::CanDraw() const {
@@ -86,8 +86,9 @@ void DrawLine::Draw() {
     if (hitObj) UpdatePreview(p);
     eng::Vec2 gap = newPos - initMousePosition;
     float gapLength = gap.Length();
-    hitPlatform = gapLength < 1e-5f ? std::nullopt
-                                    : physics.Raycast(initMousePosition, gap / gapLength, gapLength, cantDrawOverLayer);
+    // A gap of no length still tests whether its one point lies inside an obstacle.
+    eng::Vec2 direction = gapLength < 1e-5f ? eng::Vec2{} : gap / gapLength;
+    hitPlatform = physics.Raycast(initMousePosition, direction, gapLength, cantDrawOverLayer);
     isTouchPlatform = hitPlatform.has_value() && hitObj;
     if (fingerHit || isTouchPlatform) return;
     if (preview_) preview_->SetPositionCount(0);

@@ -32,8 +32,9 @@ eng::Vec2 SpawnBeeController::GatheringPoint() {
 }
 
 void SpawnBeeController::Release(const eng::Template* prefab, const char* fallback) {
-    const eng::Template& t = prefab ? *prefab : scene().templates().Get(fallback);
-    eng::GameObject* bee = scene().Instantiate(t, &LevelController::Instance->gameObject(), gameObject().position(), 0);
+    const eng::Template* t = prefab ? prefab : scene().templates().TryGet(fallback);
+    if (!t) return;
+    eng::GameObject* bee = scene().Instantiate(*t, &LevelController::Instance->gameObject(), gameObject().position(), 0);
     if (auto* c = bee->GetComponent<BeeController>()) c->MoveToObjProtected(GatheringPoint(), eTypeMove);
     beeList.push_back(bee->ref());
 }

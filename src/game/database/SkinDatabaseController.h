@@ -30,6 +30,8 @@ public:
 
     // The entry, or nullptr after logging "can't find skin".
     const SkinDB* GetSkinsByID(int id, ETypeSkin type) const;
+    // A character skin.
+    const SkinDB* GetSkinsByID(int id) const { return GetSkinsByID(id, ETypeSkin::CHARACTER); }
 };
 
 }  // namespace game
