@@ -189,7 +189,7 @@ void AudioSource::SetVolume(float v) {
     voiceVolume_ = volume;
 }
 
-bool AudioSource::isPlaying() const { return playing_ && (loop || Now() < endsAt_); }
+bool AudioSource::isPlaying() const { return playing_ && (loop || Now() + 1e-6 < endsAt_); }
 
 void AudioSource::OnUpdate() {
     if (!playing_) return;

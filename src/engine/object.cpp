@@ -97,11 +97,12 @@ GameObject* GameObject::FindChild(const std::string& childName) const {
     return nullptr;
 }
 
-void GameObject::MarkPoseChanged() { ++poseVersion_; }
+namespace { unsigned gPoseCounter = 0; }
+void GameObject::MarkPoseChanged() { poseVersion_ = ++gPoseCounter; }
 
 unsigned GameObject::poseVersion() const {
     unsigned v = 0;
-    for (const GameObject* o = this; o; o = o->parent_) v += o->poseVersion_;
+    for (const GameObject* o = this; o; o = o->parent_) v = std::max(v, o->poseVersion_);
     return v;
 }
 

@@ -212,7 +212,17 @@ void PhysicsWorld::Step(float dt) {
     }
     PushMovedPoses(impl_->world);
     impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
-    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) PullPose(*b, *LinkOf(*b));
+    // Parents first, so a child's world pose is written after the parent it hangs from has moved.
+    std::vector<std::pair<int, b2Body*>> order;
+    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
+        int depth = 0;
+        for (GameObject* o = LinkOf(*b)->object->parent(); o; o = o->parent()) ++depth;
+        order.push_back({depth, b});
+    }
+    std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    for (auto& [d, b] : order) PullPose(*b, *LinkOf(*b));
+    for (auto& [d, b] : order)
+        if (b->GetType() == b2_dynamicBody && b->IsAwake() && b->IsEnabled()) LinkOf(*b)->pose = LinkOf(*b)->object->poseVersion();
 }
 
 namespace {

@@ -93,7 +93,7 @@ public:
     float speed = 4.0f, lifetime = 0.6f, size = 0.15f;
     bool playOnStart = true;
     void Play();
-    bool isPlaying() const { return age_ < lifetime; }
+    bool isPlaying() const { return age_ + 1e-6 < lifetime; }
     void Load(const FieldReader& f) override;  // count, speed, lifetime, size, playOnStart
     void OnStart() override { if (playOnStart) Play(); }
     void OnUpdate() override;
@@ -102,7 +102,7 @@ public:
 private:
     struct P { Vec2 pos, vel; };
     std::vector<P> particles_;
-    float age_ = 1e9f;
+    double age_ = 1e9;  // summed frame times; a float would run a frame long
 };
 
 // Triangulates a simple closed outline (either winding) into triangles for filling.

@@ -12,7 +12,7 @@
 namespace eng {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-7;
+constexpr double kTimeEpsilon = 1e-6;  // float durations of up to an hour still end on their frame
 
 // A hook that throws is logged and the frame goes on: one broken behaviour must not end the run.
 template <class Fn>
@@ -29,7 +29,7 @@ constexpr double kMaxFrameDelta = 0.25;  // a stalled window must not make physi
 
 Scene::Scene()
     : physics_(std::make_unique<PhysicsWorld>(*this)),
-      tweens_(std::make_unique<Tweens>()),
+      tweens_(std::make_unique<Tweens>(time_)),
       camera_(std::make_unique<Camera>()),
       ui_(std::make_unique<UISystem>(*this)),
       templates_(std::make_unique<TemplateLibrary>()) {}
@@ -69,7 +69,13 @@ GameObject* Scene::Instantiate(const Template& t, GameObject* parent, Vec2 posit
     std::vector<Component*> made;
     std::size_t first = objects_.size();
     ++building_;
-    BuildNode(t.root(), parent, made);
+    try {
+        BuildNode(t.root(), parent, made);
+    } catch (...) {
+        --building_;
+        if (objects_.size() > first) objects_[first]->Destroy();  // no half-made tree is left behind
+        throw;
+    }
     --building_;
     GameObject* root = objects_[first].get();
     root->SetPosition(position);
@@ -79,10 +85,9 @@ GameObject* Scene::Instantiate(const Template& t, GameObject* parent, Vec2 posit
 }
 
 GameObject* Scene::Instantiate(const Template& t, GameObject* parent) {
-    GameObject* o = Instantiate(t, parent, {}, 0.0f);
-    o->SetLocalPosition(t.root().position);
-    o->SetLocalRotation(t.root().rotation);
-    return o;
+    Vec2 p = parent ? parent->TransformPoint(t.root().position) : t.root().position;
+    float r = (parent ? parent->rotation() : 0.0f) + t.root().rotation;
+    return Instantiate(t, parent, p, r);
 }
 
 void Scene::RegisterComponent(Component& c) {
@@ -270,17 +275,26 @@ void Scene::RunRoutines() {
 }
 
 void Scene::DestroyNow(GameObject& o) {
-    if (o.destroyed_) return;
+    if (o.destroyed_) {
+        if (o.parent_) {
+            auto& sib = o.parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+            o.parent_ = nullptr;
+        }
+        return;
+    }
     o.destroyed_ = true;
     for (auto* ch : std::vector<GameObject*>(o.children_)) DestroyNow(*ch);
     StopRoutinesOf(o);
-    bool active = o.activeInHierarchy();
-    for (auto it = o.components_.rbegin(); it != o.components_.rend(); ++it) {
+    auto comps = o.components_;  // OnDestroy may add components
+    for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
         Component& c = **it;
         if (!c.created_) continue;
-        if (active && c.enabled_) c.OnDisable();
+        // An earlier OnDestroy may have deactivated the object, which already disabled the rest.
+        if (o.activeInHierarchy() && c.enabled_) c.OnDisable();
         c.OnDestroy();
     }
+    for (auto* ch : std::vector<GameObject*>(o.children_)) DestroyNow(*ch);
     if (o.parent_) {
         auto& sib = o.parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());

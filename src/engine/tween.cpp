@@ -88,6 +88,7 @@ bool Tween::Advance(double dt) {
                                                                         : static_cast<float>(elapsed_ / duration_);
     if (track_.apply) track_.apply(ease_.Apply(t));
     if (onStep_) onStep_();
+    if (dead_) return false;
     if (t < 1.0f) return true;
     dead_ = true;
     if (onComplete_) onComplete_();
@@ -95,6 +96,7 @@ bool Tween::Advance(double dt) {
 }
 
 TweenRef Tweens::Add(TweenRef t) {
+    t->bornFrame_ = time_.frameCount;
     running_.push_back(t);
     return t;
 }
@@ -151,7 +153,7 @@ TweenRef Tweens::Sequence(std::vector<TweenRef> steps, GameObject* target) {
     std::weak_ptr<GameObject> w = target ? target->weak_from_this() : std::weak_ptr<GameObject>();
     auto seq = std::make_shared<Tween>(w, target != nullptr, 0.0f, Tween::Track{});
     for (auto& s : steps) {
-        std::erase(running_, s);
+        s->inSequence_ = true;
         seq->duration_ += s->duration_ + s->delay_;
     }
     seq->sequence_ = std::move(steps);
@@ -166,12 +168,15 @@ void Tweens::KillAll(GameObject& target, bool complete) {
 }
 
 void Tweens::Update(double gameDt, double realDt) {
-    std::size_t n = running_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        auto t = running_[i];  // callbacks may add tweens
-        t->Advance(t->usesRealTime() ? realDt : gameDt);
+    // A tween made earlier in this frame (in an update or a routine) begins at this frame's time and
+    // takes nothing from it, so it lasts exactly as long as a routine's wait of the same length.
+    auto snapshot = running_;  // callbacks may add tweens or fold running ones into a sequence
+    for (auto& t : snapshot) {
+        if (t->inSequence_) continue;
+        bool madeThisFrame = t->bornFrame_ == time_.frameCount;
+        t->Advance(madeThisFrame ? 0.0 : (t->usesRealTime() ? realDt : gameDt));
     }
-    std::erase_if(running_, [](const TweenRef& t) { return !t->isActive(); });
+    std::erase_if(running_, [](const TweenRef& t) { return !t->isActive() || t->inSequence_; });
 }
 
 }  // namespace eng

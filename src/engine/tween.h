@@ -5,6 +5,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/time.h"
 
 namespace eng {
 
@@ -70,6 +71,8 @@ protected:
     Ease ease_;
     double delay_ = 0, elapsed_ = 0;
     bool speedBased_ = false, realTime_ = false, begun_ = false, dead_ = false;
+    bool inSequence_ = false;  // advanced by its sequence, not by Tweens
+    std::int64_t bornFrame_ = -1;  // the frame it was made in
     std::function<void()> onStep_, onComplete_;
     std::vector<TweenRef> sequence_;  // a sequence plays these one after another
     std::size_t seqIndex_ = 0;
@@ -78,6 +81,7 @@ protected:
 // Creates and runs the tweens of a scene.
 class Tweens {
 public:
+    explicit Tweens(const Time& time) : time_(time) {}
     TweenRef Move(GameObject& target, Vec2 to, float duration);
     TweenRef MoveBy(GameObject& target, Vec2 by, float duration);
     TweenRef Rotate(GameObject& target, float toDeg, float duration);
@@ -97,6 +101,7 @@ public:
 
 private:
     TweenRef Add(TweenRef t);
+    const Time& time_;
     std::vector<TweenRef> running_;
 };
 
