@@ -117,6 +117,25 @@ TEST(LevelFlow, StarsFallThroughTheBandsAsALongStrokeIsDrawn) {
     EXPECT_NEAR(game::UIBattleController::Instance->sliderScore->value, 300 - f.level->lineLenghtCurrent, 1e-3);
 }
 
+TEST(LevelFlow, AfterAWinTheDogsStayFrozenWhateverTheBeesDo) {
+    LevelFixture f;
+    f.level->timeToEndLv = 1;
+    f.AddObstacle({0, -10}, {20, 1});
+    eng::GameObject* dog = f.AddDog({0, -8});
+    // A steady stream, so bees are still arriving (and some on their entry flight) when the level is won.
+    f.AddHive({0, 4}, {0, 1}, 40, 0.1f);
+    f.Step();
+    StartByStroke(f);
+    f.Step(60);
+    ASSERT_EQ(f.ui().popupWinCount, 1);
+    Vec2 at = dog->position();
+    f.Step(180);
+    EXPECT_EQ(dog->position(), at);
+    EXPECT_EQ(dog->GetComponent<eng::RigidBody>()->bodyType(), eng::BodyType::Static);
+    EXPECT_EQ(f.ui().popupLoseCount, 0);
+    EXPECT_EQ(f.level->lvState, ELevelState::FINISH);
+}
+
 TEST(LevelFlow, WinStoresTheStarsAndFreezesTheDogs) {
     LevelFixture f;
     f.level->timeToEndLv = 2;
@@ -238,17 +257,19 @@ TEST(LevelFlow, HintIsHiddenUntilBoughtAndGoneOncePlayStarts) {
     }
 }
 
-TEST(LevelFlow, TrialCharacterSkinDressesEveryDog) {
-    for (bool trialOn : {false, true}) {
+TEST(LevelFlow, TrialCharacterSkinDressesEveryDogATrialLineSkinDoesNot) {
+    struct Case { bool active; game::ETypeSkin type; const char* expected; };
+    for (Case c : {Case{false, game::ETypeSkin::CHARACTER, "DobboSkin1"}, Case{true, game::ETypeSkin::CHARACTER, "DobboSkin2"},
+                   Case{true, game::ETypeSkin::LINE, "DobboSkin1"}}) {
         LevelFixture f;
-        f.record().tryNewSkin = {trialOn, game::ETypeSkin::CHARACTER, 2};
+        f.record().tryNewSkin = {c.active, c.type, 2};
         eng::GameObject* a = f.AddDog({-3, 0});
         eng::GameObject* b = f.AddDog({3, 0});
         f.Step();
         for (eng::GameObject* dog : {a, b}) {
             auto* anim = dog->FindChild("dobboprite")->GetComponent<game::DobboAnimController>();
             ASSERT_TRUE(anim->objAnim);
-            EXPECT_EQ(anim->objAnim->name, trialOn ? "DobboSkin2" : "DobboSkin1");
+            EXPECT_EQ(anim->objAnim->name, c.expected);
         }
     }
 }
