@@ -3,9 +3,11 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/template.h"
 #include "game/GameScene.h"
@@ -18,6 +20,7 @@
 #include "game/database/TiledLevelLoader.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
+#include "game/ui/UIBattleController.h"
 
 namespace game {
 
@@ -29,14 +32,46 @@ public:
     std::string file;
 };
 
-// "level07.tmj" is level 7; a name without a number is level 1.
-int LevelNumberOf(const std::string& path) {
-    std::string stem = std::filesystem::path(path).stem().string();
+// The stem of "level07.tmj" split into "level" and "07"; no trailing digits gives an empty number.
+std::pair<std::string, std::string> SplitNumber(const std::string& stem) {
     std::size_t digits = stem.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) --digits;
-    if (digits == stem.size() || stem.size() - digits > 6) return 1;
-    int n = std::stoi(stem.substr(digits));
+    return {stem.substr(0, digits), stem.substr(digits)};
+}
+
+// "level07.tmj" is level 7; a name without a number is level 1.
+int LevelNumberOf(const std::string& path) {
+    std::string number = SplitNumber(std::filesystem::path(path).stem().string()).second;
+    if (number.empty() || number.size() > 6) return 1;
+    int n = std::stoi(number);
     return n > 0 ? n : 1;
+}
+
+// The lowest numbered map of a folder, by file name when numbers tie.
+std::string FirstLevelOf(const std::filesystem::path& folder, const std::string& fallback) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string best = fallback;
+    auto key = [](const fs::path& p) { return std::make_pair(LevelNumberOf(p.string()), p.filename().string()); };
+    for (const auto& e : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
+        fs::path candidate = folder / e.path().filename();
+        if (e.is_regular_file(ec) && candidate.extension() == ".tmj" && key(candidate) < key(best))
+            best = candidate.string();
+    }
+    return best;
+}
+
+// The map after this one: the next number beside it, else the folder's first, so the last level loops round.
+std::string NextLevelFile(const std::string& file) {
+    namespace fs = std::filesystem;
+    fs::path path(file);
+    auto [prefix, number] = SplitNumber(path.stem().string());
+    std::string next = std::to_string(LevelNumberOf(file) + 1);
+    if (next.size() < number.size()) next.insert(0, number.size() - next.size(), '0');
+    fs::path candidate = path.parent_path() / (prefix + next + path.extension().string());
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+    return FirstLevelOf(path.parent_path(), file);
 }
 
 void StartLevelFile(eng::Scene& scene, const TiledLevel& level) {
@@ -47,6 +82,37 @@ void StartLevelFile(eng::Scene& scene, const TiledLevel& level) {
     TiledLevelLoader::Build(scene, level);
     if (auto* ui = UIManager::Instance.get()) ui->ShowUIBattle();
     TrackingClass::LevelStartTracking();
+}
+
+// The drawer outlives levels: it forgets the old lines so the next stroke starts clean.
+void ResetDrawer(eng::Scene& scene) {
+    auto* drawer = scene.FindObjectOfType<DrawLine>(true);
+    if (!drawer) return;
+    drawer->DestroyAllLine();
+    drawer->currentLine.reset();
+    drawer->hitObj = false;
+    drawer->check = drawer->isNewPoint = true;
+    if (auto* preview = drawer->preview()) preview->SetPositionCount(0);
+}
+
+// Swaps the finished level for the next one (won) or a fresh copy of it (lost).
+void ContinueLevel(eng::Scene& scene, LaunchedLevel& launched, bool won) {
+    std::string file = won ? NextLevelFile(launched.file) : launched.file;
+    std::optional<TiledLevel> level;
+    try {
+        level = TiledLevelLoader::Read(file);
+    } catch (const eng::DataError& e) {
+        eng::log::Error(std::string("cannot go on: ") + e.what());
+        return;
+    }
+    if (auto* old = LevelController::Instance.get()) {
+        old->gameObject().SetActive(false);  // its bodies leave the world before the new level's first step
+        old->gameObject().Destroy();
+    }
+    ResetDrawer(scene);
+    if (auto* hud = UIBattleController::Instance.get()) hud->rePlay = !won;
+    launched.file = file;
+    StartLevelFile(scene, *level);
 }
 
 const char* ResultOf() {
@@ -107,8 +173,13 @@ void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
     CreateGameScene(scene);
     eng::GameObject* host = scene.CreateObject("Launch");
     if (level) {
-        host->AddComponent<LaunchedLevel>()->file = options.levelFile;
+        auto* launched = host->AddComponent<LaunchedLevel>();
+        launched->file = options.levelFile;
         StartLevelFile(scene, *level);
+        if (auto* ui = UIManager::Instance.get())
+            ui->onContinue = [&scene, ref = launched->ref<LaunchedLevel>()](bool won) {
+                if (auto* l = ref.get()) ContinueLevel(scene, *l, won);
+            };
     }
     if (!options.stroke.empty()) host->AddComponent<StrokeDriver>()->points = std::move(stroke);
 }

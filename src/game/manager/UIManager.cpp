@@ -1,11 +1,58 @@
 #include "game/manager/UIManager.h"
 
 #include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "game/controller/LevelController.h"
 #include "game/ui/UIBattleController.h"
 
 namespace game {
+
+namespace {
+
+// Above every HUD widget, so the panel hides the HUD's buttons from the pointer too.
+constexpr int kPanelOrder = 100;
+const eng::Color kInk{0.16f, 0.12f, 0.28f, 1.0f};
+const eng::Color kGold{1.0f, 0.80f, 0.15f, 1.0f};
+const eng::Color kMissedStar{0.78f, 0.74f, 0.68f, 1.0f};
+
+template <class T>
+T* PanelWidget(eng::GameObject* panel, const char* name, eng::Vec2 pos, eng::Vec2 size, int above) {
+    T* w = panel->scene().CreateObject(name, panel)->AddComponent<T>();
+    w->position = pos;
+    w->size = size;
+    w->sortingOrder = kPanelOrder + above;
+    return w;
+}
+
+void BuildCard(eng::GameObject* panel, eng::Vec2 screen, bool won) {
+    eng::Vec2 mid = screen * 0.5f;
+    // The backdrop takes the pointer, so nothing under the panel can be drawn on or pressed.
+    auto* backdrop = PanelWidget<eng::UIImage>(panel, "Backdrop", mid, screen, 0);
+    backdrop->color = {0.0f, 0.0f, 0.0f, 0.6f};
+    auto* frame = PanelWidget<eng::UIImage>(panel, "CardFrame", mid, {540, 500}, 1);
+    frame->color = kInk;
+    auto* face = PanelWidget<eng::UIImage>(panel, "CardFace", mid, {516, 476}, 2);
+    face->color = {1.0f, 0.97f, 0.88f, 1.0f};
+    auto* title = PanelWidget<eng::UIText>(panel, "txtTitle", mid + eng::Vec2{0, -160}, {480, 70}, 3);
+    title->text = won ? "LEVEL COMPLETE" : "LEVEL FAILED";
+    title->fontSize = 46;
+    title->color = kInk;
+}
+
+void BuildStars(eng::GameObject* panel, eng::Vec2 mid, int stars) {
+    for (int i = 0; i < 3; ++i) {
+        std::string name = "imgStar" + std::to_string(i);
+        eng::Vec2 pos = mid + eng::Vec2{(i - 1) * 130.0f, i == 1 ? -40.0f : -20.0f};
+        auto* star = PanelWidget<StarImage>(panel, name.c_str(), pos, {i == 1 ? 120.0f : 100.0f, 120}, 3);
+        star->color = i < stars ? kGold : kMissedStar;
+        star->raycastTarget = false;
+    }
+}
+
+}  // namespace
 
 void UIManager::OnCreate() { Instance = ref<UIManager>(); }
 
@@ -19,11 +66,49 @@ void UIManager::ShowPopupWin(bool useAds, bool completeNewLevel) {
     lastWinCompleteNewLevel = completeNewLevel;
     eng::log::Info(std::string("popup win asked (ads ") + (useAds ? "yes" : "no") + ", new level " +
                    (completeNewLevel ? "yes" : "no") + ")");
+    auto* level = LevelController::Instance.get();
+    ShowEndPanel(true, useAds || !level ? 3 : level->score);
 }
 
 void UIManager::ShowPopupLose() {
     ++popupLoseCount;
     eng::log::Info("popup lose asked");
+    ShowEndPanel(false, 0);
+}
+
+void UIManager::ShowEndPanel(bool won, int stars) {
+    CloseEndPanel();
+    eng::GameObject* panel = scene().CreateObject(won ? "PopupWin" : "PopupLose", &gameObject());
+    int uiLayer = scene().physics().layers().Index("UI");
+    panel->layer = uiLayer >= 0 ? uiLayer : 0;
+    endPanel_ = panel->ref();
+    eng::Vec2 screen = scene().camera().screenSize;
+    BuildCard(panel, screen, won);
+    BuildStars(panel, screen * 0.5f, stars);
+    auto* button = PanelWidget<eng::UIButton>(panel, "btnContinue", screen * 0.5f + eng::Vec2{0, 150}, {260, 96}, 3);
+    button->label = won ? "NEXT" : "RETRY";
+    button->fontSize = 44;
+    if (won) button->color = {0.55f, 0.85f, 0.45f, 1.0f};
+    button->onClick = [this, won] { Continue(won); };
+}
+
+void UIManager::CloseEndPanel() {
+    eng::GameObject* panel = endPanel_.get();
+    endPanel_.reset();
+    if (!panel) return;
+    panel->SetActive(false);  // gone from the pointer and the screen this frame, not after destruction
+    panel->Destroy();
+}
+
+eng::UIButton* UIManager::endPanelButton() const {
+    eng::GameObject* panel = endPanel_.get();
+    eng::GameObject* button = panel ? panel->FindChild("btnContinue") : nullptr;
+    return button ? button->GetComponent<eng::UIButton>() : nullptr;
+}
+
+void UIManager::Continue(bool won) {
+    CloseEndPanel();
+    if (onContinue) onContinue(won);
 }
 
 void UIManager::ShowUIBattle() {
