@@ -251,6 +251,15 @@ bool Scene::Resume(RunningRoutine& r) {
     return true;
 }
 
+// Frees the frames of routines that finished or were stopped; never called while one is running.
+void Scene::SweepStoppedRoutines() {
+    std::erase_if(routines_, [](RunningRoutine& r) {
+        if (*r.running) return false;
+        r.handle.destroy();
+        return true;
+    });
+}
+
 void Scene::StopRoutinesOf(const GameObject& owner) {
     for (auto& r : routines_)
         if (r.owner == &owner) *r.running = false;
@@ -267,11 +276,7 @@ void Scene::RunRoutines() {
         if (!WaitOver(r.handle.promise().wait)) continue;
         if (!Resume(r)) *r.running = false;
     }
-    std::erase_if(routines_, [](RunningRoutine& r) {
-        if (*r.running) return false;
-        r.handle.destroy();
-        return true;
-    });
+    SweepStoppedRoutines();
 }
 
 void Scene::DestroyNow(GameObject& o) {
@@ -316,11 +321,7 @@ void Scene::RunDestruction() {
             if (!parentQueued) DestroyNow(*o);
         }
     }
-    std::erase_if(routines_, [](RunningRoutine& r) {
-        if (*r.running) return false;
-        r.handle.destroy();
-        return true;
-    });
+    SweepStoppedRoutines();
     // Releasing the last owner makes every handle to these objects read empty.
     std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroying_ && !o->parent_; });
 }

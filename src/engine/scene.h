@@ -122,6 +122,7 @@ private:
     void RunFixedStep();
     void RunUpdates();
     void RunRoutines();
+    void SweepStoppedRoutines();
     void RunDestruction();
     void Draw();
     void DestroyNow(GameObject& o);
