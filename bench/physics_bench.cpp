@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/physics.h"
-#include "engine/scene.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

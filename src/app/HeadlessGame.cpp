@@ -3,10 +3,10 @@
 #include <cmath>
 #include <mutex>
 
-#include "engine/render.h"
-#include "engine/scene.h"
-#include "engine/settings.h"
-#include "engine/template.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/settings.h"
+#include "engine/scene/template.h"
 
 namespace app {
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/math.h"
-#include "engine/platform.h"
+#include "engine/platform/math.h"
+#include "engine/platform/platform.h"
 #include "game/Launch.h"
 
 namespace eng {

@@ -7,12 +7,12 @@
 
 #include "app/Options.h"
 #include "app/SdlWindow.h"
-#include "engine/log.h"
-#include "engine/platform.h"
-#include "engine/render.h"
-#include "engine/scene.h"
-#include "engine/settings.h"
-#include "engine/template.h"
+#include "engine/platform/log.h"
+#include "engine/platform/platform.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/settings.h"
+#include "engine/scene/template.h"
 #include "game/Launch.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/log.h"
+#include "engine/platform/log.h"
 
 namespace app {
 

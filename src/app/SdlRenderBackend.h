@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render.h"
+#include "engine/drawing/render.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

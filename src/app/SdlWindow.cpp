@@ -6,9 +6,9 @@
 
 #include "app/SdlAudioBackend.h"
 #include "app/SdlRenderBackend.h"
-#include "engine/log.h"
-#include "engine/render.h"
-#include "engine/scene.h"
+#include "engine/platform/log.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
 
 namespace app {
 

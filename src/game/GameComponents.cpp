@@ -1,5 +1,5 @@
-#include "engine/puppet.h"
-#include "engine/template.h"
+#include "engine/drawing/puppet.h"
+#include "engine/scene/template.h"
 #include "game/Launch.h"
 #include "game/controller/BeeController.h"
 #include "game/controller/DobboAnimController.h"

@@ -5,11 +5,11 @@
 #include <optional>
 #include <utility>
 
-#include "engine/audio.h"
-#include "engine/log.h"
-#include "engine/render.h"
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/sound/audio.h"
+#include "engine/platform/log.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "game/GameScene.h"
 #include "game/StrokeDriver.h"
 #include "game/TrackingClass.h"

@@ -3,10 +3,10 @@
 #include <charconv>
 #include <sstream>
 
-#include "engine/log.h"
-#include "engine/render.h"
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/platform/log.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "game/controller/LevelController.h"
 
 namespace game {

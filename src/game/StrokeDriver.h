@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/object.h"
+#include "engine/platform/math.h"
+#include "engine/scene/object.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/TrackingClass.h"
 
-#include "engine/log.h"
+#include "engine/platform/log.h"
 #include "game/manager/PlayerDataManager.h"
 
 namespace game {

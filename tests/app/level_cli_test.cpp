@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/HeadlessGame.h"
-#include "engine/template.h"
+#include "engine/scene/template.h"
 #include "game/StrokeDriver.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/audio.h"
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/sound/audio.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 
 namespace {
 

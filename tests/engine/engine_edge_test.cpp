@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/physics.h"
-#include "engine/render.h"
-#include "engine/scene.h"
-#include "engine/template.h"
-#include "engine/tween.h"
+#include "engine/sound/audio.h"
+#include "engine/physics/physics.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/scene/tween.h"
 
 // Hooks that reshape the scene while it is being changed, and timers that must end on their frame.
 

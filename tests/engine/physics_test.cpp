@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics.h"
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 
 using namespace eng;
 using nlohmann::json;

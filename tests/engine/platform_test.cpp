@@ -1,4 +1,4 @@
-#include "engine/platform.h"
+#include "engine/platform/platform.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <iterator>
 #include <optional>
 
-#include "engine/log.h"
+#include "engine/platform/log.h"
 
 namespace fs = std::filesystem;
 

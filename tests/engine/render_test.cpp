@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/render.h"
-#include "engine/scene.h"
-#include "engine/template.h"
-#include "engine/ui.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/interface/ui.h"
 
 namespace {
 

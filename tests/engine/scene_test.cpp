@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics.h"
-#include "engine/scene.h"
-#include "engine/template.h"
-#include "engine/tween.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/scene/tween.h"
 
 using namespace eng;
 

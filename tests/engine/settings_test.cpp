@@ -1,4 +1,4 @@
-#include "engine/settings.h"
+#include "engine/storage/settings.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

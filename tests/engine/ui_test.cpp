@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene.h"
-#include "engine/template.h"
-#include "engine/ui.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/interface/ui.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "app/HeadlessGame.h"
-#include "engine/object.h"
-#include "engine/scene.h"
-#include "engine/ui.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
+#include "engine/interface/ui.h"
 #include "game/TrackingClass.h"
 #include "game/controller/DrawLine.h"
 #include "game/controller/LevelController.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/puppet.h"
+#include "engine/drawing/puppet.h"
 #include "game/controller/DobboAnimController.h"
 #include "game/controller/ObjProtectedController.h"
 #include "game/ui/UIBattleController.h"

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/HeadlessGame.h"
-#include "engine/physics.h"
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "game/controller/LevelController.h"
 #include "game/controller/SpawnBeeController.h"
 #include "game/database/TiledLevelLoader.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/audio.h"
-#include "engine/physics.h"
-#include "engine/render.h"
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/sound/audio.h"
+#include "engine/physics/physics.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "game/TrackingClass.h"
 #include "game/controller/LevelController.h"
 #include "game/controller/ObjProtectedController.h"

@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/routine.h"
-#include "engine/tween.h"
+#include "engine/platform/math.h"
+#include "engine/scene/object.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/tween.h"
 #include "game/GameTypes.h"
 
 namespace eng {

@@ -1,9 +1,9 @@
 #include "game/controller/DobboAnimController.h"
 
-#include "engine/log.h"
-#include "engine/puppet.h"
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/platform/log.h"
+#include "engine/drawing/puppet.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/GamePlayManager.h"
 

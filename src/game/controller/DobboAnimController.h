@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "game/GameTypes.h"
 
 namespace eng {

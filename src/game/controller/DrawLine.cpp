@@ -1,8 +1,8 @@
 #include "game/controller/DrawLine.h"
 
-#include "engine/render.h"
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "game/controller/LevelController.h"
 #include "game/controller/Line.h"
 #include "game/database/SkinDatabaseController.h"

@@ -2,9 +2,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/physics.h"
+#include "engine/platform/math.h"
+#include "engine/scene/object.h"
+#include "engine/physics/physics.h"
 
 namespace eng {
 class Camera;

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "engine/physics.h"
-#include "engine/template.h"
-#include "engine/ui.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/template.h"
+#include "engine/interface/ui.h"
 #include "game/TrackingClass.h"
 #include "game/controller/ObjProtectedController.h"
 #include "game/controller/SpawnBeeController.h"

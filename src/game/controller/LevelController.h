@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/routine.h"
+#include "engine/scene/object.h"
+#include "engine/scene/routine.h"
 #include "game/GameTypes.h"
 
 namespace game {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/physics.h"
-#include "engine/render.h"
-#include "engine/scene.h"
-#include "engine/template.h"
-#include "engine/ui.h"
+#include "engine/physics/physics.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/interface/ui.h"
 #include "game/controller/LevelController.h"
 #include "game/prototype/LuoiCauMorRong.h"
 #include "game/ui/UIBattleController.h"

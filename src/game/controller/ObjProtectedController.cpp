@@ -1,9 +1,9 @@
 #include "game/controller/ObjProtectedController.h"
 
-#include "engine/audio.h"
-#include "engine/physics.h"
-#include "engine/render.h"
-#include "engine/template.h"
+#include "engine/sound/audio.h"
+#include "engine/physics/physics.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/template.h"
 #include "game/TrackingClass.h"
 #include "game/controller/DobboAnimController.h"
 #include "game/controller/LevelController.h"

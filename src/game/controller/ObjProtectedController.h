@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "engine/object.h"
-#include "engine/routine.h"
+#include "engine/scene/object.h"
+#include "engine/scene/routine.h"
 #include "game/GameTypes.h"
 
 namespace eng {

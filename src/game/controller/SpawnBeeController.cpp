@@ -1,7 +1,7 @@
 #include "game/controller/SpawnBeeController.h"
 
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "game/controller/BeeController.h"
 #include "game/controller/LevelController.h"
 

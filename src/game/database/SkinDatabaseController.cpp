@@ -1,6 +1,6 @@
 #include "game/database/SkinDatabaseController.h"
 
-#include "engine/log.h"
+#include "engine/platform/log.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "game/GameTypes.h"
 
 namespace game {

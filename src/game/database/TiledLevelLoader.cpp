@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/math.h"
+#include "engine/platform/math.h"
 
-#include "engine/template.h"
+#include "engine/scene/template.h"
 
 namespace eng {
 class Scene;

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/object.h"
+#include "engine/sound/audio.h"
+#include "engine/scene/object.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <map>
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "game/GameTypes.h"
 
 namespace game {

@@ -1,10 +1,10 @@
 #include "game/manager/UIManager.h"
 
-#include "engine/log.h"
-#include "engine/physics.h"
-#include "engine/render.h"
-#include "engine/scene.h"
-#include "engine/ui.h"
+#include "engine/platform/log.h"
+#include "engine/physics/physics.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+#include "engine/interface/ui.h"
 #include "game/controller/LevelController.h"
 #include "game/ui/UIBattleController.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 
-#include "engine/math.h"
-#include "engine/object.h"
+#include "engine/platform/math.h"
+#include "engine/scene/object.h"
 
 namespace eng {
 class UIButton;

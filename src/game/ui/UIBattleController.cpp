@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/log.h"
-#include "engine/physics.h"
-#include "engine/render.h"
-#include "engine/scene.h"
+#include "engine/platform/log.h"
+#include "engine/physics/physics.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
 #include "game/controller/LevelController.h"
 #include "game/manager/PlayerDataManager.h"
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/scene/object.h"
+#include "engine/interface/ui.h"
 
 namespace game {
 

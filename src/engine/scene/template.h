@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/tween.h"
+#include "engine/platform/math.h"
+#include "engine/scene/object.h"
+#include "engine/scene/tween.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/tween.h"
+#include "engine/scene/tween.h"
 
 #include <algorithm>
 

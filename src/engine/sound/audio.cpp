@@ -1,13 +1,13 @@
-#include "engine/audio.h"
+#include "engine/sound/audio.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
 
-#include "engine/log.h"
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/platform/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 
 namespace eng {
 

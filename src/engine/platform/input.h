@@ -1,7 +1,7 @@
 #pragma once
 #include <deque>
 
-#include "engine/math.h"
+#include "engine/platform/math.h"
 
 namespace eng {
 

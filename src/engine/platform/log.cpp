@@ -1,4 +1,4 @@
-#include "engine/log.h"
+#include "engine/platform/log.h"
 
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/time.h"
+#include "engine/platform/math.h"
+#include "engine/scene/object.h"
+#include "engine/platform/time.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
-#include "engine/routine.h"
+#include "engine/scene/routine.h"
 
 #include <exception>
 
-#include "engine/log.h"
+#include "engine/platform/log.h"
 
 namespace eng {
 

@@ -8,8 +8,8 @@
 #include <map>
 #include <utility>
 
-#include "engine/physics.h"
-#include "engine/physics_shapes.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_shapes.h"
 
 namespace eng {
 

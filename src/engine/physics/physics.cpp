@@ -1,4 +1,4 @@
-#include "engine/physics.h"
+#include "engine/physics/physics.h"
 
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
@@ -8,9 +8,9 @@
 #include <set>
 #include <tuple>
 
-#include "engine/physics_shapes.h"
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/physics/physics_shapes.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 
 namespace eng {
 

@@ -1,9 +1,9 @@
-#include "engine/puppet.h"
+#include "engine/drawing/puppet.h"
 
 #include <cmath>
 
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 
 namespace eng {
 

@@ -1,13 +1,13 @@
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 #include <algorithm>
 
-#include "engine/log.h"
-#include "engine/physics.h"
-#include "engine/render.h"
-#include "engine/template.h"
-#include "engine/tween.h"
-#include "engine/ui.h"
+#include "engine/platform/log.h"
+#include "engine/physics/physics.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/template.h"
+#include "engine/scene/tween.h"
+#include "engine/interface/ui.h"
 
 namespace eng {
 

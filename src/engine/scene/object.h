@@ -4,8 +4,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/routine.h"
+#include "engine/platform/math.h"
+#include "engine/scene/routine.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/settings.h"
+#include "engine/storage/settings.h"
 
 #include <sqlite3.h>
 

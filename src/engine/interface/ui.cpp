@@ -1,12 +1,12 @@
-#include "engine/ui.h"
+#include "engine/interface/ui.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
-#include "engine/render.h"
-#include "engine/scene.h"
-#include "engine/template.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 
 namespace eng {
 

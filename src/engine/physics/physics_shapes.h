@@ -2,7 +2,7 @@
 // Shape helpers shared by the physics sources; not part of the engine's surface.
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/platform/math.h"
 
 namespace eng {
 

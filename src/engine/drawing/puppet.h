@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/math.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/platform/math.h"
+#include "engine/drawing/render.h"
+#include "engine/interface/ui.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 #include <algorithm>
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 namespace eng {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/input.h"
-#include "engine/object.h"
-#include "engine/random.h"
-#include "engine/time.h"
+#include "engine/platform/input.h"
+#include "engine/scene/object.h"
+#include "engine/platform/random.h"
+#include "engine/platform/time.h"
 
 namespace eng {
 

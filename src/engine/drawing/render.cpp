@@ -1,12 +1,12 @@
-#include "engine/render.h"
+#include "engine/drawing/render.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio.h"
-#include "engine/scene.h"
-#include "engine/template.h"
-#include "engine/ui.h"
+#include "engine/sound/audio.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/interface/ui.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/random.h"
+#include "engine/platform/random.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
-#include "engine/template.h"
+#include "engine/scene/template.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "engine/log.h"
+#include "engine/platform/log.h"
 
 namespace eng {
 
