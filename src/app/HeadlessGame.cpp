@@ -7,6 +7,9 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
 #include "engine/scene/template.h"
+#include "services/BuildSettings.h"
+#include "services/FileAnalyticsSink.h"
+#include "services/HttpRemoteConfig.h"
 
 namespace app {
 
@@ -18,19 +21,35 @@ void RegisterComponentsOnce() {
 }  // namespace
 
 HeadlessGame::HeadlessGame(HeadlessOptions options)
-    : clock_(options.clockUnixSeconds, options.utcOffsetMinutes) {
+    : clock_(options.clockUnixSeconds, options.utcOffsetMinutes), network_(options.online) {
     RegisterComponentsOnce();
     settings_ = options.settingsPath.empty() ? eng::Settings::InMemory() : eng::Settings::Open(options.settingsPath);
+    ads_ = std::make_unique<svc::ScriptedAdNetwork>(queue_);
+    if (options.scriptAds) options.scriptAds(*ads_);
+    if (!options.analyticsDir.empty())
+        fileSink_ = std::make_unique<svc::FileAnalyticsSink>(options.analyticsDir, clock_, "test-session");
+    remote_ = std::make_unique<svc::HttpRemoteConfig>(queue_, options.remoteConfigAddress, clock_, &network_,
+                                                      options.remoteConfigTimeoutSeconds);
     scene_ = std::make_unique<eng::Scene>();
     scene_->random().Seed(options.seed);
     scene_->SetClock(&clock_);
     scene_->SetNetwork(&network_);
-    game::Launch(*scene_, *settings_, options.launch);
+    scene_->AddFrameStartHook([this] { queue_.Drain(); });
+    game::LaunchOptions launch = options.launch;
+    std::vector<std::string> errors;
+    launch.services.build = svc::BuildSettings::Load(std::string(BARKWELL_DATA_DIR) + "/build_settings.json", errors);
+    launch.services.adNetwork = ads_.get();
+    launch.services.analytics = fileSink_ ? fileSink_.get() : static_cast<svc::AnalyticsSink*>(&memorySink_);
+    launch.services.remoteConfig = remote_.get();
+    launch.services.settings = settings_.get();
+    game::Launch(*scene_, *settings_, launch);
 }
 
 HeadlessGame::~HeadlessGame() {
-    // The scene's objects may still talk to the settings while they are torn down.
+    // The scene's objects may still talk to the settings and services while they are torn down.
     scene_.reset();
+    remote_.reset();  // waits for fetches in flight
+    game::Services() = {};
     settings_.reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "engine/platform/math.h"
 #include "engine/platform/platform.h"
 #include "game/Launch.h"
+#include "services/AnalyticsSink.h"
+#include "services/MainThreadQueue.h"
+#include "services/RemoteConfigService.h"
+#include "services/ScriptedAdNetwork.h"
 
 namespace eng {
 class Scene;
@@ -23,6 +28,11 @@ struct HeadlessOptions {
     game::LaunchOptions launch;        // which level to start in, which stroke to draw
     std::int64_t clockUnixSeconds = 1798243200;  // 2026-12-26 00:00 UTC
     int utcOffsetMinutes = 0;
+    bool online = true;                // network reachability at the start
+    std::string analyticsDir;          // analytics lines go to files here; empty: kept in memory (analytics())
+    std::string remoteConfigAddress;   // http://… or file:…; empty: no remote values
+    double remoteConfigTimeoutSeconds = 5.0;
+    std::function<void(svc::ScriptedAdNetwork&)> scriptAds;  // answers set before the scene is built
 };
 
 // The whole game in-process with no window, no sound and no GPU: what tests and the headless host drive.
@@ -36,6 +46,11 @@ public:
     eng::Settings& settings() { return *settings_; }
     eng::FixedClock& clock() { return clock_; }
     eng::FixedNetwork& network() { return network_; }
+    // The services a test drives: the scripted ad network and, without an analytics folder, the sink.
+    svc::ScriptedAdNetwork& ads() { return *ads_; }
+    svc::ScriptedAnalyticsSink& analytics() { return memorySink_; }
+    svc::MainThreadQueue& queue() { return queue_; }
+    svc::RemoteConfigService& remoteConfig() { return *remote_; }
 
     void Step(int frames = 1);
     void StepSeconds(double seconds);  // rounded to whole frames
@@ -56,6 +71,11 @@ private:
     std::unique_ptr<eng::Settings> settings_;
     eng::FixedClock clock_;
     eng::FixedNetwork network_;
+    svc::MainThreadQueue queue_;  // before the services that post to it
+    std::unique_ptr<svc::ScriptedAdNetwork> ads_;
+    svc::ScriptedAnalyticsSink memorySink_;
+    std::unique_ptr<svc::AnalyticsSink> fileSink_;
+    std::unique_ptr<svc::RemoteConfigService> remote_;
 };
 
 }  // namespace app

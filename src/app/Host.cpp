@@ -5,6 +5,7 @@
 #include <mutex>
 #include <random>
 
+#include "app/DesktopServices.h"
 #include "app/Options.h"
 #include "app/SdlWindow.h"
 #include "engine/platform/log.h"
@@ -72,19 +73,39 @@ struct Session {
     std::unique_ptr<eng::Settings> settings;
     eng::SystemClock clock;
     eng::FixedNetwork network{true};
+    std::uint64_t seed = 1;
+    std::unique_ptr<DesktopServices> services;
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<eng::Scene> scene;
 };
 
-void BuildScene(Session& s, const Options& o) {
+void BuildScene(Session& s) {
     s.scene = std::make_unique<eng::Scene>();
-    std::uint64_t seed = Seed(o, !s.window);
-    eng::log::Info("random seed " + std::to_string(seed));
-    s.scene->random().Seed(seed);
+    eng::log::Info("random seed " + std::to_string(s.seed));
+    s.scene->random().Seed(s.seed);
     s.scene->SetClock(&s.clock);
     s.scene->SetNetwork(&s.network);
     s.scene->camera().screenSize = {SdlWindow::kLogicalW, SdlWindow::kLogicalH};
     if (s.window) s.window->Attach(*s.scene);
+    s.services->Attach(*s.scene);
+}
+
+// The phone services of the run; a bad --ads profile is a bad command line.
+bool StartServices(Session& s, const Options& o, const std::string& dataDir) {
+    s.network.Set(!o.offline);
+    DesktopServices::Config c;
+    c.gameData = BARKWELL_DATA_DIR;
+    c.dataDir = dataDir;
+    c.adsProfile = o.ads;
+    c.remoteConfig = o.remoteConfig;
+    c.seed = s.seed;
+    try {
+        s.services = std::make_unique<DesktopServices>(c, s.clock, s.network);
+    } catch (const eng::DataError& e) {
+        std::cerr << "barkwell: option --ads: " << e.what() << "\n";
+        return false;
+    }
+    return true;
 }
 
 int Play(Session& s, const Options& o) {
@@ -93,6 +114,7 @@ int Play(Session& s, const Options& o) {
     // No start screens yet: a plain run opens the first level.
     launch.levelFile = o.level.empty() ? std::string(BARKWELL_DATA_DIR) + "/levels/level01.tmj" : o.level;
     launch.stroke = o.stroke;
+    launch.services = s.services->View(*s.settings);
     try {
         game::Launch(*s.scene, *s.settings, launch);
     } catch (const eng::DataError& e) {
@@ -128,7 +150,9 @@ int RunHost(int argc, char** argv) {
     Session s;
     s.settings = OpenSettings(dir);
     s.window = OpenWindow(o);
-    BuildScene(s, o);
+    s.seed = Seed(o, !s.window);
+    if (!StartServices(s, o, dir)) return 2;
+    BuildScene(s);
     int code = Play(s, o);
     // Objects may save or stop sounds as they go; they do it while settings and back ends still exist.
     s.scene->DestroyImmediateAll();

@@ -51,6 +51,8 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--level", std::bind(Text, &Options::level, _1, _2, _3)},
         {"--stroke", std::bind(Text, &Options::stroke, _1, _2, _3)},
         {"--screenshot", std::bind(Text, &Options::screenshot, _1, _2, _3)},
+        {"--ads", std::bind(Text, &Options::ads, _1, _2, _3)},
+        {"--remote-config", std::bind(Text, &Options::remoteConfig, _1, _2, _3)},
     };
     return m;
 }
@@ -58,6 +60,7 @@ const std::map<std::string, Setter>& ValueOptions() {
 const std::map<std::string, bool Options::*>& FlagOptions() {
     static const std::map<std::string, bool Options::*> m = {
         {"--headless", &Options::headless}, {"--report", &Options::report}, {"--help", &Options::help},
+        {"--offline", &Options::offline},
         {"-h", &Options::help}};
     return m;
 }
@@ -109,6 +112,10 @@ std::string Usage() {
            "  --stroke LINE     draw a line by itself: \"hint\", or world points \"x,y x,y ...\"\n"
            "  --report          at exit, print the game's report as one JSON line\n"
            "  --screenshot FILE save the last frame shown in the window as a BMP picture\n"
+           "  --ads PROFILE     how the simulated ad network behaves: always, never, flaky\n"
+           "                    (a profile in data/ads/) or a profile file; default: always\n"
+           "  --offline         play as if the device had no network\n"
+           "  --remote-config ADDRESS  fetch remote values from http://… or file:… for this run\n"
            "  --help            show this text\n";
 }
 

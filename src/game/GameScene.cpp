@@ -7,6 +7,8 @@
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "game/RemoteConfig.h"
+#include "game/ads/AdvertisementManager.h"
 #include "game/controller/DrawLine.h"
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/AudioManager.h"
@@ -65,6 +67,9 @@ void CreateGameScene(eng::Scene& scene) {
     scene.CreateObject("SkinDatabase")->AddComponent<SkinDatabaseController>();
     auto* gpm = scene.CreateObject("GamePlayManager")->AddComponent<GamePlayManager>();
     gpm->characterPrefabUI = &scene.templates().Get("DobboUI");
+    // The cached remote values are in place before the ad manager's first frame reads them.
+    scene.CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
+    scene.CreateObject("AdvertisementManager")->AddComponent<AdvertisementManager>();
     CreateAudio(scene);
     UIBattleController::Create(scene, "UIBattle");
     CreateDrawer(scene);

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/GameServices.h"
+
 namespace eng {
 class Scene;
 class Settings;
@@ -15,6 +17,7 @@ struct LaunchOptions {
     std::string dataDir;    // the game's data folder (levels, templates, sounds); empty: the built-in one
     std::string levelFile;  // start straight in this level map
     std::string stroke;     // "hint", or world points "x,y x,y ...", drawn through the simulated pointer
+    GameServices services;  // the phone services the host chose; the settings default to Launch's
 };
 
 // Registers the game's component types so templates may name them.

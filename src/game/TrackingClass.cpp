@@ -1,41 +1,109 @@
 #include "game/TrackingClass.h"
 
+#include <exception>
+#include <sstream>
+
 #include "engine/platform/log.h"
+#include "engine/platform/platform.h"
+#include "engine/scene/scene.h"
+#include "game/GameServices.h"
 #include "game/manager/PlayerDataManager.h"
 
 namespace game {
 
 namespace {
 
-std::pair<std::string, std::string> LevelParam() {
+const PlayerData* Record() {
     auto* pdm = PlayerDataManager::Instance.get();
-    return {"tracking_lv_current", pdm ? std::to_string(pdm->_playerData.currentLV) : "1"};
+    return pdm ? &pdm->_playerData : nullptr;
 }
 
-std::pair<std::string, std::string> ModeParam() {
+svc::AnalyticsParam LevelParam() {
+    const PlayerData* d = Record();
+    return {"tracking_lv_current", std::to_string(d ? d->currentLV : 1)};
+}
+
+svc::AnalyticsParam ModeParam() {
+    const PlayerData* d = Record();
+    return {"tracking_mode", ToString(d ? d->typeLevelCurrent : ETypeLevel::NORMAL)};
+}
+
+bool InternetReachable() {
     auto* pdm = PlayerDataManager::Instance.get();
-    return {"tracking_mode", ToString(pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL)};
+    const eng::Network* net = pdm ? pdm->scene().network() : nullptr;
+    return !net || net->IsReachable();
+}
+
+std::string TextOf(const svc::AnalyticsParam& p) {
+    if (const auto* s = std::get_if<std::string>(&p.value)) return *s;
+    std::ostringstream out;
+    out << std::get<double>(p.value);
+    return out.str();
 }
 
 }  // namespace
 
 void TrackingClass::LevelStartTracking() {
-    Send({"level_tracking", {{"tracking_type", "readyLoading"}, LevelParam(), ModeParam()}});
+    Send("level_tracking", {{"tracking_type", "readyLoading"}, LevelParam(), ModeParam()});
+    UpdateAndPushUserProperties();
 }
 
 void TrackingClass::LevelEndTracking(const std::string& status, const std::string& reason) {
-    Send({"level_tracking",
-          {{"tracking_type", "end"}, {"tracking_status", status}, {"tracking_reason", reason}, LevelParam(),
-           ModeParam()}});
+    Send("level_tracking",
+         {{"tracking_type", "end"}, {"tracking_status", status}, {"tracking_reason", reason}, LevelParam(), ModeParam()});
+    UpdateAndPushUserProperties();
 }
 
-void TrackingClass::Send(Event e) {
-    std::string line = e.name;
-    for (const auto& [k, v] : e.params) line += " " + k + "=" + v;
+void TrackingClass::AdsTracking(const std::string& type, const std::string& position, const std::string& name,
+                                const std::string& result) {
+    Send("ad_tracking", {{"tracking_type", type},
+                         {"tracking_position", position},
+                         {"tracking_name", name},
+                         {"tracking_result", result},
+                         {"tracking_internet", InternetReachable() ? "True" : "False"}});
+    UpdateAndPushUserProperties();
+}
+
+void TrackingClass::ItemShopTracking(const std::string& type, const std::string& name) {
+    Send("shop", {{"tracking_type", type}, {"tracking_name", name}, {"tracking_status", "buy_done"}});
+    UpdateAndPushUserProperties();
+}
+
+void TrackingClass::UpdateAndPushUserProperties() {
+    svc::AnalyticsSink* sink = Services().analytics;
+    const PlayerData* d = Record();
+    if (!sink || !d) return;
+    try {
+        sink->SetUserProperty("level_max", std::to_string(d->lvCompleteCounts));
+        sink->SetUserProperty("total_session", std::to_string(d->sessionCount));
+    } catch (const std::exception& e) {
+        eng::log::Error(std::string("analytics: ") + e.what());
+    }
+}
+
+void TrackingClass::LogEvent(const std::string& name, const std::vector<svc::AnalyticsParam>& params) {
+    Send(name, params);
+}
+
+void TrackingClass::Send(const std::string& name, const std::vector<svc::AnalyticsParam>& params) {
+    Event e{name, {}};
+    std::string line = name;
+    for (const auto& p : params) {
+        e.params.emplace_back(p.name, TextOf(p));
+        line += " " + p.name + "=" + e.params.back().second;
+    }
     eng::log::Info(line);
     // Bees keep touching a dog after a loss; keep only the recent past.
     if (events_.size() >= kKeptEvents) events_.erase(events_.begin());
     events_.push_back(std::move(e));
+    // The analytics service failing is its own business; the game goes on.
+    if (svc::AnalyticsSink* sink = Services().analytics) {
+        try {
+            sink->LogEvent(name, params);
+        } catch (const std::exception& ex) {
+            eng::log::Error(std::string("analytics: ") + ex.what());
+        }
+    }
 }
 
 }  // namespace game

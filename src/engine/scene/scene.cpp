@@ -149,6 +149,7 @@ void Scene::Frame(double realDt) {
     time_.time += gameDt;
     ++time_.frameCount;
 
+    for (auto& hook : frameStartHooks_) hook();
     input_.BeginFrame();
     ui_->Update();
     RunStarts();

@@ -26,6 +26,7 @@ class Network;
 // One scene: a tree of objects and the services they share.
 //
 // The frame order, kept in Frame() and nowhere else:
+//   0. frame-start hooks (the host's services hand over their results here)
 //   1. input: queued pointer, back and tilt events take effect
 //   2. first frame: OnStart for components that have not started yet
 //   3. fixed steps due (headless: exactly one), each: OnFixedUpdate, the physics step,
@@ -75,6 +76,8 @@ public:
     void Frame(double realDt = Time::kFixedDelta);
     // Pause stops game time and sends OnPause to every component; real time goes on.
     void SetPaused(bool paused);
+    // Runs fn at the start of every frame, before input, in the order added.
+    void AddFrameStartHook(std::function<void()> fn) { frameStartHooks_.push_back(std::move(fn)); }
     // Asks the host to end the application after this frame.
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -139,6 +142,7 @@ private:
     std::vector<std::weak_ptr<Component>> pendingStart_;
     std::vector<RunningRoutine> routines_;
     std::vector<GameObject*> destroyQueue_;
+    std::vector<std::function<void()>> frameStartHooks_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<Camera> camera_;

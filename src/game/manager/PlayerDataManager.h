@@ -13,6 +13,11 @@ struct TryNewSkin {
     int idSkin = 2;
 };
 
+// The timed ad-free period earned with rewarded videos.
+struct NoAdsPartTime {
+    bool isActive = false;
+};
+
 // The player record, as far as level play reads and writes it.
 struct PlayerData {
     int coinCounts = 0;
@@ -27,6 +32,9 @@ struct PlayerData {
     bool musicOn = true;
     std::map<int, int> dataLVs, dataLVNightmare, dataLVQueen, dataLVLion;  // level id -> best stars
     TryNewSkin tryNewSkin;
+    int lvCompleteCounts = 0;
+    int sessionCount = 0;
+    NoAdsPartTime noAdsPartTime;
 };
 
 // Owns the one player record of the run. For now the record lives in memory only.
@@ -42,6 +50,8 @@ public:
     int GetScoreLevel(int id, ETypeLevel type) const;
     // Keeps the better result.
     void ChangeDataLV(int idLV, int score, ETypeLevel type);
+    // Adds (or with a negative amount takes) coins, in memory.
+    void ChangeCoinPlayer(int coin) { _playerData.coinCounts += coin; }
 };
 
 }  // namespace game

@@ -34,6 +34,15 @@ public:
     void ShowUIBattle();
     bool IsPointerOverUIElement(eng::Vec2 screen) const;
 
+    // The popups around full-screen ads. Until their screens exist these only keep count.
+    void ShowPopupBreakAds() { ++popupBreakAdsShown; popupBreakAdsOpen = true; }
+    void ClosePopupBreakAds() { popupBreakAdsOpen = false; }
+    void ShowPopupLoadingAds() { ++popupLoadingAdsShown; popupLoadingAdsOpen = true; }
+    void ClosePopupLoadingAds() { popupLoadingAdsOpen = false; }
+    void ShowPopupNoInternet(bool isNoInternet) { ++popupNoInternetShown; lastNoInternetForm = isNoInternet; }
+    int popupBreakAdsShown = 0, popupLoadingAdsShown = 0, popupNoInternetShown = 0;
+    bool popupBreakAdsOpen = false, popupLoadingAdsOpen = false, lastNoInternetForm = false;
+
 private:
     void ShowEndPanel(bool won, int stars);
     void Continue(bool won);

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/GameServices.h"
+#include "services/AnalyticsSink.h"
+#include "services/HttpRemoteConfig.h"
+#include "services/MainThreadQueue.h"
+#include "services/SimulatedAdNetwork.h"
+
+namespace eng {
+class Clock;
+class Network;
+class Scene;
+class Settings;
+}  // namespace eng
+
+namespace app {
+
+// The services of a desktop or headless player run: the simulated ad network, analytics lines in
+// the data folder, remote values over HTTP. Declared before the scene, so it outlives it.
+class DesktopServices {
+public:
+    struct Config {
+        std::string gameData;        // the game's data folder (build settings, ad profiles)
+        std::string dataDir;         // the player's data folder; empty: nothing is kept on disk
+        std::string adsProfile = "always";
+        std::string remoteConfig;    // overrides the build setting when not empty
+        std::uint64_t seed = 1;
+    };
+    // Throws eng::DataError naming the file when the ad profile cannot be read. Problems of the build
+    // settings are logged and told on stderr; the game goes on without what they break.
+    DesktopServices(const Config& config, const eng::Clock& clock, const eng::Network& network);
+    ~DesktopServices();
+
+    // Hands queued results over at the start of each frame.
+    void Attach(eng::Scene& scene);
+    game::GameServices View(eng::Settings& settings) const;
+    svc::SimulatedAdNetwork* adNetwork() const { return ads_.get(); }
+
+    // The file of an ad profile: a name in the game's data/ads/, or a path to a .json file.
+    static std::string ProfilePath(const std::string& gameData, const std::string& profile);
+
+private:
+    svc::MainThreadQueue queue_;
+    svc::BuildSettings build_;
+    std::unique_ptr<svc::SimulatedAdNetwork> ads_;
+    std::unique_ptr<svc::AnalyticsSink> analytics_;
+    std::unique_ptr<svc::HttpRemoteConfig> remote_;
+};
+
+}  // namespace app

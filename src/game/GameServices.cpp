@@ -1,0 +1,10 @@
+#include "game/GameServices.h"
+
+namespace game {
+
+GameServices& Services() {
+    static GameServices services;
+    return services;
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+#include "services/BuildSettings.h"
+
+namespace eng {
+class Settings;
+}
+namespace svc {
+class AdNetwork;
+class AnalyticsSink;
+class RemoteConfigService;
+}  // namespace svc
+
+namespace game {
+
+// The phone services of a run, chosen by the host. Any of them may be absent: the game then does
+// without (no ads, no analytics, no remote values).
+struct GameServices {
+    svc::AdNetwork* adNetwork = nullptr;
+    svc::AnalyticsSink* analytics = nullptr;
+    svc::RemoteConfigService* remoteConfig = nullptr;
+    eng::Settings* settings = nullptr;  // the stored key-value settings
+    svc::BuildSettings build;
+};
+
+// The running game's services; Launch sets them.
+GameServices& Services();
+
+}  // namespace game

@@ -1,0 +1,186 @@
+#include "game/RemoteConfig.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <ctime>
+
+#include "engine/platform/log.h"
+#include "engine/storage/settings.h"
+#include "game/GameServices.h"
+#include "game/ads/AdvertisementManager.h"
+
+namespace game {
+
+namespace {
+
+using Service = svc::RemoteConfigService;
+
+eng::Settings* Prefs() { return Services().settings; }
+Service* Remote() { return Services().remoteConfig; }
+
+std::string FetchTimeText(std::int64_t unixSeconds) {
+    std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char b[32];
+    std::strftime(b, sizeof b, "%Y-%m-%d %H:%M:%S UTC", &tm);
+    return b;
+}
+
+// "True", "false", "TRUE"...: case does not matter. Anything else leaves the value as it is.
+void ParseBool(const std::string& text, bool& out) {
+    std::string t = text;
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (t == "true") out = true;
+    else if (t == "false") out = false;
+    else eng::log::Warning("stored \"turnOnAds\" is '" + text + "', not True or False; keeping " + (out ? "True" : "False"));
+}
+
+}  // namespace
+
+void RemoteConfig::OnCreate() {
+    // A new run starts from the built-in defaults, whatever an earlier scene of this process set.
+    firstLVShowPopupRate = 7;
+    numberLevelToShowPopupRate = 10;
+    forceAdsCountdown = 50.0f;
+    turnOnAds = true;
+    completeLVToShowAds = 3;
+    completeLVToPlayNightmare = 10;
+    numberLvToPlayQueenBee = 5;
+
+    GetDataPlayerPref();
+    Service* remote = Remote();
+    if (!remote) return;
+    remote->CheckAndFixDependencies([self = ref<RemoteConfig>()](Service::DependencyStatus status) {
+        RemoteConfig* rc = self.get();
+        if (!rc) return;
+        rc->dependencyStatus = status;
+        if (status == Service::DependencyStatus::Available) {
+            rc->SetDefaults();
+            Fetch();
+        } else {
+            eng::log::Error(std::string("Could not resolve all remote config dependencies: ") + svc::ToString(status));
+        }
+    });
+}
+
+void RemoteConfig::GetDataPlayerPref() {
+    eng::Settings* prefs = Prefs();
+    if (!prefs) return;
+    if (prefs->HasKey("CountDownShowRate")) numberLevelToShowPopupRate = prefs->GetInt("CountDownShowRate");
+    if (prefs->HasKey("turnOnAds")) ParseBool(prefs->GetString("turnOnAds"), turnOnAds);
+    if (prefs->HasKey("forceAdsCountdown")) forceAdsCountdown = prefs->GetFloat("forceAdsCountdown");
+    if (prefs->HasKey("completeLVToPlayNightmare")) completeLVToPlayNightmare = prefs->GetInt("completeLVToPlayNightmare");
+    if (prefs->HasKey("firstLVShowPopupRate")) firstLVShowPopupRate = prefs->GetInt("firstLVShowPopupRate");
+}
+
+void RemoteConfig::SetDefaults() {
+    std::vector<std::pair<std::string, Service::Value>> defaults = {
+        {"forceAdsCountdown", static_cast<double>(forceAdsCountdown)},
+        {"firstLVShowPopupRate", std::int64_t{firstLVShowPopupRate}},
+        {"numberLevelToShowPopupRate", std::int64_t{numberLevelToShowPopupRate}},
+        {"turnOnAds", turnOnAds},
+        {"completeLVToShowAds", std::int64_t{completeLVToShowAds}},
+        {"completeLVToPlayNightmare", std::int64_t{completeLVToPlayNightmare}},
+        {"numberLvToPlayQueenBee", std::int64_t{numberLvToPlayQueenBee}},
+    };
+    Remote()->SetDefaults(std::move(defaults), [self = ref<RemoteConfig>()] {
+        if (RemoteConfig* rc = self.get()) {
+            rc->isDefaultsSet = true;
+            rc->FetchDataAsync();
+        }
+    });
+}
+
+void RemoteConfig::FetchDataAsync() {
+    if (Service* remote = Remote())
+        remote->Fetch([self = ref<RemoteConfig>()](Service::TaskResult r) {
+            if (RemoteConfig* rc = self.get()) rc->FetchComplete(r);
+        });
+}
+
+void RemoteConfig::FetchComplete(Service::TaskResult fetchTask) {
+    Service* remote = Remote();
+    if (!remote) return;
+    if (fetchTask == Service::TaskResult::Canceled) eng::log::Info("Fetch canceled.");
+    else if (fetchTask == Service::TaskResult::Faulted) eng::log::Info("Fetch encountered an error.");
+    else eng::log::Info("Fetch completed successfully!");
+    Service::Info info = remote->info();
+    switch (info.lastFetchStatus) {
+        case Service::LastFetchStatus::Success:
+            remote->Activate([self = ref<RemoteConfig>(), fetchTime = info.fetchTime] {
+                RemoteConfig* rc = self.get();
+                if (!rc) return;
+                eng::log::Info("Remote data loaded and ready (last fetch time " + FetchTimeText(fetchTime) + ").");
+                rc->GetData();
+            });
+            break;
+        case Service::LastFetchStatus::Failure:
+            if (info.lastFetchFailureReason == Service::FailureReason::Throttled)
+                eng::log::Info("Fetch throttled until " + FetchTimeText(info.throttledEndTime));
+            else if (info.lastFetchFailureReason == Service::FailureReason::Error)
+                eng::log::Info("Fetch failed for unknown reason");
+            break;
+        case Service::LastFetchStatus::Pending:
+            eng::log::Info("Latest Fetch call still pending.");
+            break;
+        default:
+            break;
+    }
+}
+
+void RemoteConfig::GetData() {
+    Service* remote = Remote();
+    if (!remote) return;
+    forceAdsCountdown = static_cast<float>(remote->GetDouble("forceAdsCountdown"));
+    firstLVShowPopupRate = static_cast<int>(remote->GetLong("firstLVShowPopupRate"));
+    numberLevelToShowPopupRate = static_cast<int>(remote->GetLong("numberLevelToShowPopupRate"));
+    turnOnAds = remote->GetBool("turnOnAds");
+    numberLvToPlayQueenBee = static_cast<int>(remote->GetLong("numberLvToPlayQueenBee"));
+    completeLVToPlayNightmare = static_cast<int>(remote->GetLong("completeLVToPlayNightmare"));
+    SetData();
+}
+
+void RemoteConfig::SetData() {
+    if (eng::Settings* prefs = Prefs()) {
+        // A rating countdown already running is kept unless it is longer than the new rate.
+        if (!prefs->HasKey("CountDownShowRate") || prefs->GetInt("CountDownShowRate") > numberLevelToShowPopupRate ||
+            numberLevelToShowPopupRate <= 0)
+            prefs->SetInt("CountDownShowRate", numberLevelToShowPopupRate + 1);
+        prefs->SetString("turnOnAds", turnOnAds ? "True" : "False");
+        prefs->SetInt("firstLVShowPopupRate", firstLVShowPopupRate);
+        prefs->SetFloat("forceAdsCountdown", forceAdsCountdown);
+        prefs->SetInt("completeLVToPlayNightmare", completeLVToPlayNightmare);
+    }
+    if (AdvertisementManager* ads = AdvertisementManager::Instance()) {
+        ads->forceAdsCountdown = forceAdsCountdown;
+        ads->turnOnAdsRemote = turnOnAds;
+        ads->remoteConfigDone = true;
+    }
+}
+
+void RemoteConfig::Fetch() {
+    Service* remote = Remote();
+    if (!remote) return;
+    remote->Fetch([](Service::TaskResult r) {
+        eng::log::Info(r == Service::TaskResult::Completed ? "Fetch completed" : "Fetch failed");
+        if (Service* again = Remote()) again->FetchAndActivate(nullptr);
+    });
+}
+
+double RemoteConfig::GetValue(const std::string& key) {
+    Service* remote = Remote();
+    return remote ? remote->GetDouble(key) : 0.0;
+}
+
+void RemoteConfig::ShowKeys() {
+    Service* remote = Remote();
+    if (!remote) return;
+    eng::log::Info("Current Keys:");
+    for (const auto& k : remote->Keys()) eng::log::Info(" " + k);
+    eng::log::Info("GetKeysByPrefix(\"config_level_s\"):");
+    for (const auto& k : remote->Keys("config_level_s")) eng::log::Info(" " + k);
+}
+
+}  // namespace game

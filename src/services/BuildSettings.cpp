@@ -1,0 +1,86 @@
+#include "services/BuildSettings.h"
+
+#include <cctype>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace svc {
+
+namespace {
+
+void Text(const nlohmann::json& j, const char* key, std::string& out, const std::string& where,
+          std::vector<std::string>& errors) {
+    if (!j.contains(key)) return;
+    if (!j[key].is_string()) {
+        errors.push_back(where + ": \"" + key + "\" must be a text");
+        return;
+    }
+    out = j[key].get<std::string>();
+}
+
+}  // namespace
+
+std::string BuildSettings::CheckSdkKey(const std::string& key) {
+    if (key.size() != 86) return "must be 86 characters long, it has " + std::to_string(key.size());
+    for (unsigned char c : key)
+        if (!std::isalnum(c) && c != '-') return "may hold only letters, digits and hyphens";
+    return "";
+}
+
+std::string BuildSettings::CheckAdUnitId(const std::string& id) {
+    if (id.size() != 16) return "must be 16 hexadecimal digits, it has " + std::to_string(id.size()) + " characters";
+    for (unsigned char c : id)
+        if (!std::isdigit(c) && !(c >= 'a' && c <= 'f')) return "may hold only the digits 0-9 and a-f (lowercase)";
+    return "";
+}
+
+bool BuildSettings::adsUsable() const {
+    return CheckSdkKey(adSdkKey).empty() && CheckAdUnitId(interstitialAdUnitId).empty() &&
+           CheckAdUnitId(rewardedAdUnitId).empty();
+}
+
+BuildSettings BuildSettings::Load(const std::string& path, std::vector<std::string>& errors) {
+    BuildSettings b;
+    std::ifstream in(path);
+    if (!in) {
+        errors.push_back(path + ": cannot be read");
+        return b;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        errors.push_back(path + ": not a JSON object");
+        return b;
+    }
+    const nlohmann::json empty = nlohmann::json::object();
+    auto section = [&](const char* name) -> const nlohmann::json& {
+        if (!j.contains(name)) return empty;
+        if (!j[name].is_object()) {
+            errors.push_back(path + ": \"" + name + "\" must be an object");
+            return empty;
+        }
+        return j[name];
+    };
+    const auto& ads = section("ads");
+    Text(ads, "sdk_key", b.adSdkKey, path + ": ads", errors);
+    Text(ads, "interstitial_ad_unit", b.interstitialAdUnitId, path + ": ads", errors);
+    Text(ads, "rewarded_ad_unit", b.rewardedAdUnitId, path + ": ads", errors);
+    Text(ads, "platform", b.adPlatform, path + ": ads", errors);
+    if (auto e = CheckSdkKey(b.adSdkKey); !e.empty()) errors.push_back(path + ": ads: \"sdk_key\" " + e);
+    if (auto e = CheckAdUnitId(b.interstitialAdUnitId); !e.empty())
+        errors.push_back(path + ": ads: \"interstitial_ad_unit\" " + e);
+    if (auto e = CheckAdUnitId(b.rewardedAdUnitId); !e.empty())
+        errors.push_back(path + ": ads: \"rewarded_ad_unit\" " + e);
+    const auto& remote = section("remote_config");
+    Text(remote, "address", b.remoteConfigAddress, path + ": remote_config", errors);
+    if (remote.contains("timeout_seconds")) {
+        if (remote["timeout_seconds"].is_number() && remote["timeout_seconds"].get<double>() > 0.0)
+            b.remoteConfigTimeoutSeconds = remote["timeout_seconds"].get<double>();
+        else
+            errors.push_back(path + ": remote_config: \"timeout_seconds\" must be a number above 0");
+    }
+    Text(section("analytics"), "collector", b.analyticsCollector, path + ": analytics", errors);
+    return b;
+}
+
+}  // namespace svc
