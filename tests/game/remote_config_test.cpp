@@ -125,19 +125,20 @@ TEST_F(RemoteConfigTest, FetchedValuesAreAppliedCachedAndReadByTheNextRunBeforeI
     EXPECT_TRUE(game::AdvertisementManager::Instance()->IsNoAds());
 }
 
-TEST_F(RemoteConfigTest, SlowFailingMalformedAndUnreachableFetchesLeaveTheDefaultsAndStoreNothing) {
+class BadFetch : public RemoteConfigTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BadFetch, LeavesTheDefaultsAndStoresNothing) {
     Server server;
-    for (const char* path : {"/slow", "/fail", "/malformed", "unreachable"}) {
-        SCOPED_TRACE(path);
-        std::string address = std::string(path) == "unreachable" ? "http://127.0.0.1:9/config" : server.At(path);
-        auto g = Game(address);
-        Settle(*g, 0.7);
-        EXPECT_FALSE(game::AdvertisementManager::Instance()->remoteConfigDone);
-        ExpectDefaults();
-        EXPECT_FALSE(g->settings().HasKey("turnOnAds"));
-        EXPECT_FALSE(g->settings().HasKey("CountDownShowRate"));
-    }
+    std::string path = GetParam();
+    auto g = Game(path == "unreachable" ? "http://127.0.0.1:9/config" : server.At(path));
+    Settle(*g, 0.7);
+    EXPECT_FALSE(game::AdvertisementManager::Instance()->remoteConfigDone);
+    ExpectDefaults();
+    EXPECT_FALSE(g->settings().HasKey("turnOnAds"));
+    EXPECT_FALSE(g->settings().HasKey("CountDownShowRate"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, BadFetch, ::testing::Values("/slow", "/fail", "/malformed", "unreachable"));
 
 TEST_F(RemoteConfigTest, AFailedFetchKeepsTheCacheOfAnEarlierRun) {
     {

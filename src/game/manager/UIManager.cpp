@@ -5,6 +5,8 @@
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/interface/ui.h"
+#include "game/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
 #include "game/controller/LevelController.h"
 #include "game/ui/UIBattleController.h"
 
@@ -108,6 +110,13 @@ eng::UIButton* UIManager::endPanelButton() const {
 
 void UIManager::Continue(bool won) {
     CloseEndPanel();
+    // Closing the end-of-level popup asks for an interstitial; the ad pacing decides whether one shows.
+    if (auto* ads = AdvertisementManager::Instance()) {
+        std::string position = won ? "popup_win" : "popup_lose";
+        StartRoutine(ads->ShowInterstitial(
+            nullptr, [position] { TrackingClass::AdsTracking("force_ads", position, "fo", "succeed"); },
+            [position] { TrackingClass::AdsTracking("force_ads", position, "fo", "fail"); }));
+    }
     if (onContinue) onContinue(won);
 }
 
