@@ -15,6 +15,7 @@
 #include "engine/storage/settings.h"
 #include "engine/scene/template.h"
 #include "game/Launch.h"
+#include "game/ads/AdOverlay.h"
 
 namespace app {
 
@@ -122,6 +123,9 @@ int Play(Session& s, const Options& o) {
         std::cerr << "barkwell: " << e.what() << "\n";
         return 1;
     }
+    // A player at the window sees each ad and decides when to close it.
+    svc::SimulatedAdNetwork* ads = s.services->adNetwork();
+    if (s.window && ads) ads->SetPresenter(game::AdOverlay::Create(*s.scene));
     if (s.window) {
         s.window->Run(*s.scene, o.seconds, o.screenshot);
     } else {
@@ -129,6 +133,7 @@ int Play(Session& s, const Options& o) {
         RunHeadless(*s.scene, o);
     }
     if (o.report) std::cout << game::Report(*s.scene).dump() << std::endl;
+    if (ads) ads->SetPresenter(nullptr);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "services/AdNetwork.h"
+#include "services/AdPresenter.h"
 #include "services/MainThreadQueue.h"
 
 namespace eng {
@@ -30,22 +31,6 @@ struct AdProfile {
 
     // Reads a profile file; throws eng::DataError naming the file and the field.
     static AdProfile Load(const std::string& path);
-};
-
-// Puts a shown ad in front of the player and reports what the player did. The desktop game draws it;
-// without one the network plays a viewer who watches every ad to the end.
-class AdPresenter {
-public:
-    struct Session {
-        AdKind kind = AdKind::Interstitial;
-        double closeAfter = 3.0;        // interstitial: when the close button appears
-        double rewardedSeconds = 15.0;  // rewarded: video length
-        std::function<void()> onClicked;
-        std::function<void()> onRewardEarned;  // rewarded, the video ran to its end
-        std::function<void()> onClosed;
-    };
-    virtual ~AdPresenter() = default;
-    virtual void Present(Session session) = 0;
 };
 
 // A mediation network played out on this machine: loads take time and may find no ad, a loaded ad

@@ -6,6 +6,8 @@
 #include "engine/physics/physics.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
+#include "game/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
 #include "game/controller/LevelController.h"
 #include "game/manager/PlayerDataManager.h"
 
@@ -77,7 +79,7 @@ void BuildButtons(eng::Scene& scene, eng::GameObject* hud, UIBattleController& c
     c.groupBtnHint = group->ref();
     auto* hint = Widget<eng::UIButton>(scene, group, "btnHint", {kScreenWidth - 96, 92}, {150, 74}, 5);
     hint->label = "HINT";
-    hint->onClick = [] { eng::log::Info("hint asked"); };
+    hint->onClick = [&c] { c.ShowHitnt(); };
     c.btnSkin = Widget<eng::UIButton>(scene, hud, "btnSkin", {96, 92}, {150, 74}, 5);
     c.btnSkin->label = "SKINS";
     c.btnSkin->color = {0.55f, 0.85f, 0.45f, 1.0f};
@@ -108,6 +110,18 @@ UIBattleController* UIBattleController::Create(eng::Scene& scene, const std::str
     BuildGauge(scene, hud, *c);
     BuildButtons(scene, hud, *c);
     return c;
+}
+
+void UIBattleController::ShowHitnt() {
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    StartRoutine(ads->ShowRewardedVideo(
+        [self = ref<UIBattleController>()] {
+            if (auto* level = LevelController::Instance.get()) level->ShowHint();
+            if (auto* hud = self.get(); hud && hud->groupBtnHint) hud->groupBtnHint->SetActive(false);
+            TrackingClass::AdsTracking("ads_reward", "ingame", "re_hint", "succeed");
+        },
+        [] { TrackingClass::AdsTracking("ads_reward", "ingame", "re_hint", "fail"); }));
 }
 
 void UIBattleController::OnCreate() { Instance = ref<UIBattleController>(); }

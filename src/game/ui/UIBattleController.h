@@ -33,6 +33,8 @@ public:
     // Resets the HUD for the level that was just loaded.
     void Init();
     void ClosePopup();
+    // A rewarded video for the hint.
+    void ShowHitnt();
 
     // Builds the HUD object and its widgets for a portrait 720 x 1280 screen.
     static UIBattleController* Create(eng::Scene& scene, const std::string& name);

@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/scene/object.h"
+#include "services/AdPresenter.h"
+
+namespace eng {
+class Scene;
+class UIButton;
+class UISlider;
+class UIText;
+}  // namespace eng
+
+namespace game {
+
+// The desktop face of a full-screen ad: an interstitial card whose close button appears after a few
+// seconds, or a rewarded video with a progress bar whose early close asks whether to give up the reward.
+// It runs on real time, over everything else, and takes every tap while it is up.
+class AdOverlay : public eng::Component, public svc::AdPresenter {
+public:
+    // Builds the overlay, hidden, for a portrait 720 x 1280 screen.
+    static AdOverlay* Create(eng::Scene& scene);
+
+    void Present(Session session) override;
+    void OnUpdate() override;
+
+    bool showing() const;
+    bool confirmShowing() const;
+    // The buttons, for the host's tests and anyone driving the overlay.
+    void PressClose();
+    void PressGiveUp();
+    void PressKeepWatching();
+    void PressLearnMore();
+
+private:
+    void Build();
+    void Refresh();
+    void Hide();
+    Session session_;
+    double elapsed_ = 0.0;
+    bool rewardEarned_ = false;
+    eng::GameObject* confirm_ = nullptr;
+    eng::UIText* title_ = nullptr;
+    eng::UIText* body_ = nullptr;
+    eng::UIText* status_ = nullptr;
+    eng::UISlider* progress_ = nullptr;
+    eng::UIButton* close_ = nullptr;
+};
+
+}  // namespace game
