@@ -111,6 +111,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string Usage() {
+    auto number = [](float v) { return std::to_string(static_cast<int>(v)); };
+    eng::Vec2 reach = game::StrokeDriver::Reach();
     return "usage: barkwell [options]\n"
            "\n"
            "  --headless        run without a window, sound or GPU, as fast as possible\n"
@@ -121,7 +123,8 @@ std::string Usage() {
            "  --seed N          seed of the run's random numbers (headless default: 1)\n"
            "  --level FILE      start straight in this level map\n"
            "  --stroke LINE     draw a line by itself: \"hint\", or world points \"x,y x,y ...\"\n"
-           "                    (the level's centre is 0,0; x from -20 to 20, y from -36 to 36)\n"
+           "                    (the level's centre is 0,0; x from -" + number(reach.x) + " to " + number(reach.x) +
+           ", y from -" + number(reach.y) + " to " + number(reach.y) + ")\n"
            "  --report          at exit, print the game's report as one JSON line\n"
            "                    (\"result\": \"win\", \"lose\", \"playing\" or \"none\"; \"stars\" won)\n"
            "  --screenshot FILE save the last frame shown in the window as a BMP picture\n"
