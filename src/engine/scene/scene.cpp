@@ -25,16 +25,64 @@ void Guarded(Component& c, const char* hook, Fn fn) {
 }
 
 constexpr double kMaxFrameDelta = 0.25;  // a stalled window must not make physics catch up for seconds
+
+// Scenes alive, oldest first, and the one stepping now; both empty once the last scene is gone.
+std::vector<Scene*> gAliveScenes;
+Scene* gSteppingScene = nullptr;
+
+// Makes a scene the current one for a scope (its frame, its teardown).
+class CurrentScope {
+public:
+    explicit CurrentScope(Scene* s) : previous_(gSteppingScene) { gSteppingScene = s; }
+    ~CurrentScope() {
+        bool alive = std::find(gAliveScenes.begin(), gAliveScenes.end(), previous_) != gAliveScenes.end();
+        gSteppingScene = alive ? previous_ : nullptr;
+    }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    Scene* previous_;
+};
 }  // namespace
+
+Scene* Scene::Current() {
+    if (gSteppingScene) return gSteppingScene;
+    return gAliveScenes.empty() ? nullptr : gAliveScenes.back();
+}
+
+Component* Scene::FindInstance(std::type_index type) const {
+    auto it = instances_.find(type);
+    if (it == instances_.end()) return nullptr;
+    Component* c = it->second.lock().get();
+    return c && !c->gameObject().isDestroying() ? c : nullptr;
+}
+
+bool Scene::RegisterInstance(std::type_index type, Component& c) {
+    Component* held = FindInstance(type);
+    if (held && held != &c) return false;
+    instances_[type] = c.weak_from_this();
+    return true;
+}
 
 Scene::Scene()
     : physics_(std::make_unique<PhysicsWorld>(*this)),
       tweens_(std::make_unique<Tweens>(time_)),
       camera_(std::make_unique<Camera>()),
       ui_(std::make_unique<UISystem>(*this)),
-      templates_(std::make_unique<TemplateLibrary>()) {}
+      templates_(std::make_unique<TemplateLibrary>()) {
+    gAliveScenes.push_back(this);
+}
 
-Scene::~Scene() { DestroyImmediateAll(); }
+Scene::~Scene() {
+    {
+        CurrentScope scope(this);  // OnDestroy hooks still reach this scene's singletons and state
+        tearingDown_ = true;
+        DestroyImmediateAll();
+    }
+    std::erase(gAliveScenes, this);
+    if (gSteppingScene == this) gSteppingScene = nullptr;
+}
 
 GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
     auto o = std::make_shared<GameObject>(*this, name);
@@ -142,6 +190,7 @@ void Scene::SetPaused(bool paused) {
 }
 
 void Scene::Frame(double realDt) {
+    CurrentScope scope(this);
     double gameDt = time_.paused ? 0.0 : std::min(realDt, kMaxFrameDelta);
     time_.realDeltaTime = realDt;
     time_.realtime += realDt;
@@ -327,12 +376,16 @@ void Scene::RunDestruction() {
 }
 
 void Scene::DestroyImmediateAll() {
+    bool wasTearingDown = tearingDown_;
+    tearingDown_ = true;
     for (auto& o : objects_)
         if (!o->parent_) o->Destroy();
     RunDestruction();
     for (auto& r : routines_) r.handle.destroy();
     routines_.clear();
     objects_.clear();
+    instances_.clear();
+    tearingDown_ = wasTearingDown;
 }
 
 void Scene::Draw() {
