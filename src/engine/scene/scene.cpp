@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/template.h"
+#include "engine/sound/audio.h"
 #include "engine/scene/tween.h"
 #include "engine/interface/ui.h"
 
@@ -70,7 +71,8 @@ Scene::Scene()
       tweens_(std::make_unique<Tweens>(time_)),
       camera_(std::make_unique<Camera>()),
       ui_(std::make_unique<UISystem>(*this)),
-      templates_(std::make_unique<TemplateLibrary>()) {
+      templates_(std::make_unique<TemplateLibrary>()),
+      sounds_(std::make_unique<SoundBank>()) {
     gAliveScenes.push_back(this);
 }
 

@@ -18,6 +18,7 @@ class Tweens;
 class Camera;
 class RenderBackend;
 class AudioBackend;
+class SoundBank;
 class UISystem;
 class Template;
 struct TemplateNode;
@@ -121,6 +122,8 @@ public:
     Network* network() const { return network_; }
     void SetAudioBackend(AudioBackend* a) { audio_ = a; }
     AudioBackend* audioBackend() const { return audio_; }
+    // The clips this scene's sound sources play, by name.
+    SoundBank& sounds() { return *sounds_; }
 
     // Routines (used by GameObject::StartRoutine).
     RoutineHandle StartRoutine(GameObject& owner, Routine r);
@@ -131,6 +134,7 @@ public:
     void RegisterComponent(Component& c);
     void CreateComponent(Component& c);
     void QueueDestroy(GameObject& o);
+    unsigned NextPoseVersion() { return ++poseCounter_; }
 
 private:
     struct RunningRoutine {
@@ -158,6 +162,7 @@ private:
     Time time_;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
+    unsigned poseCounter_ = 0;
     int building_ = 0;  // > 0 while a template tree is being made; creation waits for the whole tree
     double fixedAccumulator_ = 0.0;
     Input input_;
@@ -171,6 +176,7 @@ private:
     std::unique_ptr<Camera> camera_;
     std::unique_ptr<UISystem> ui_;
     std::unique_ptr<TemplateLibrary> templates_;
+    std::unique_ptr<SoundBank> sounds_;
     RenderBackend* render_ = nullptr;
     AudioBackend* audio_ = nullptr;
     Clock* clock_ = nullptr;
