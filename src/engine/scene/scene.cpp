@@ -268,12 +268,12 @@ RoutineHandle Scene::StartRoutine(GameObject& owner, Routine r) {
         h.destroy();
         return {};
     }
-    auto running = std::make_shared<bool>(true);
-    routines_.push_back({&owner, owner.weak_from_this(), h, running});
-    RoutineHandle handle(running);
+    auto state = std::make_shared<RoutineState>(RoutineState::Running);
+    routines_.push_back({&owner, owner.weak_from_this(), h, state});
+    RoutineHandle handle(state);
     // Runs at once up to its first wait, like any call.
     RunningRoutine copy = routines_.back();
-    if (!Resume(copy)) *running = false;
+    Resume(copy);
     return handle;
 }
 
@@ -283,6 +283,7 @@ bool Scene::WaitOver(RoutineWait& w) const {
         case RoutineWait::Kind::GameSeconds: return time_.time + kTimeEpsilon >= w.until;
         case RoutineWait::Kind::RealSeconds: return time_.realtime + kTimeEpsilon >= w.until;
         case RoutineWait::Kind::Until: return !w.condition || w.condition();
+        case RoutineWait::Kind::Routine: return !w.routine || *w.routine != RoutineState::Running;
     }
     return true;
 }
@@ -290,13 +291,18 @@ bool Scene::WaitOver(RoutineWait& w) const {
 // Resumes once; arms the next wait against this frame's clocks. False when the routine has ended.
 bool Scene::Resume(RunningRoutine& r) {
     r.handle.resume();
-    if (r.handle.done()) return false;
+    if (r.handle.done()) {
+        // Stopped from inside its own last step still reads as stopped.
+        if (r.running()) *r.state = r.handle.promise().failed ? RoutineState::Stopped : RoutineState::Finished;
+        return false;
+    }
     RoutineWait& w = r.handle.promise().wait;
     switch (w.kind) {
         case RoutineWait::Kind::NextFrame: w.until = static_cast<double>(time_.frameCount); break;
         case RoutineWait::Kind::GameSeconds: w.until = time_.time + w.seconds; break;
         case RoutineWait::Kind::RealSeconds: w.until = time_.realtime + w.seconds; break;
-        case RoutineWait::Kind::Until: break;
+        case RoutineWait::Kind::Until:
+        case RoutineWait::Kind::Routine: break;
     }
     w.armed = true;
     return true;
@@ -305,7 +311,7 @@ bool Scene::Resume(RunningRoutine& r) {
 // Frees the frames of routines that finished or were stopped; never called while one is running.
 void Scene::SweepStoppedRoutines() {
     std::erase_if(routines_, [](RunningRoutine& r) {
-        if (*r.running) return false;
+        if (r.running()) return false;
         r.handle.destroy();
         return true;
     });
@@ -313,19 +319,37 @@ void Scene::SweepStoppedRoutines() {
 
 void Scene::StopRoutinesOf(const GameObject& owner) {
     for (auto& r : routines_)
-        if (r.owner == &owner) *r.running = false;
+        if (r.owner == &owner && r.running()) *r.state = RoutineState::Stopped;
 }
 
 void Scene::RunRoutines() {
-    // Routines started while this runs are appended; they already ran up to their first wait.
-    std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        RunningRoutine r = routines_[i];
-        if (!*r.running) continue;
-        auto owner = r.alive.lock();
-        if (!owner || owner->destroying_ || !owner->activeInHierarchy()) { *r.running = false; continue; }
-        if (!WaitOver(r.handle.promise().wait)) continue;
-        if (!Resume(r)) *r.running = false;
+    // The first pass steps every routine whose wait is over. A routine that ends in it lets the
+    // ones awaiting it go on in this same frame, so later passes resume only those, until none is left;
+    // a chain of awaits is finite, the bound only guards against a runaway.
+    constexpr int kMaxPasses = 64;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        bool awaitersLeft = false, resumedAny = false;
+        // Routines started while this runs are appended; they already ran up to their first wait.
+        std::size_t n = routines_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            RunningRoutine r = routines_[i];
+            if (!r.running()) continue;
+            auto owner = r.alive.lock();
+            if (!owner || owner->destroying_ || !owner->activeInHierarchy()) {
+                *r.state = RoutineState::Stopped;
+                continue;
+            }
+            RoutineWait& w = r.handle.promise().wait;
+            bool awaiting = w.kind == RoutineWait::Kind::Routine;
+            if (pass > 0 && !awaiting) continue;
+            if (!WaitOver(w)) {
+                awaitersLeft = awaitersLeft || awaiting;
+                continue;
+            }
+            resumedAny = true;
+            Resume(r);
+        }
+        if (!awaitersLeft || (pass > 0 && !resumedAny)) break;
     }
     SweepStoppedRoutines();
 }
@@ -383,7 +407,10 @@ void Scene::DestroyImmediateAll() {
     for (auto& o : objects_)
         if (!o->parent_) o->Destroy();
     RunDestruction();
-    for (auto& r : routines_) r.handle.destroy();
+    for (auto& r : routines_) {
+        if (r.running()) *r.state = RoutineState::Stopped;
+        r.handle.destroy();
+    }
     routines_.clear();
     objects_.clear();
     instances_.clear();

@@ -141,7 +141,8 @@ private:
         GameObject* owner;
         std::weak_ptr<GameObject> alive;
         Routine::Handle handle;
-        std::shared_ptr<bool> running;
+        std::shared_ptr<RoutineState> state;
+        bool running() const { return *state == RoutineState::Running; }
     };
     bool Resume(RunningRoutine& r);  // false when finished
     bool WaitOver(RoutineWait& w) const;
