@@ -15,10 +15,17 @@ struct Keeper : Component {
 };
 template <class T>
 struct Box {};
+enum class Phase { None, Down, Up };
+struct Hook {
+    static inline SceneValue<Phase, Hook> phase;
+    static inline SceneValue<Phase, Keeper> other;  // same type, another owner: its own value
+};
 }  // namespace game_like
 
 namespace {
+using game_like::Hook;
 using game_like::Keeper;
+using game_like::Phase;
 
 TEST(SceneInstance, FirstLiveOneWinsAndAnotherTakesOverOnlyOnceItIsGoing) {
     Scene s;
@@ -70,6 +77,20 @@ TEST(SceneInstance, EmptyOnceItsSceneIsGoneAndEachSceneAnswersForItsOwn) {
     second.reset();
     EXPECT_EQ(Scene::Current(), &first);
     EXPECT_EQ(Keeper::Instance.get(), k1);
+}
+
+TEST(SceneInstance, ASceneValueStartsOverWithEachScene) {
+    EXPECT_EQ(Hook::phase.get(), Phase::None);
+    Hook::phase = Phase::Up;  // no scene: goes nowhere
+    EXPECT_EQ(Hook::phase.get(), Phase::None);
+    {
+        Scene s;
+        Hook::phase = Phase::Down;
+        EXPECT_EQ(Hook::phase, Phase::Down);
+        EXPECT_EQ(Hook::other.get(), Phase::None);
+    }
+    Scene next;
+    EXPECT_EQ(Hook::phase.get(), Phase::None);
 }
 
 TEST(SceneInstance, ShortTypeNames) {

@@ -33,4 +33,29 @@ public:
     bool Register(T& c) const { return c.scene().RegisterInstance(typeid(T), c); }
 };
 
+// A value each scene holds on its own, for a static member that stands for state shared by a few parts:
+//   static inline eng::SceneValue<HookState, Hook> state;   // Hook::state = HookState::Up; reads it back
+// Owner tells apart two such values of one type. With no scene running it reads T{} and writes go nowhere.
+template <class T, class Owner>
+class SceneValue {
+public:
+    T get() const {
+        Scene* s = Scene::Current();
+        return s ? s->Local<Slot>().value : T{};
+    }
+    operator T() const { return get(); }
+    SceneValue& operator=(T v) {
+        if (Scene* s = Scene::Current()) s->Local<Slot>().value = v;
+        return *this;
+    }
+    SceneValue() = default;
+    SceneValue(const SceneValue&) = delete;
+    SceneValue& operator=(const SceneValue&) = delete;
+
+private:
+    struct Slot {
+        T value{};
+    };
+};
+
 }  // namespace eng
