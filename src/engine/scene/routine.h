@@ -21,7 +21,8 @@ struct RoutineWait {
 
 // A timed routine: a C++20 coroutine that co_awaits the waits below.
 //   Routine CRBlink() { for (;;) { Toggle(); co_await WaitSeconds(0.5); } }
-// Start it with GameObject::StartRoutine; it then belongs to that object.
+// Start it with Component::StartRoutine, which runs it on that component's object, or name another
+// runner on purpose with GameObject::StartRoutine; it stops when its runner is deactivated or destroyed.
 class Routine {
 public:
     struct promise_type {
