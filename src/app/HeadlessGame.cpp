@@ -49,7 +49,6 @@ HeadlessGame::~HeadlessGame() {
     // The scene's objects may still talk to the settings and services while they are torn down.
     scene_.reset();
     remote_.reset();  // waits for fetches in flight
-    game::Services() = {};
     settings_.reset();
 }
 

@@ -22,7 +22,7 @@ struct GameServices {
     svc::BuildSettings build;
 };
 
-// The running game's services; Launch sets them.
+// The services of the running scene; Launch sets them.
 GameServices& Services();
 
 }  // namespace game

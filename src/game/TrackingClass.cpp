@@ -85,6 +85,16 @@ void TrackingClass::LogEvent(const std::string& name, const std::vector<svc::Ana
     Send(name, params);
 }
 
+const std::vector<TrackingClass::Event>& TrackingClass::Events() {
+    static const std::vector<Event> kNone;
+    eng::Scene* scene = eng::Scene::Current();
+    return scene ? scene->Local<SceneLog>().events : kNone;
+}
+
+void TrackingClass::ClearEvents() {
+    if (eng::Scene* scene = eng::Scene::Current()) scene->Local<SceneLog>().events.clear();
+}
+
 void TrackingClass::Send(const std::string& name, const std::vector<svc::AnalyticsParam>& params) {
     Event e{name, {}};
     std::string line = name;
@@ -93,9 +103,6 @@ void TrackingClass::Send(const std::string& name, const std::vector<svc::Analyti
         line += " " + p.name + "=" + e.params.back().second;
     }
     eng::log::Info(line);
-    // Bees keep touching a dog after a loss; keep only the recent past.
-    if (events_.size() >= kKeptEvents) events_.erase(events_.begin());
-    events_.push_back(std::move(e));
     // The analytics service failing is its own business; the game goes on.
     if (svc::AnalyticsSink* sink = Services().analytics) {
         try {
@@ -104,6 +111,12 @@ void TrackingClass::Send(const std::string& name, const std::vector<svc::Analyti
             eng::log::Error(std::string("analytics: ") + ex.what());
         }
     }
+    eng::Scene* scene = eng::Scene::Current();
+    if (!scene) return;
+    auto& events = scene->Local<SceneLog>().events;
+    // Bees keep touching a dog after a loss; keep only the recent past.
+    if (events.size() >= kKeptEvents) events.erase(events.begin());
+    events.push_back(std::move(e));
 }
 
 }  // namespace game

@@ -9,7 +9,8 @@
 namespace game {
 
 // Analytics events with their parameters in the order the reports expect. Each goes to the run's
-// analytics service and to a short in-memory list that the report and tests read.
+// analytics service, to the log and to a short in-memory list that the report and tests read.
+// The list belongs to the running scene, so a new scene starts with none.
 class TrackingClass {
 public:
     struct Event {
@@ -26,13 +27,16 @@ public:
     // Events of other parts (ad revenue, banners) that set no user properties.
     static void LogEvent(const std::string& name, const std::vector<svc::AnalyticsParam>& params);
 
-    static const std::vector<Event>& Events() { return events_; }
-    static void ClearEvents() { events_.clear(); }
+    // The events sent in the running scene, oldest first; tests may forget them.
+    static const std::vector<Event>& Events();
+    static void ClearEvents();
 
 private:
     static constexpr std::size_t kKeptEvents = 1000;
+    struct SceneLog {
+        std::vector<Event> events;
+    };
     static void Send(const std::string& name, const std::vector<svc::AnalyticsParam>& params);
-    static inline std::vector<Event> events_;
 };
 
 }  // namespace game

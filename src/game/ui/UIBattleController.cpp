@@ -124,14 +124,10 @@ void UIBattleController::ShowHitnt() {
         [] { TrackingClass::AdsTracking("ads_reward", "ingame", "re_hint", "fail"); }));
 }
 
-void UIBattleController::OnCreate() { Instance = ref<UIBattleController>(); }
-
-void UIBattleController::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void UIBattleController::OnCreate() { Instance.Register(*this); }
 
 void UIBattleController::Init() {
-    Instance = ref<UIBattleController>();
+    Instance.Register(*this);
     if (sliderScore) {
         sliderScore->maxValue = kGaugeMax;
         sliderScore->minValue = 0;
