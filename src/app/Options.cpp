@@ -49,6 +49,13 @@ std::string SetStroke(Options& o, const std::string&, const std::string& v) {
     return "";
 }
 
+std::string SetRemoteConfig(Options& o, const std::string& name, const std::string& v) {
+    bool known = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0 || v.rfind("file:", 0) == 0;
+    if (!known || v == "file:") return "option " + name + " expects an http://, https:// or file: address, got " + Quoted(v);
+    o.remoteConfig = v;
+    return "";
+}
+
 using Setter = std::function<std::string(Options&, const std::string& name, const std::string& value)>;
 
 std::string Text(std::string Options::*field, Options& o, const std::string&, const std::string& v) {
@@ -66,7 +73,7 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--stroke", SetStroke},
         {"--screenshot", std::bind(Text, &Options::screenshot, _1, _2, _3)},
         {"--ads", std::bind(Text, &Options::ads, _1, _2, _3)},
-        {"--remote-config", std::bind(Text, &Options::remoteConfig, _1, _2, _3)},
+        {"--remote-config", SetRemoteConfig},
     };
     return m;
 }

@@ -22,6 +22,10 @@ TEST(ParseOptions, AcceptsTheDocumentedOptions) {
         {{"--seconds", "1", "--seconds", "3"}, [](const Options& o) { return o.seconds == 3.0; }},  // the last wins
         {{"--stroke", "hint"}, [](const Options& o) { return o.stroke == "hint"; }},
         {{"--stroke=-20,36 20,-36"}, [](const Options& o) { return o.stroke == "-20,36 20,-36"; }},  // as far as it may
+        {{}, [](const Options& o) { return o.ads == "always" && !o.offline && o.remoteConfig.empty(); }},
+        {{"--ads", "flaky", "--offline", "--remote-config", "file:tuning.json"},
+         [](const Options& o) { return o.ads == "flaky" && o.offline && o.remoteConfig == "file:tuning.json"; }},
+        {{"--remote-config=http://127.0.0.1:8080/config"}, [](const Options& o) { return o.remoteConfig.rfind("http://", 0) == 0; }},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -53,6 +57,9 @@ TEST(ParseOptions, RefusesBadOptionsNamingThem) {
         {{"--stroke", "inf,0 1,1"}, {"--stroke", "\"inf,0\" is not a finite point"}},
         {{"--stroke", "0,0 20.5,0"}, {"--stroke", "\"20.5,0\" lies far outside the level"}},
         {{"--stroke", "0,-36.5 0,0"}, {"--stroke", "far outside"}},
+        {{"--remote-config", "ftp://x/config"}, {"--remote-config", "ftp://x/config"}},
+        {{"--remote-config", "file:"}, {"--remote-config", "file:"}},
+        {{"--offline=yes"}, {"--offline", "no value"}},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
