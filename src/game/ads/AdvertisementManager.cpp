@@ -260,6 +260,8 @@ eng::Routine AdvertisementManager::ShowRewardedVideo(std::function<void()> suces
         co_return;
     }
     eng::log::Error("show ads reward fail:IsRewardedVideoAvailable = False");
+    // No ad will come to close the loading popup, so it goes now rather than staying up for good.
+    if (UIManager* ui = UI()) ui->ClosePopupLoadingAds();
     Run(failEvent);
     LoadRewardedAd();
 }
@@ -295,6 +297,8 @@ void AdvertisementManager::OnInterstitialAdFailedToDisplayEvent() {
     doneAdsInterval = false;
     StartRoutine(CRAdsInterval());
     LoadInterstitialAd();
+    // No hidden event follows a failed display, so nothing else would close the break popup.
+    if (UIManager* ui = UI()) ui->ClosePopupBreakAds();
     RunOnce(InterstitialAdFailedEvent);
 }
 
@@ -331,7 +335,10 @@ void AdvertisementManager::OnRewardedAdLoadFailedEvent(const std::string& error)
 
 void AdvertisementManager::OnRewardedAdDisplayedEvent() {}
 
-void AdvertisementManager::OnRewardedAdFailedToDisplayEvent() { LoadRewardedAd(); }
+void AdvertisementManager::OnRewardedAdFailedToDisplayEvent() {
+    if (UIManager* ui = UI()) ui->ClosePopupLoadingAds();
+    LoadRewardedAd();
+}
 
 void AdvertisementManager::OnRewardedAdClickedEvent() { isAdClicked = true; }
 

@@ -243,6 +243,28 @@ TEST_F(AdsTest, TheRewardArrivesAFifthOfASecondAfterTheNoticeEvenWhileTheAdIsSti
     EXPECT_EQ(extra, 2);
 }
 
+TEST_F(AdsTest, NoAdPopupStaysUpWhenItsAdVanishesOrFailsToDisplay) {
+    Start();
+    net().showAnswers(AdKind::Interstitial).push_back(Scripted::ShowAnswer::FailToDisplay);
+    net().showAnswers(AdKind::Rewarded).push_back(Scripted::ShowAnswer::FailToDisplay);
+    Interstitial();
+    Rewarded();
+    game_->StepSeconds(2.0);
+    EXPECT_EQ(ui().popupBreakAdsShown, 1);
+    EXPECT_EQ(ui().popupLoadingAdsShown, 1);
+    EXPECT_FALSE(ui().popupBreakAdsOpen);
+    EXPECT_FALSE(ui().popupLoadingAdsOpen);
+    game_->StepSeconds(1.0);  // the next rewarded ad has loaded
+    Rewarded();
+    caller_->StartRoutine([](Scripted& n) -> eng::Routine {
+        co_await eng::WaitSeconds(0.5);
+        n.Expire(AdKind::Rewarded);
+    }(net()));
+    game_->StepSeconds(2.0);
+    EXPECT_EQ(ui().popupLoadingAdsShown, 2);
+    EXPECT_FALSE(ui().popupLoadingAdsOpen);
+}
+
 TEST_F(AdsTest, AClosedEarlyVideoPaysNothingAndLoadsTheNextOne) {
     Start();
     net().showAnswers(AdKind::Rewarded).push_back(Scripted::ShowAnswer::CloseEarly);
