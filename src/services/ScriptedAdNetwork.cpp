@@ -85,15 +85,17 @@ void ScriptedAdNetwork::Close(AdKind kind, const std::string& unit, bool watched
 
 void ScriptedAdNetwork::Show(AdKind kind, const std::string& unit) {
     ++showCount_[kind];
+    auto failed = [this, kind, unit] {
+        queue_.Post([this, kind, unit] { if (listener_.onDisplayFailed) listener_.onDisplayFailed(kind, unit); });
+    };
+    // Nothing loaded: the show fails without using up an answer of the script.
+    if (!IsReady(kind, unit)) return failed();
     ShowAnswer answer = ShowAnswer::Watch;
     if (!shows_[kind].empty()) {
         answer = shows_[kind].front();
         shows_[kind].pop_front();
     }
-    if (!IsReady(kind, unit) || answer == ShowAnswer::FailToDisplay) {
-        queue_.Post([this, kind, unit] { if (listener_.onDisplayFailed) listener_.onDisplayFailed(kind, unit); });
-        return;
-    }
+    if (answer == ShowAnswer::FailToDisplay) return failed();
     ready_[kind] = false;  // an ad is shown once
     Paid(kind, unit);
     if (answer == ShowAnswer::Hold) return;

@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "game/ads/AdOverlay.h"
+#include "services/ScriptedAdNetwork.h"
 #include "services/SimulatedAdNetwork.h"
 
 namespace {
@@ -186,6 +187,33 @@ TEST(AdOverlay, ARewardedVideoAsksBeforeGivingUpAndPaysOnlyWhenWatchedToTheEnd) 
     r.overlay->PressGiveUp();
     r.Run(6.0);
     EXPECT_EQ(r.said, std::vector<std::string>{"closed"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptedAdNetwork, PlaysItsScriptInOrderAndNamesAWordItDoesNotKnow) {
+    svc::MainThreadQueue queue;
+    svc::ScriptedAdNetwork net(queue);
+    std::vector<std::string> heard;
+    svc::AdNetworkListener l;
+    l.onLoaded = [&](AdKind, const std::string&) { heard.push_back("loaded"); };
+    l.onLoadFailed = [&](AdKind, const std::string&, const std::string&) { heard.push_back("nofill"); };
+    l.onDisplayFailed = [&](AdKind, const std::string&) { heard.push_back("display-failed"); };
+    l.onRewardReceived = [&](const std::string&) { heard.push_back("reward"); };
+    l.onHidden = [&](AdKind, const std::string&) { heard.push_back("hidden"); };
+    net.SetListener(l);
+    EXPECT_EQ(net.Script(AdKind::Rewarded, "nofill fill fail-display fill close-early fill watch"), "");
+    for (int i = 0; i < 4; ++i) {
+        net.Load(AdKind::Rewarded, "r");
+        queue.Drain();
+        net.Show(AdKind::Rewarded, "r");
+        queue.Drain();
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"nofill", "display-failed", "loaded", "display-failed", "loaded", "hidden",
+                                               "loaded", "reward", "hidden"}));
+    EXPECT_EQ(net.Script(AdKind::Interstitial, "fill sometimes"), "unknown ad script word 'sometimes'");
 }
 
 }  // namespace
