@@ -52,6 +52,7 @@ private:
     void BeginStroke();
     void Draw();
     void UpdatePreview(eng::Vec2 p);
+    bool SegmentBlocked(eng::Vec2 from, eng::Vec2 to) const;
     void EndStroke();
     eng::LineRenderer* preview_ = nullptr;
 };

@@ -36,6 +36,8 @@ void ObjProtectedController::OnCreate() {
 }
 
 void ObjProtectedController::DestroyDobbo() {
+    if (dead_) return;  // once dead is once: one "drop", one loss
+    dead_ = true;
     if (dobboprite) dobboprite->SetActive(false);
     if (dobboRigidbody) dobboRigidbody->SetBodyType(eng::BodyType::Static);
     if (fxDeath) {
@@ -43,8 +45,12 @@ void ObjProtectedController::DestroyDobbo() {
         if (auto* fx = fxDeath->GetComponent<eng::ParticleEffect>()) fx->Play();
     }
     if (auto* shape = gameObject().GetComponent<eng::CircleCollider>()) shape->SetEnabled(false);
-    TrackingClass::LevelEndTracking("lose", "drop");
-    if (auto* level = LevelController::Instance.get()) level->StartRoutine(level->LoseLV());
+    // A level already decided keeps its events; its loss routine would end at once anyway.
+    auto* level = LevelController::Instance.get();
+    if (!level || level->lvState != ELevelState::FINISH) {
+        TrackingClass::LevelEndTracking("lose", "drop");
+        if (level) level->StartRoutine(level->LoseLV());
+    }
     StartRoutine(CRWaitToDestroy());
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/interface/ui.h"
+#include "game/StarBands.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ public:
 class UIBattleController : public eng::Component {
 public:
     static inline eng::Ref<UIBattleController> Instance;
-    static constexpr float kGaugeMax = 300.0f;
+    static constexpr float kGaugeMax = StarBands::kGaugeFull;
 
     eng::UIText* txtTimeToEndGame = nullptr;
     eng::UISlider* sliderScore = nullptr;
