@@ -143,6 +143,12 @@ TEST(LevelFlow, AfterAWinTheDogsStayFrozenWhateverTheBeesDo) {
     EXPECT_EQ(f.CountEvents("win", "win_by_play"), 1);
     for (auto& bee : f.level->listTargetSpawbBee[0]->GetComponent<game::SpawnBeeController>()->beeList)
         EXPECT_EQ(bee->GetComponent<game::BeeController>()->state, game::EBeeState::HOLDING);
+    // Nor can anything kill a dog of a won level.
+    dog->GetComponent<game::ObjProtectedController>()->DestroyDobbo();
+    f.Step(60);
+    EXPECT_TRUE(dog->FindChild("dobboprite")->activeSelf());
+    EXPECT_EQ(f.CountEvents("lose", "drop"), 0);
+    EXPECT_EQ(f.ui().popupLoseCount, 0);
 }
 
 TEST(LevelFlow, WinStoresTheStarsAndFreezesTheDogs) {

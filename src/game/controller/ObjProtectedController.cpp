@@ -37,6 +37,9 @@ void ObjProtectedController::OnCreate() {
 
 void ObjProtectedController::DestroyDobbo() {
     if (dead_) return;  // once dead is once: one "drop", one loss
+    // A level already decided keeps its dogs, its poses and its events as they are.
+    auto* level = LevelController::Instance.get();
+    if (level && level->lvState == ELevelState::FINISH) return;
     dead_ = true;
     if (dobboprite) dobboprite->SetActive(false);
     if (dobboRigidbody) dobboRigidbody->SetBodyType(eng::BodyType::Static);
@@ -45,12 +48,8 @@ void ObjProtectedController::DestroyDobbo() {
         if (auto* fx = fxDeath->GetComponent<eng::ParticleEffect>()) fx->Play();
     }
     if (auto* shape = gameObject().GetComponent<eng::CircleCollider>()) shape->SetEnabled(false);
-    // A level already decided keeps its events; its loss routine would end at once anyway.
-    auto* level = LevelController::Instance.get();
-    if (!level || level->lvState != ELevelState::FINISH) {
-        TrackingClass::LevelEndTracking("lose", "drop");
-        if (level) level->StartRoutine(level->LoseLV());
-    }
+    TrackingClass::LevelEndTracking("lose", "drop");
+    if (level) level->StartRoutine(level->LoseLV());
     StartRoutine(CRWaitToDestroy());
 }
 
