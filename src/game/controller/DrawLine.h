@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/platform/input.h"
 #include "engine/platform/math.h"
 #include "engine/scene/object.h"
 #include "engine/physics/physics.h"
@@ -47,6 +48,7 @@ public:
 
 private:
     void ResolveLinePrefab();
+    void HandlePointer(const eng::PointerEvent& e);
     bool CanDraw() const;
     bool PointerOverUI() const;
     void BeginStroke();
@@ -55,6 +57,7 @@ private:
     bool SegmentBlocked(eng::Vec2 from, eng::Vec2 to) const;
     void EndStroke();
     eng::LineRenderer* preview_ = nullptr;
+    eng::Vec2 pointer_;  // screen position of the pointer event being handled
 };
 
 }  // namespace game

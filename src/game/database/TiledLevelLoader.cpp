@@ -548,6 +548,8 @@ TiledLevel TiledLevelLoader::Parse(const json& map, const std::string& file) {
 }
 
 TiledLevel TiledLevelLoader::Read(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw eng::DataError(path + ": is a folder, not a level file (.tmj)");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw eng::DataError(path + ": cannot be read (missing or not accessible)");
     std::stringstream text;
