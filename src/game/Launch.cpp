@@ -159,7 +159,7 @@ void LoadSoundBank(const std::string& dataDir) {
 
 }  // namespace
 
-void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
+void Launch(eng::Scene& scene, eng::Settings& settings, const LaunchOptions& options) {
     std::string dataDir = options.dataDir.empty() ? std::string(BARKWELL_DATA_DIR) : options.dataDir;
     scene.templates().SetDirectory(dataDir + "/templates");
     // Bad input is refused before anything is built.
@@ -170,6 +170,7 @@ void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
         throw eng::DataError(options.levelFile + ": --stroke hint: the level has no Hint");
 
     LoadSoundBank(dataDir);
+    scene.SetSettings(&settings);
     CreateGameScene(scene);
     eng::GameObject* host = scene.CreateObject("Launch");
     if (level) {

@@ -29,6 +29,10 @@ void TrackingClass::LevelEndTracking(const std::string& status, const std::strin
            ModeParam()}});
 }
 
+void TrackingClass::ItemShopTracking(const std::string& type, const std::string& name) {
+    Send({"shop", {{"tracking_type", type}, {"tracking_name", name}, {"tracking_status", "buy_done"}}});
+}
+
 void TrackingClass::Send(Event e) {
     std::string line = e.name;
     for (const auto& [k, v] : e.params) line += " " + k + "=" + v;

@@ -16,6 +16,7 @@ public:
 
     static void LevelStartTracking();
     static void LevelEndTracking(const std::string& status, const std::string& reason);
+    static void ItemShopTracking(const std::string& type, const std::string& name);
 
     static const std::vector<Event>& Events() { return events_; }
     static void ClearEvents() { events_.clear(); }
