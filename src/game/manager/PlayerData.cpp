@@ -48,38 +48,114 @@ const std::optional<IdMap>* PlayerData::MapOf(ETypeLevel type) const {
 
 namespace {
 
-// ---- writing
+// ---- writing: straight into one string; every save writes the whole record, so this is kept cheap
 
-Json MapJson(const std::optional<IdMap>& map) {
-    if (!map) return nullptr;
-    Json out = Json::object();
-    char key[16];
-    for (const auto& [k, v] : map->entries()) {
-        auto end = std::to_chars(key, key + sizeof key, k).ptr;
-        out.emplace(std::string(key, end), v);
+class Writer {
+public:
+    std::string out;
+
+    void Key(const char* name) {
+        Comma();
+        out += '"';
+        out += name;
+        out.append("\":", 2);
+        first_ = true;  // the value follows without a comma
     }
-    return out;
-}
+    void Int(long long v) {
+        Comma();
+        char buf[24];
+        out.append(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+    }
+    void Bool(bool v) {
+        Comma();
+        if (v) out.append("true", 4);
+        else out.append("false", 5);
+    }
+    void Null() {
+        Comma();
+        out += "null";
+    }
+    // Date-time texts only: digits and -:.+TZ, nothing to escape.
+    void Text(const std::string& v) {
+        Comma();
+        out += '"';
+        out += v;
+        out += '"';
+    }
+    void Open(char bracket) {
+        Comma();
+        out += bracket;
+        first_ = true;
+    }
+    void Close(char bracket) {
+        out += bracket;
+        first_ = false;
+    }
+    template <class V>
+    void Member(const char* name, const V& v) {
+        Key(name);
+        Value(v);
+    }
 
-Json SkinsJson(const std::optional<std::vector<DataSkin>>& skins) {
-    if (!skins) return nullptr;
-    Json out = Json::array();
-    for (const auto& s : *skins)
-        out.push_back(Json{{"id", s.id}, {"isUnlock", s.isUnlock}, {"currentProgress", s.currentProgress}});
-    return out;
-}
+    void Value(int v) { Int(v); }
+    void Value(bool v) { Bool(v); }
+    void Value(ETypeLevel v) { Int(static_cast<int>(v)); }
+    void Value(ETypeSkin v) { Int(static_cast<int>(v)); }
+    void Value(const DateTime& v) { Text(v.ToString()); }
+    void Value(const std::optional<IdMap>& map) {
+        if (!map) return Null();
+        Open('{');
+        // One entry is formatted on the stack and appended at once: the maps are most of the text.
+        char buf[32];
+        for (const auto& [k, v] : map->entries()) {
+            char* p = buf;
+            if (!first_) *p++ = ',';
+            first_ = false;
+            *p++ = '"';
+            p = std::to_chars(p, buf + sizeof buf, k).ptr;
+            *p++ = '"';
+            *p++ = ':';
+            p = std::to_chars(p, buf + sizeof buf, v).ptr;
+            out.append(buf, static_cast<std::size_t>(p - buf));
+        }
+        Close('}');
+    }
+    void Value(const std::optional<std::vector<DataSkin>>& skins) {
+        if (!skins) return Null();
+        Open('[');
+        for (const auto& s : *skins) {
+            Open('{');
+            Member("id", s.id);
+            Member("isUnlock", s.isUnlock);
+            Member("currentProgress", s.currentProgress);
+            Close('}');
+        }
+        Close(']');
+    }
+    void Value(const TryNewSkin& t) {
+        Open('{');
+        Member("isActive", t.isActive);
+        Member("typeSkin", t.typeSkin);
+        Member("idSkin", t.idSkin);
+        Close('}');
+    }
+    void Value(const NoAdsPartTime& n) {
+        Open('{');
+        Member("isActive", n.isActive);
+        Member("watchCounts", n.watchCounts);
+        Member("timeStart", n.timeStart);
+        Member("timeEnd", n.timeEnd);
+        Member("timeRemain", n.timeRemain);
+        Close('}');
+    }
 
-Json TryJson(const TryNewSkin& t) {
-    return Json{{"isActive", t.isActive}, {"typeSkin", static_cast<int>(t.typeSkin)}, {"idSkin", t.idSkin}};
-}
-
-Json NoAdsJson(const NoAdsPartTime& n) {
-    return Json{{"isActive", n.isActive},
-                {"watchCounts", n.watchCounts},
-                {"timeStart", n.timeStart.ToString()},
-                {"timeEnd", n.timeEnd.ToString()},
-                {"timeRemain", n.timeRemain}};
-}
+private:
+    void Comma() {
+        if (!first_) out += ',';
+        first_ = false;
+    }
+    bool first_ = true;
+};
 
 // ---- reading: each member read on its own, so one bad member costs only that member
 
@@ -201,41 +277,44 @@ private:
 }  // namespace
 
 std::string PlayerData::ToJson() const {
-    Json j = Json::object();
-    j["coinCounts"] = coinCounts;
-    j["currentSkin"] = currentSkin;
-    j["currentSkinLine"] = currentSkinLine;
-    j["typeLevelCurrent"] = static_cast<int>(typeLevelCurrent);
-    j["currentLV"] = currentLV;
-    j["currentLVNM"] = currentLVNM;
-    j["currentLVQueen"] = currentLVQueen;
-    j["currentLVLion"] = currentLVLion;
-    j["coutdownUnlockLvNmByAds"] = coutdownUnlockLvNmByAds;
-    j["coutdownShowSelectLVNM"] = coutdownShowSelectLVNM;
-    j["rated"] = rated;
-    j["soundOn"] = soundOn;
-    j["musicOn"] = musicOn;
-    j["unlockModeBeeQueen"] = unlockModeBeeQueen;
-    j["unlockModeLion"] = unlockModeLion;
-    j["firstTimeLoggin"] = firstTimeLoggin;
-    j["lvCompleteCounts"] = lvCompleteCounts;
-    j["indexRewardToday"] = indexRewardToday;
-    j["dataLVs"] = MapJson(dataLVs);
-    j["dataLVNightmare"] = MapJson(dataLVNightmare);
-    j["dataLVQueen"] = MapJson(dataLVQueen);
-    j["dataLVLion"] = MapJson(dataLVLion);
-    j["dataSkins"] = SkinsJson(dataSkins);
-    j["dataSkinLine"] = SkinsJson(dataSkinLine);
-    j["dayLoggin"] = dayLoggin;
-    j["sessionCount"] = sessionCount;
-    j["dataLoginReward"] = MapJson(dataLoginReward);
-    j["noAdsPartTime"] = NoAdsJson(noAdsPartTime);
-    j["lastTimeLogin"] = lastTimeLogin.ToString();
-    j["acceptPrivacyPolicy"] = acceptPrivacyPolicy;
-    j["completeAllLV"] = completeAllLV;
-    j["tryNewSkin"] = TryJson(tryNewSkin);
-    j["nextSkinReward"] = TryJson(nextSkinReward);
-    return j.dump();
+    Writer w;
+    w.out.reserve(16384);
+    w.Open('{');
+    w.Member("coinCounts", coinCounts);
+    w.Member("currentSkin", currentSkin);
+    w.Member("currentSkinLine", currentSkinLine);
+    w.Member("typeLevelCurrent", typeLevelCurrent);
+    w.Member("currentLV", currentLV);
+    w.Member("currentLVNM", currentLVNM);
+    w.Member("currentLVQueen", currentLVQueen);
+    w.Member("currentLVLion", currentLVLion);
+    w.Member("coutdownUnlockLvNmByAds", coutdownUnlockLvNmByAds);
+    w.Member("coutdownShowSelectLVNM", coutdownShowSelectLVNM);
+    w.Member("rated", rated);
+    w.Member("soundOn", soundOn);
+    w.Member("musicOn", musicOn);
+    w.Member("unlockModeBeeQueen", unlockModeBeeQueen);
+    w.Member("unlockModeLion", unlockModeLion);
+    w.Member("firstTimeLoggin", firstTimeLoggin);
+    w.Member("lvCompleteCounts", lvCompleteCounts);
+    w.Member("indexRewardToday", indexRewardToday);
+    w.Member("dataLVs", dataLVs);
+    w.Member("dataLVNightmare", dataLVNightmare);
+    w.Member("dataLVQueen", dataLVQueen);
+    w.Member("dataLVLion", dataLVLion);
+    w.Member("dataSkins", dataSkins);
+    w.Member("dataSkinLine", dataSkinLine);
+    w.Member("dayLoggin", dayLoggin);
+    w.Member("sessionCount", sessionCount);
+    w.Member("dataLoginReward", dataLoginReward);
+    w.Member("noAdsPartTime", noAdsPartTime);
+    w.Member("lastTimeLogin", lastTimeLogin);
+    w.Member("acceptPrivacyPolicy", acceptPrivacyPolicy);
+    w.Member("completeAllLV", completeAllLV);
+    w.Member("tryNewSkin", tryNewSkin);
+    w.Member("nextSkinReward", nextSkinReward);
+    w.Close('}');
+    return std::move(w.out);
 }
 
 PlayerDataRead PlayerData::FromJson(const std::string& text, const eng::Clock& zone) {
