@@ -106,16 +106,17 @@ public:
         if (!map) return Null();
         Open('{');
         // One entry is formatted on the stack and appended at once: the maps are most of the text.
-        char buf[32];
+        constexpr int kIntChars = 11;  // -2147483648
+        char buf[2 * kIntChars + 8];
         for (const auto& [k, v] : map->entries()) {
             char* p = buf;
             if (!first_) *p++ = ',';
             first_ = false;
             *p++ = '"';
-            p = std::to_chars(p, buf + sizeof buf, k).ptr;
+            p = std::to_chars(p, p + kIntChars, k).ptr;
             *p++ = '"';
             *p++ = ':';
-            p = std::to_chars(p, buf + sizeof buf, v).ptr;
+            p = std::to_chars(p, p + kIntChars, v).ptr;
             out.append(buf, static_cast<std::size_t>(p - buf));
         }
         Close('}');
@@ -186,7 +187,8 @@ public:
         if (!v) return;
         std::optional<DateTime> t = v->is_string() ? DateTime::Parse(v->get_ref<const std::string&>()) : std::nullopt;
         if (!t) return Problem(prefix_ + name, "is not an ISO 8601 date-time");
-        out = DateTimeHelper::ToLocalTime(*t, zone_);
+        // An offset names an instant, which the game keeps as local time; Z and zone-less texts stay as written.
+        out = t->kind == DateTimeKind::Local ? DateTimeHelper::ToLocalTime(*t, zone_) : *t;
     }
     void Map(const char* name, std::optional<IdMap>& out) {
         const Json* v = Member(name);
