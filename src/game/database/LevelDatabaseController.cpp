@@ -13,10 +13,6 @@ LevelDatabaseController::LevelDatabaseController() {
     }
 }
 
-void LevelDatabaseController::OnCreate() { Instance = ref<LevelDatabaseController>(); }
-
-void LevelDatabaseController::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void LevelDatabaseController::OnCreate() { Instance.Register(*this); }
 
 }  // namespace game

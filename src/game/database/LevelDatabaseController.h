@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 
 namespace game {
@@ -16,12 +17,11 @@ struct LevelDB {
 // shipped maps and the other modes have none.
 class LevelDatabaseController : public eng::Component {
 public:
-    static inline eng::Ref<LevelDatabaseController> Instance;
+    static inline eng::SceneInstance<LevelDatabaseController> Instance;
     std::vector<LevelDB> listLV, listLVNightmare, listLVBeeQueen, listLVLion;
 
     LevelDatabaseController();
     void OnCreate() override;
-    void OnDestroy() override;
 };
 
 }  // namespace game

@@ -70,17 +70,14 @@ PlayerDataManager::PlayerDataManager() = default;
 PlayerDataManager::~PlayerDataManager() = default;
 
 void PlayerDataManager::OnCreate() {
-    Instance = ref<PlayerDataManager>();
+    Instance.Register(*this);
     if (!_levelDatabaseController) _levelDatabaseController = LevelDatabaseController::Instance;
     if (!_skinDatabaseController) _skinDatabaseController = SkinDatabaseController::Instance;
     LoadData();
     _playerData.typeLevelCurrent = ETypeLevel::NORMAL;
 }
 
-void PlayerDataManager::OnDestroy() {
-    SaveData();
-    if (Instance.get() == this) Instance.reset();
-}
+void PlayerDataManager::OnDestroy() { SaveData(); }
 
 void PlayerDataManager::OnPause(bool) { SaveData(); }
 

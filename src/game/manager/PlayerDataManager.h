@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 #include "game/manager/PlayerData.h"
@@ -22,7 +23,7 @@ class PlayerDataManager : public eng::Component {
 public:
     static constexpr const char* kSettingsKey = "PlayerData";
 
-    static inline eng::Ref<PlayerDataManager> Instance;
+    static inline eng::SceneInstance<PlayerDataManager> Instance;
     PlayerData _playerData;
     eng::Ref<LevelDatabaseController> _levelDatabaseController;
     eng::Ref<SkinDatabaseController> _skinDatabaseController;

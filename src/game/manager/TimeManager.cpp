@@ -6,11 +6,7 @@
 
 namespace game {
 
-void TimeManager::OnCreate() { Instance = ref<TimeManager>(); }
-
-void TimeManager::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void TimeManager::OnCreate() { Instance.Register(*this); }
 
 void TimeManager::OnStart() {
     if (auto* pdm = PlayerDataManager::Instance.get()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 
 namespace game {
@@ -6,12 +7,11 @@ namespace game {
 // Watches the local clock for a new calendar day (the login calendar) and for the end of the ad-free period.
 class TimeManager : public eng::Component {
 public:
-    static inline eng::Ref<TimeManager> Instance;
+    static inline eng::SceneInstance<TimeManager> Instance;
     int timeRemainning = 0;  // seconds left of the running ad-free period, as of the last frame with one
     bool checkdate = true;   // a new day is still being looked for in this run
 
     void OnCreate() override;
-    void OnDestroy() override;
     void OnStart() override;
     void OnUpdate() override;
 

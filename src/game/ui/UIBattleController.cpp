@@ -110,14 +110,10 @@ UIBattleController* UIBattleController::Create(eng::Scene& scene, const std::str
     return c;
 }
 
-void UIBattleController::OnCreate() { Instance = ref<UIBattleController>(); }
-
-void UIBattleController::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void UIBattleController::OnCreate() { Instance.Register(*this); }
 
 void UIBattleController::Init() {
-    Instance = ref<UIBattleController>();
+    Instance.Register(*this);
     if (sliderScore) {
         sliderScore->maxValue = kGaugeMax;
         sliderScore->minValue = 0;

@@ -356,7 +356,6 @@ TEST_F(PlayerRecord, SkinProgressUnlocksAtThePriceAndSelectsTheSkin) {
     c.characterSkins = 3;
     c.lineSkins = 2;
     Start(c);
-    game::TrackingClass::ClearEvents();
     pdm().ChangeDataSkin(2, 2, ETypeSkin::CHARACTER);
     EXPECT_EQ(SkinsText(record().dataSkins), "1+0 2-2 3-0");
     pdm().ChangeDataSkin(2, 1, ETypeSkin::CHARACTER);
