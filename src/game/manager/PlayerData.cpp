@@ -24,8 +24,8 @@ std::optional<int> IdMap::Get(int key) const {
 }
 
 void IdMap::Set(int key, int value) {
-    if (const Entry* e = Find(key)) {
-        const_cast<Entry*>(e)->second = value;
+    if (Entry* e = Find(key)) {
+        e->second = value;
         return;
     }
     entries_.emplace_back(key, value);

@@ -29,6 +29,7 @@ public:
 
 private:
     const Entry* Find(int key) const;
+    Entry* Find(int key) { return const_cast<Entry*>(static_cast<const IdMap*>(this)->Find(key)); }
     std::vector<Entry> entries_;
 };
 
