@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/Options.h"
+#include "app/QuitSignal.h"
 #include "app/SdlWindow.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
@@ -14,6 +15,7 @@
 #include "engine/storage/settings.h"
 #include "engine/scene/template.h"
 #include "game/Launch.h"
+#include "game/manager/DateTimeHelper.h"
 
 namespace app {
 
@@ -64,13 +66,44 @@ std::unique_ptr<SdlWindow> OpenWindow(const Options& o) {
 
 void RunHeadless(eng::Scene& scene, const Options& o) {
     auto frames = static_cast<long long>(o.seconds.value_or(kDefaultHeadlessSeconds) * 60.0 + 0.5);
-    for (long long i = 0; i < frames && !scene.quitRequested(); ++i) scene.Frame(eng::Time::kFixedDelta);
+    for (long long i = 0; i < frames && !scene.quitRequested() && !QuitSignalled(); ++i)
+        scene.Frame(eng::Time::kFixedDelta);
+}
+
+// The local clock of a run started with --now: that instant plus the run's real time, in the process's zone.
+// Headless, real time is the frames stepped, so the same run sees the same times.
+class StartedClock : public eng::Clock {
+public:
+    StartedClock(std::int64_t startUnixTicks, const eng::Scene* scene) : start_(startUnixTicks), scene_(scene) {}
+    eng::LocalDateTime Now() const override {
+        const double elapsed = scene_ ? scene_->time().realtime : 0.0;
+        const std::int64_t ticks = start_ + static_cast<std::int64_t>(elapsed * game::DateTime::kTicksPerSecond);
+        const std::int64_t seconds = ticks / game::DateTime::kTicksPerSecond - (ticks % game::DateTime::kTicksPerSecond < 0);
+        const std::int64_t rest = ticks - seconds * game::DateTime::kTicksPerSecond;
+        return eng::LocalDateTimeAt(seconds, static_cast<int>(rest * 100));
+    }
+    int UtcOffsetMinutesAt(std::int64_t unixSeconds) const override {
+        return eng::LocalDateTimeAt(unixSeconds).utcOffsetMinutes;
+    }
+
+private:
+    std::int64_t start_;
+    const eng::Scene* scene_;
+};
+
+// The instant of a --now text; one without a zone is a wall time of the local zone.
+std::int64_t StartTicks(const std::string& now) {
+    game::DateTime t = *game::DateTime::Parse(now);
+    const eng::SystemClock zone;
+    const std::int64_t fraction = t.ticks % game::DateTime::kTicksPerSecond;
+    t.ticks -= fraction;
+    return game::DateTimeHelper::ToUnixTimestamp(t, &zone) * game::DateTime::kTicksPerSecond + fraction;
 }
 
 // Everything a run owns, declared so that the scene goes first, while settings and back ends still exist.
 struct Session {
     std::unique_ptr<eng::Settings> settings;
-    eng::SystemClock clock;
+    std::unique_ptr<eng::Clock> clock;
     eng::FixedNetwork network{true};
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<eng::Scene> scene;
@@ -81,7 +114,9 @@ void BuildScene(Session& s, const Options& o) {
     std::uint64_t seed = Seed(o, !s.window);
     eng::log::Info("random seed " + std::to_string(seed));
     s.scene->random().Seed(seed);
-    s.scene->SetClock(&s.clock);
+    if (o.now.empty()) s.clock = std::make_unique<eng::SystemClock>();
+    else s.clock = std::make_unique<StartedClock>(StartTicks(o.now), s.scene.get());
+    s.scene->SetClock(s.clock.get());
     s.scene->SetNetwork(&s.network);
     s.scene->camera().screenSize = {SdlWindow::kLogicalW, SdlWindow::kLogicalH};
     if (s.window) s.window->Attach(*s.scene);
@@ -128,6 +163,8 @@ int RunHost(int argc, char** argv) {
         std::cout << Usage();
         return 0;
     }
+    CatchQuitSignals();
+    if (!o.tz.empty()) eng::SetProcessTimeZone(eng::PosixTimeZone(o.tz));
     std::string dir = PrepareDataDir(o);
     eng::log::Init(dir.empty() ? "" : dir + "/barkwell.log");
     Session s;

@@ -20,6 +20,8 @@ struct Options {
     std::string stroke;                  // "hint" or world points "x,y x,y ..."
     bool report = false;                 // print the game's report as one JSON line at exit
     std::string screenshot;              // save the last drawn frame as a BMP
+    std::string now;                     // the local clock starts at this ISO 8601 date-time
+    std::string tz;                      // the local time zone: UTC, a fixed offset or a zoneinfo name
     bool help = false;
 };
 

@@ -184,7 +184,7 @@ void LoadSoundBank(eng::Scene& scene, const std::string& dataDir) {
 
 }  // namespace
 
-void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
+void Launch(eng::Scene& scene, eng::Settings& settings, const LaunchOptions& options) {
     std::string dataDir = options.dataDir.empty() ? std::string(BARKWELL_DATA_DIR) : options.dataDir;
     scene.templates().SetDirectory(dataDir + "/templates");
     // Bad input is refused before anything is built.
@@ -195,6 +195,7 @@ void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
         throw OptionError("--stroke hint: the level " + options.levelFile + " has no Hint to draw");
 
     LoadSoundBank(scene, dataDir);
+    scene.SetSettings(&settings);
     CreateGameScene(scene);
     eng::GameObject* host = scene.CreateObject("Launch");
     if (level) {

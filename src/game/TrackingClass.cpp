@@ -30,6 +30,10 @@ void TrackingClass::LevelEndTracking(const std::string& status, const std::strin
            ModeParam()}});
 }
 
+void TrackingClass::ItemShopTracking(const std::string& type, const std::string& name) {
+    Send({"shop", {{"tracking_type", type}, {"tracking_name", name}, {"tracking_status", "buy_done"}}});
+}
+
 const std::vector<TrackingClass::Event>& TrackingClass::Events() {
     static const std::vector<Event> kNone;
     eng::Scene* scene = eng::Scene::Current();

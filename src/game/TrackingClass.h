@@ -18,6 +18,7 @@ public:
 
     static void LevelStartTracking();
     static void LevelEndTracking(const std::string& status, const std::string& reason);
+    static void ItemShopTracking(const std::string& type, const std::string& name);
 
     // The events sent in the running scene, oldest first.
     static const std::vector<Event>& Events();

@@ -22,6 +22,10 @@ TEST(ParseOptions, AcceptsTheDocumentedOptions) {
         {{"--seconds", "1", "--seconds", "3"}, [](const Options& o) { return o.seconds == 3.0; }},  // the last wins
         {{"--stroke", "hint"}, [](const Options& o) { return o.stroke == "hint"; }},
         {{"--stroke=-20,36 20,-36"}, [](const Options& o) { return o.stroke == "-20,36 20,-36"; }},  // as far as it may
+        {{"--now", "2024-02-29T12:30:00.5-03:30", "--tz", "-03:30"},
+         [](const Options& o) { return o.now == "2024-02-29T12:30:00.5-03:30" && o.tz == "-03:30"; }},
+        {{"--tz=Europe/Paris", "--now=2026-12-31T23:59:59Z"},
+         [](const Options& o) { return o.tz == "Europe/Paris" && o.now == "2026-12-31T23:59:59Z"; }},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -53,6 +57,8 @@ TEST(ParseOptions, RefusesBadOptionsNamingThem) {
         {{"--stroke", "inf,0 1,1"}, {"--stroke", "\"inf,0\" is not a finite point"}},
         {{"--stroke", "0,0 20.5,0"}, {"--stroke", "\"20.5,0\" lies far outside the level"}},
         {{"--stroke", "0,-36.5 0,0"}, {"--stroke", "far outside"}},
+        {{"--now", "2026-13-01T00:00:00"}, {"--now", "2026-13-01T00:00:00"}},
+        {{"--tz", "Europe/../../etc/passwd"}, {"--tz", "Europe/../../etc/passwd"}},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -65,7 +71,7 @@ TEST(ParseOptions, RefusesBadOptionsNamingThem) {
 TEST(Usage, ListsEveryOption) {
     std::string usage = app::Usage();
     for (const char* o : {"--headless", "--seconds", "--data-dir", "--seed", "--level", "--stroke", "--report",
-                          "--screenshot", "--help"})
+                          "--screenshot", "--now", "--tz", "--help"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 
