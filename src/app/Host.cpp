@@ -7,6 +7,7 @@
 
 #include "app/DesktopServices.h"
 #include "app/Options.h"
+#include "app/QuitSignal.h"
 #include "app/SdlWindow.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/template.h"
 #include "game/Launch.h"
 #include "game/ads/AdOverlay.h"
+#include "game/manager/DateTimeHelper.h"
 
 namespace app {
 
@@ -66,13 +68,44 @@ std::unique_ptr<SdlWindow> OpenWindow(const Options& o) {
 
 void RunHeadless(eng::Scene& scene, const Options& o) {
     auto frames = static_cast<long long>(o.seconds.value_or(kDefaultHeadlessSeconds) * 60.0 + 0.5);
-    for (long long i = 0; i < frames && !scene.quitRequested(); ++i) scene.Frame(eng::Time::kFixedDelta);
+    for (long long i = 0; i < frames && !scene.quitRequested() && !QuitSignalled(); ++i)
+        scene.Frame(eng::Time::kFixedDelta);
+}
+
+// The local clock of a run started with --now: that instant plus the run's real time, in the process's zone.
+// Headless, real time is the frames stepped, so the same run sees the same times.
+class StartedClock : public eng::Clock {
+public:
+    StartedClock(std::int64_t startUnixTicks, const eng::Scene* scene) : start_(startUnixTicks), scene_(scene) {}
+    eng::LocalDateTime Now() const override {
+        const double elapsed = scene_ ? scene_->time().realtime : 0.0;
+        const std::int64_t ticks = start_ + static_cast<std::int64_t>(elapsed * game::DateTime::kTicksPerSecond);
+        const std::int64_t seconds = ticks / game::DateTime::kTicksPerSecond - (ticks % game::DateTime::kTicksPerSecond < 0);
+        const std::int64_t rest = ticks - seconds * game::DateTime::kTicksPerSecond;
+        return eng::LocalDateTimeAt(seconds, static_cast<int>(rest * 100));
+    }
+    int UtcOffsetMinutesAt(std::int64_t unixSeconds) const override {
+        return eng::LocalDateTimeAt(unixSeconds).utcOffsetMinutes;
+    }
+
+private:
+    std::int64_t start_;
+    const eng::Scene* scene_;
+};
+
+// The instant of a --now text; one without a zone is a wall time of the local zone.
+std::int64_t StartTicks(const std::string& now) {
+    game::DateTime t = *game::DateTime::Parse(now);
+    const eng::SystemClock zone;
+    const std::int64_t fraction = t.ticks % game::DateTime::kTicksPerSecond;
+    t.ticks -= fraction;
+    return game::DateTimeHelper::ToUnixTimestamp(t, &zone) * game::DateTime::kTicksPerSecond + fraction;
 }
 
 // Everything a run owns, declared so that the scene goes first, while settings and back ends still exist.
 struct Session {
     std::unique_ptr<eng::Settings> settings;
-    eng::SystemClock clock;
+    std::unique_ptr<eng::Clock> clock;
     eng::FixedNetwork network{true};
     std::uint64_t seed = 1;
     std::unique_ptr<DesktopServices> services;
@@ -80,15 +113,16 @@ struct Session {
     std::unique_ptr<eng::Scene> scene;
 };
 
-void BuildScene(Session& s) {
+void BuildScene(Session& s, const Options& o) {
     s.scene = std::make_unique<eng::Scene>();
     eng::log::Info("random seed " + std::to_string(s.seed));
     s.scene->random().Seed(s.seed);
-    s.scene->SetClock(&s.clock);
+    if (o.now.empty()) s.clock = std::make_unique<eng::SystemClock>();
+    else s.clock = std::make_unique<StartedClock>(StartTicks(o.now), s.scene.get());
+    s.scene->SetClock(s.clock.get());
     s.scene->SetNetwork(&s.network);
     s.scene->camera().screenSize = {SdlWindow::kLogicalW, SdlWindow::kLogicalH};
     if (s.window) s.window->Attach(*s.scene);
-    s.services->Attach(*s.scene);
 }
 
 // The phone services of the run; a bad --ads profile is a bad command line.
@@ -101,7 +135,7 @@ bool StartServices(Session& s, const Options& o, const std::string& dataDir) {
     c.remoteConfig = o.remoteConfig;
     c.seed = s.seed;
     try {
-        s.services = std::make_unique<DesktopServices>(c, s.clock, s.network);
+        s.services = std::make_unique<DesktopServices>(c, *s.clock, s.network);
     } catch (const eng::DataError& e) {
         std::cerr << "barkwell: option --ads: " << e.what() << "\n";
         return false;
@@ -155,14 +189,20 @@ int RunHost(int argc, char** argv) {
         std::cout << Usage();
         return 0;
     }
+    CatchQuitSignals();
+    if (!o.tz.empty()) eng::SetProcessTimeZone(eng::PosixTimeZone(o.tz));
     std::string dir = PrepareDataDir(o);
     eng::log::Init(dir.empty() ? "" : dir + "/barkwell.log");
     Session s;
     s.settings = OpenSettings(dir);
     s.window = OpenWindow(o);
     s.seed = Seed(o, !s.window);
-    if (!StartServices(s, o, dir)) return 2;
-    BuildScene(s);
+    BuildScene(s, o);
+    if (!StartServices(s, o, dir)) {
+        if (s.window) s.window->Detach(*s.scene);
+        return 2;
+    }
+    s.services->Attach(*s.scene);
     int code = Play(s, o);
     // Objects may save or stop sounds as they go; they do it while settings and back ends still exist.
     s.scene->DestroyImmediateAll();

@@ -5,8 +5,10 @@
 #include <functional>
 #include <map>
 
+#include "engine/platform/platform.h"
 #include "game/Launch.h"
 #include "game/StrokeDriver.h"
+#include "game/manager/DateTimeHelper.h"
 
 namespace app {
 
@@ -35,6 +37,20 @@ std::string SetSeed(Options& o, const std::string& name, const std::string& v) {
     if (v.empty() || v[0] == '-' || !ParseNumber(v, seed))
         return "option " + name + " expects a whole number from 0 up, got " + Quoted(v);
     o.seed = seed;
+    return "";
+}
+
+std::string SetNow(Options& o, const std::string& name, const std::string& v) {
+    if (!game::DateTime::Parse(v))
+        return "option " + name + " expects an ISO 8601 date-time like 2026-01-31T23:59:30+01:00, got " + Quoted(v);
+    o.now = v;
+    return "";
+}
+
+std::string SetTimeZone(Options& o, const std::string& name, const std::string& v) {
+    if (eng::PosixTimeZone(v).empty())
+        return "option " + name + " expects UTC, an offset like +05:30 or a zone like Europe/Paris, got " + Quoted(v);
+    o.tz = v;
     return "";
 }
 
@@ -72,6 +88,8 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--level", std::bind(Text, &Options::level, _1, _2, _3)},
         {"--stroke", SetStroke},
         {"--screenshot", std::bind(Text, &Options::screenshot, _1, _2, _3)},
+        {"--now", SetNow},
+        {"--tz", SetTimeZone},
         {"--ads", std::bind(Text, &Options::ads, _1, _2, _3)},
         {"--remote-config", SetRemoteConfig},
     };
@@ -138,6 +156,9 @@ std::string Usage() {
            "  --report          at exit, print the game's report as one JSON line\n"
            "                    (\"result\": \"win\", \"lose\", \"playing\" or \"none\"; \"stars\" won)\n"
            "  --screenshot FILE save the last frame shown in the window as a BMP picture\n"
+           "  --now TIME        start the local clock at an ISO 8601 date-time\n"
+           "                    (2026-01-31T23:59:30, or with Z or an offset like +01:00)\n"
+           "  --tz ZONE         local time zone: UTC, an offset like +05:30, or a zone like Europe/Paris\n"
            "  --ads PROFILE     how the simulated ad network behaves: always, never, flaky\n"
            "                    (a profile in data/ads/) or a profile file; default: always\n"
            "  --offline         play as if the device had no network\n"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/QuitSignal.h"
 #include "app/SdlAudioBackend.h"
 #include "app/SdlRenderBackend.h"
 #include "engine/platform/log.h"
@@ -129,7 +130,7 @@ void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std:
     Uint64 last = SDL_GetPerformanceCounter();
     double dt = kFrameSeconds;
     bool running = true;
-    while (running && !scene.quitRequested() && !(seconds && scene.time().time >= *seconds)) {
+    while (running && !scene.quitRequested() && !QuitSignalled() && !(seconds && scene.time().time >= *seconds)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) running = Handle(e, scene) && running;
         if (!running) break;

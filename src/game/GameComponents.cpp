@@ -8,10 +8,12 @@
 #include "game/controller/Line.h"
 #include "game/controller/ObjProtectedController.h"
 #include "game/controller/SpawnBeeController.h"
+#include "game/database/LevelDatabaseController.h"
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
+#include "game/manager/TimeManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/UIBattleController.h"
 
@@ -31,6 +33,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AudioManager>("AudioManager");
     registry.Register<GamePlayManager>("GamePlayManager");
     registry.Register<SkinDatabaseController>("SkinDatabaseController");
+    registry.Register<LevelDatabaseController>("LevelDatabaseController");
+    registry.Register<TimeManager>("TimeManager");
     registry.Register<UIBattleController>("UIBattleController");
 }
 

@@ -10,10 +10,12 @@
 #include "game/RemoteConfig.h"
 #include "game/ads/AdvertisementManager.h"
 #include "game/controller/DrawLine.h"
+#include "game/database/LevelDatabaseController.h"
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
+#include "game/manager/TimeManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/UIBattleController.h"
 
@@ -62,9 +64,12 @@ void CreateDrawer(eng::Scene& scene) {
 
 void CreateGameScene(eng::Scene& scene) {
     SetUpWorld(scene);
-    scene.CreateObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
-    scene.CreateObject("UIManager")->AddComponent<UIManager>();
+    // The record is reconciled with the catalogues when it loads, so they come first.
+    scene.CreateObject("LevelDatabase")->AddComponent<LevelDatabaseController>();
     scene.CreateObject("SkinDatabase")->AddComponent<SkinDatabaseController>();
+    scene.CreateObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
+    scene.CreateObject("TimeManager")->AddComponent<TimeManager>();
+    scene.CreateObject("UIManager")->AddComponent<UIManager>();
     auto* gpm = scene.CreateObject("GamePlayManager")->AddComponent<GamePlayManager>();
     gpm->characterPrefabUI = &scene.templates().Get("DobboUI");
     // The cached remote values are in place before the ad manager's first frame reads them.

@@ -195,6 +195,7 @@ void Launch(eng::Scene& scene, eng::Settings& settings, const LaunchOptions& opt
         throw OptionError("--stroke hint: the level " + options.levelFile + " has no Hint to draw");
 
     LoadSoundBank(scene, dataDir);
+    scene.SetSettings(&settings);
     GameServices& services = scene.Local<GameServices>();
     services = options.services;
     if (!services.settings) services.settings = &settings;

@@ -26,6 +26,10 @@ TEST(ParseOptions, AcceptsTheDocumentedOptions) {
         {{"--ads", "flaky", "--offline", "--remote-config", "file:tuning.json"},
          [](const Options& o) { return o.ads == "flaky" && o.offline && o.remoteConfig == "file:tuning.json"; }},
         {{"--remote-config=http://127.0.0.1:8080/config"}, [](const Options& o) { return o.remoteConfig.rfind("http://", 0) == 0; }},
+        {{"--now", "2024-02-29T12:30:00.5-03:30", "--tz", "-03:30"},
+         [](const Options& o) { return o.now == "2024-02-29T12:30:00.5-03:30" && o.tz == "-03:30"; }},
+        {{"--tz=Europe/Paris", "--now=2026-12-31T23:59:59Z"},
+         [](const Options& o) { return o.tz == "Europe/Paris" && o.now == "2026-12-31T23:59:59Z"; }},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -60,6 +64,8 @@ TEST(ParseOptions, RefusesBadOptionsNamingThem) {
         {{"--remote-config", "ftp://x/config"}, {"--remote-config", "ftp://x/config"}},
         {{"--remote-config", "file:"}, {"--remote-config", "file:"}},
         {{"--offline=yes"}, {"--offline", "no value"}},
+        {{"--now", "2026-13-01T00:00:00"}, {"--now", "2026-13-01T00:00:00"}},
+        {{"--tz", "Europe/../../etc/passwd"}, {"--tz", "Europe/../../etc/passwd"}},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -72,7 +78,7 @@ TEST(ParseOptions, RefusesBadOptionsNamingThem) {
 TEST(Usage, ListsEveryOption) {
     std::string usage = app::Usage();
     for (const char* o : {"--headless", "--seconds", "--data-dir", "--seed", "--level", "--stroke", "--report",
-                          "--screenshot", "--help"})
+                          "--screenshot", "--now", "--tz", "--help"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 

@@ -71,7 +71,7 @@ TEST(AnalyticsLines, EachOperationWritesOneWholeLineWithItsParametersInOrderAndT
         std::function<void()> run;
         std::vector<std::string> lines;
     };
-    const std::string user0 = R"("user":{"level_max":"0","total_session":"0"}})";
+    const std::string user0 = R"("user":{"level_max":"0","total_session":"1"}})";  // this run is the first session
     const std::string user = R"("user":{"level_max":"3","total_session":"2"}})";
     std::vector<Case> cases = {
         {"LevelStartTracking", [] { game::TrackingClass::LevelStartTracking(); },

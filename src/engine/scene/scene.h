@@ -25,6 +25,7 @@ struct TemplateNode;
 class TemplateLibrary;
 class Clock;
 class Network;
+class Settings;
 
 // One scene: a tree of objects and the services they share.
 //
@@ -123,6 +124,9 @@ public:
     Clock* clock() const { return clock_; }
     void SetNetwork(Network* n) { network_ = n; }
     Network* network() const { return network_; }
+    // The stored key-value settings of the run; none in scenes that keep nothing.
+    void SetSettings(Settings* s) { settings_ = s; }
+    Settings* settings() const { return settings_; }
     void SetAudioBackend(AudioBackend* a) { audio_ = a; }
     AudioBackend* audioBackend() const { return audio_; }
     // The clips this scene's sound sources play, by name.
@@ -186,6 +190,7 @@ private:
     AudioBackend* audio_ = nullptr;
     Clock* clock_ = nullptr;
     Network* network_ = nullptr;
+    Settings* settings_ = nullptr;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
 #include "game/GameTypes.h"
+#include "game/StarBands.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ public:
 
     bool canDraw = true;
     float timeToEndLv = 10.0f;
-    float maxLenghtLine = 300.0f;
+    float maxLenghtLine = StarBands::kDefaultBudget;
     float lineLenghtCurrent = 0.0f;
     int score = 3;
     int coinTakePerScore = 10;
@@ -33,7 +34,7 @@ public:
 
     void StartLV();
     void WinLV();
-    void WinByAds();
+    void WinByAds();  // also turns a loss into a win until its popup opens
     eng::Routine LoseLV();
     void StopDobboMove();
     void ShowHint();
@@ -45,6 +46,7 @@ private:
     void EndAsWin(int stars, bool useAds, const char* reason);
     int CurrentLevelNumber() const;
     void ResolveNames();
+    bool won_ = false;  // a win, by play or bought, is final: a loss still waiting for its popup gives way
     std::vector<std::string> protectedNames_, hiveNames_;
     std::string hintName_;
 };

@@ -31,9 +31,10 @@ T* Widget(eng::Scene& scene, eng::GameObject* parent, const char* name, eng::Vec
     return w;
 }
 
-// Stars sit over the gauge where each one is lost: the third at 240 ink left, the second at 160.
+// Stars sit over the gauge where each one is lost; the first is never lost and sits near the empty end.
 float StarX(int i) {
-    const float fractions[] = {0.12f, 160.0f / 300.0f, 240.0f / 300.0f};
+    const float fractions[] = {0.12f, StarBands::kTwoStarsLeft / StarBands::kGaugeFull,
+                               StarBands::kThreeStarsLeft / StarBands::kGaugeFull};
     return kGaugeCentre.x - kGaugeSize.x / 2 + kGaugeSize.x * fractions[i];
 }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "engine/interface/ui.h"
+#include "game/StarBands.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ public:
 class UIBattleController : public eng::Component {
 public:
     static inline eng::SceneInstance<UIBattleController> Instance;
-    static constexpr float kGaugeMax = 300.0f;
+    static constexpr float kGaugeMax = StarBands::kGaugeFull;
 
     eng::UIText* txtTimeToEndGame = nullptr;
     eng::UISlider* sliderScore = nullptr;
