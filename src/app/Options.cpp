@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "game/Launch.h"
+
 namespace app {
 
 namespace {
@@ -35,6 +37,17 @@ std::string SetSeed(Options& o, const std::string& name, const std::string& v) {
     return "";
 }
 
+// A level map file, or "normal:3" and the like; a mode name with a bad number is refused.
+std::string SetLevel(Options& o, const std::string& name, const std::string& v) {
+    game::ETypeLevel mode;
+    int number = 0;
+    std::string error;
+    if (game::ParseCatalogueLevel(v, mode, number, error) && !error.empty())
+        return "option " + name + " " + Quoted(v) + ": " + error;
+    o.level = v;
+    return "";
+}
+
 using Setter = std::function<std::string(Options&, const std::string& name, const std::string& value)>;
 
 std::string Text(std::string Options::*field, Options& o, const std::string&, const std::string& v) {
@@ -48,7 +61,8 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--seconds", SetSeconds},
         {"--seed", SetSeed},
         {"--data-dir", std::bind(Text, &Options::dataDir, _1, _2, _3)},
-        {"--level", std::bind(Text, &Options::level, _1, _2, _3)},
+        {"--data-path", std::bind(Text, &Options::dataPath, _1, _2, _3)},
+        {"--level", SetLevel},
         {"--stroke", std::bind(Text, &Options::stroke, _1, _2, _3)},
         {"--screenshot", std::bind(Text, &Options::screenshot, _1, _2, _3)},
     };
@@ -105,7 +119,10 @@ std::string Usage() {
            "  --data-dir DIR    keep settings and the log in DIR\n"
            "                    (default: $XDG_DATA_HOME/barkwell or ~/.local/share/barkwell)\n"
            "  --seed N          seed of the run's random numbers (headless default: 1)\n"
+           "  --data-path DIR   read the game's data (levels, catalogues, templates) from DIR\n"
+           "                    (default: \"data\" beside the program, else the installed share folder)\n"
            "  --level FILE      start straight in this level map\n"
+           "  --level MODE:N    start in level N of a mode: normal, nightmare, beequeen or lion\n"
            "  --stroke LINE     draw a line by itself: \"hint\", or world points \"x,y x,y ...\"\n"
            "  --report          at exit, print the game's report as one JSON line\n"
            "  --screenshot FILE save the last frame shown in the window as a BMP picture\n"

@@ -29,6 +29,12 @@ void TrackingClass::LevelEndTracking(const std::string& status, const std::strin
            ModeParam()}});
 }
 
+void TrackingClass::AdsTracking(const std::string& type, const std::string& position, const std::string& name,
+                                const std::string& result) {
+    Send({"ad_tracking",
+          {{"tracking_type", type}, {"tracking_position", position}, {"tracking_name", name}, {"tracking_result", result}}});
+}
+
 void TrackingClass::Send(Event e) {
     std::string line = e.name;
     for (const auto& [k, v] : e.params) line += " " + k + "=" + v;

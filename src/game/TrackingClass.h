@@ -16,6 +16,8 @@ public:
 
     static void LevelStartTracking();
     static void LevelEndTracking(const std::string& status, const std::string& reason);
+    static void AdsTracking(const std::string& type, const std::string& position, const std::string& name,
+                            const std::string& result);
 
     static const std::vector<Event>& Events() { return events_; }
     static void ClearEvents() { events_.clear(); }

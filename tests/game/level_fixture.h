@@ -39,9 +39,10 @@ struct LevelFixture {
         RegisterOnce();
         game::TrackingClass::ClearEvents();
         scene.random().Seed(seed);
-        game::CreateGameScene(scene);
+        game::CreateGameScene(scene, BARKWELL_DATA_DIR);
         levelObj = scene.CreateObject("Level");
         level = levelObj->AddComponent<game::LevelController>();
+        ui().ShowUIBattle();  // as a level spawn does
     }
 
     game::PlayerData& record() { return game::PlayerDataManager::Instance->_playerData; }

@@ -25,6 +25,7 @@ struct PlayerData {
     int currentLVLion = 1;
     bool soundOn = true;
     bool musicOn = true;
+    bool acceptPrivacyPolicy = false;
     std::map<int, int> dataLVs, dataLVNightmare, dataLVQueen, dataLVLion;  // level id -> best stars
     TryNewSkin tryNewSkin;
 };
@@ -42,6 +43,9 @@ public:
     int GetScoreLevel(int id, ETypeLevel type) const;
     // Keeps the better result.
     void ChangeDataLV(int idLV, int score, ETypeLevel type);
+    void ChangeCoinPlayer(int coin) { _playerData.coinCounts += coin; }
+    // Writes the record; nothing is stored yet.
+    void SaveData() {}
 };
 
 }  // namespace game

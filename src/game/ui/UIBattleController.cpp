@@ -22,6 +22,7 @@ const eng::Color kGold{1.0f, 0.80f, 0.15f, 1.0f};
 template <class T>
 T* Widget(eng::Scene& scene, eng::GameObject* parent, const char* name, eng::Vec2 pos, eng::Vec2 size, int order) {
     eng::GameObject* o = scene.CreateObject(name, parent);
+    o->layer = parent->layer;  // the pointer test looks for the interface layer on the hit itself
     T* w = o->AddComponent<T>();
     w->position = pos;
     w->size = size;
@@ -74,6 +75,7 @@ void BuildGauge(eng::Scene& scene, eng::GameObject* hud, UIBattleController& c) 
 
 void BuildButtons(eng::Scene& scene, eng::GameObject* hud, UIBattleController& c) {
     eng::GameObject* group = scene.CreateObject("groupBtnHint", hud);
+    group->layer = hud->layer;
     c.groupBtnHint = group->ref();
     auto* hint = Widget<eng::UIButton>(scene, group, "btnHint", {kScreenWidth - 96, 92}, {150, 74}, 5);
     hint->label = "HINT";

@@ -4,6 +4,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/interface/ui.h"
+#include "game/manager/PopupBase.h"
 
 namespace game {
 
@@ -14,7 +15,7 @@ public:
 };
 
 // The screen over a running level: countdown, ink gauge with three stars, level name and buttons.
-class UIBattleController : public eng::Component {
+class UIBattleController : public PopupBase {
 public:
     static inline eng::Ref<UIBattleController> Instance;
     static constexpr float kGaugeMax = 300.0f;
@@ -31,8 +32,8 @@ public:
     void OnDestroy() override;
 
     // Resets the HUD for the level that was just loaded.
-    void Init();
-    void ClosePopup();
+    void Init() override;
+    void ClosePopup() override;
 
     // Builds the HUD object and its widgets for a portrait 720 x 1280 screen.
     static UIBattleController* Create(eng::Scene& scene, const std::string& name);
