@@ -38,7 +38,10 @@ DataPathSearch FindDataPath(const std::string& explicitPath, const std::string& 
         }
     }
     if (!explicitPath.empty()) {
-        r.error = "--data-path " + explicitPath + ": not a game data folder (no templates folder in it)";
+        std::error_code ec;
+        r.error = "--data-path " + explicitPath + (fs::is_directory(explicitPath, ec)
+                                                       ? ": not a game data folder (it has no templates folder)"
+                                                       : ": no such folder");
         return r;
     }
     r.error = "cannot find the game's data folder (looked in";

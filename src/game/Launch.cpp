@@ -148,7 +148,7 @@ nlohmann::json LevelName(eng::Scene& scene) {
     if (auto* launched = scene.FindObjectOfType<LaunchedLevel>(true))
         return std::filesystem::path(launched->file).filename().string();
     auto* data = PlayerDataManager::Instance.get();
-    return data ? data->_playerData.currentLV : 1;
+    return data ? CurrentNumberOf(data->_playerData, data->_playerData.typeLevelCurrent) : 1;
 }
 
 // The clips every sound source plays from; a broken or missing file leaves the game silent, not stopped.
