@@ -98,7 +98,7 @@ void CreateGameScene(eng::Scene& scene, const std::string& dataDir) {
     auto* gpm = scene.CreateObject("GamePlayManager")->AddComponent<GamePlayManager>();
     gpm->levelDatabase = levels;
     gpm->characterPrefabUI = scene.templates().TryGet("DobboUI");
-    scene.CreateObject("AdvertisementManager")->AddComponent<AdvertisementManager>();
+    AdvertisementManager::Instance();
     CreateAudio(scene);
     CreateDrawer(scene);
 }

@@ -152,14 +152,12 @@ nlohmann::json LevelName(eng::Scene& scene) {
 }
 
 // The clips every sound source plays from; a broken or missing file leaves the game silent, not stopped.
-void LoadSoundBank(const std::string& dataDir) {
-    static eng::SoundBank bank;
+void LoadSoundBank(eng::Scene& scene, const std::string& dataDir) {
     try {
-        bank.Load(dataDir + "/sounds.json");
+        scene.sounds().Load(dataDir + "/sounds.json");
     } catch (const eng::DataError& e) {
         eng::log::Error(std::string("sound is off: ") + e.what());
     }
-    eng::AudioSource::SetBank(&bank);
 }
 
 }  // namespace
@@ -187,7 +185,7 @@ void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
     std::optional<TiledLevel> level;
     if (!options.levelFile.empty()) level = TiledLevelLoader::Read(options.levelFile);
 
-    LoadSoundBank(dataDir);
+    LoadSoundBank(scene, dataDir);
     CreateGameScene(scene, dataDir);
     auto* gpm = GamePlayManager::Instance.get();
     std::string named = options.levelFile;

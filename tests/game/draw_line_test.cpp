@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DrawLine, FinishedStrokeStartsPlayAndASecondOneIsRefused) {
     LevelFixture f;
-    game::LuoiCauMorRong::state = game::State::None;
+    EXPECT_EQ(game::LuoiCauMorRong::state, game::State::None);
     f.Step();
     f.Stroke(LevelFixture::Straight({-4, 6}, {4, 6}, 16));
     ASSERT_EQ(LiveLines(f).size(), 1u);

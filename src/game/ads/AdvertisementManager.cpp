@@ -2,12 +2,6 @@
 
 namespace game {
 
-void AdvertisementManager::OnCreate() { Instance = ref<AdvertisementManager>(); }
-
-void AdvertisementManager::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
-
 eng::Routine AdvertisementManager::ShowInterstitial(std::function<void()> OnClose, std::function<void()> SuccessEvent,
                                                     std::function<void()> FailEvent) {
     ++interstitialRequests;

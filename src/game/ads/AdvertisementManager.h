@@ -3,21 +3,18 @@
 
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
+#include "game/MonoSingleton.h"
 
 namespace game {
 
 // The ad service as screens ask for it. No ad network is wired in yet: an interstitial request is
 // counted and ends with the outcome set here (none by default, so no callback runs).
-class AdvertisementManager : public eng::Component {
+class AdvertisementManager : public MonoSingleton<AdvertisementManager> {
 public:
-    static inline eng::Ref<AdvertisementManager> Instance;
 
     enum class Outcome { None, Shown, Failed };
     Outcome interstitialOutcome = Outcome::None;
     int interstitialRequests = 0;
-
-    void OnCreate() override;
-    void OnDestroy() override;
 
     // Run as a timed routine by the screen asking; an absent action is skipped.
     eng::Routine ShowInterstitial(std::function<void()> OnClose, std::function<void()> SuccessEvent,

@@ -62,7 +62,7 @@ void LevelController::ResolveNames() {
 }
 
 void LevelController::OnCreate() {
-    Instance = ref<LevelController>();
+    Instance.Register(*this);
     lvState = ELevelState::WAITTING;
     score = 3;
     ResolveNames();
@@ -71,10 +71,6 @@ void LevelController::OnCreate() {
 void LevelController::OnStart() {
     if (!showHintAtStart && hint) hint->SetActive(false);
     ChangeSkinDobbo();
-}
-
-void LevelController::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
 }
 
 void LevelController::ChangeSkinDobbo() {

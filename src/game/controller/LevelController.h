@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
 #include "game/GameTypes.h"
@@ -11,7 +12,7 @@ namespace game {
 // The referee of one level: its countdown, ink budget, stars, state, win and loss.
 class LevelController : public eng::Component {
 public:
-    static inline eng::Ref<LevelController> Instance;
+    static inline eng::SceneInstance<LevelController> Instance;
 
     bool canDraw = true;
     float timeToEndLv = 10.0f;
@@ -29,7 +30,6 @@ public:
     void Load(const eng::FieldReader& f) override;
     void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
 
     void StartLV();
     void WinLV();

@@ -11,11 +11,7 @@ namespace {
 constexpr ETypeLevel kModes[] = {ETypeLevel::NORMAL, ETypeLevel::NIGHTMARE, ETypeLevel::BEEQUEEN, ETypeLevel::LION};
 }
 
-void LevelDatabaseController::OnCreate() { Instance = ref<LevelDatabaseController>(); }
-
-void LevelDatabaseController::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void LevelDatabaseController::OnCreate() { Instance.Register(*this); }
 
 const char* LevelDatabaseController::KeyOf(ETypeLevel type) {
     switch (type) {

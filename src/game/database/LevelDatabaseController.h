@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 
@@ -21,7 +22,7 @@ struct Level {
 // The player record reads the list sizes to know how many levels each mode has.
 class LevelDatabaseController : public eng::Component {
 public:
-    static inline eng::Ref<LevelDatabaseController> Instance;
+    static inline eng::SceneInstance<LevelDatabaseController> Instance;
     static constexpr const char* kFileName = "levels.json";
 
     std::vector<Level> listLV;            // NORMAL
@@ -30,7 +31,6 @@ public:
     std::vector<Level> listLVLion;        // LION
 
     void OnCreate() override;
-    void OnDestroy() override;
 
     // Replaces the lists with what the file holds. Returns the problems found (also logged), each naming
     // the file and the entry; the lists keep every entry read before a refused one.

@@ -44,11 +44,7 @@ std::string ReadSkin(const nlohmann::json& entry, int id, ETypeSkin kind, const 
 
 }  // namespace
 
-void SkinDatabaseController::OnCreate() { Instance = ref<SkinDatabaseController>(); }
-
-void SkinDatabaseController::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void SkinDatabaseController::OnCreate() { Instance.Register(*this); }
 
 std::vector<std::string> SkinDatabaseController::Load(const std::string& file, const std::string& dataDir) {
     std::vector<std::string> problems;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 
@@ -24,13 +25,12 @@ struct SkinDB {
 // The entry at position i has id i + 1, and entry 1 is owned by every player.
 class SkinDatabaseController : public eng::Component {
 public:
-    static inline eng::Ref<SkinDatabaseController> Instance;
+    static inline eng::SceneInstance<SkinDatabaseController> Instance;
     static constexpr const char* kFileName = "skins.json";
     std::vector<SkinDB> listSkin;
     std::vector<SkinDB> listSkinLine;
 
     void OnCreate() override;
-    void OnDestroy() override;
 
     // Replaces both lists with what the file holds. Returns the problems found (also logged), each
     // naming the file and the entry; a list keeps every entry read before a refused one.

@@ -48,13 +48,9 @@ void Unload(eng::GameObject* level) {
 }  // namespace
 
 void GamePlayManager::OnCreate() {
-    Instance = ref<GamePlayManager>();
+    Instance.Register(*this);
     // Frames are 60 a second already: hosts step the scene at the fixed rate.
     IsNoConnect();
-}
-
-void GamePlayManager::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
 }
 
 bool GamePlayManager::IsNoConnect() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 
@@ -16,12 +17,11 @@ struct TiledLevel;
 // Turns a (number, mode) pair into the one running level of the scene.
 class GamePlayManager : public eng::Component {
 public:
-    static inline eng::Ref<GamePlayManager> Instance;
+    static inline eng::SceneInstance<GamePlayManager> Instance;
     LevelDatabaseController* levelDatabase = nullptr;
     const eng::Template* characterPrefabUI = nullptr;
 
     void OnCreate() override;
-    void OnDestroy() override;
 
     // Loads that level of the catalogue and makes its mode current.
     void SpawnLV(int idLV, ETypeLevel eTypeLevel);

@@ -69,7 +69,7 @@ void CloseBase(PopupBase& p) { p.ClosePopup(); }
 }  // namespace
 
 void UIManager::OnCreate() {
-    Instance = ref<UIManager>();
+    Instance.Register(*this);
     CloseAllPopup();
 }
 
@@ -80,9 +80,6 @@ void UIManager::OnStart() {
     else ShowPopupReallyToPlay();
 }
 
-void UIManager::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
 
 void UIManager::SetScreens(std::vector<eng::Ref<eng::GameObject>> screens) {
     listUI = std::move(screens);
@@ -124,9 +121,8 @@ const std::vector<UIManager::InterstitialPositions>& UIManager::InterstitialTabl
 void UIManager::RequestInterstitial(const char* operation) {
     for (const auto& row : InterstitialTable()) {
         if (std::string(row.operation) != operation) continue;
-        // Found or created on first use, like every ad service object.
-        auto* ads = AdvertisementManager::Instance.get();
-        if (!ads) ads = scene().CreateObject("AdvertisementManager")->AddComponent<AdvertisementManager>();
+        auto* ads = AdvertisementManager::Instance();
+        if (!ads) return;  // the scene is being torn down
         std::string ok = row.succeed, fail = row.fail;
         StartRoutine(ads->ShowInterstitial(
             nullptr, [ok] { TrackingClass::AdsTracking("force_ads", ok, "fo", "succeed"); },

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/instance.h"
 #include "engine/platform/math.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
@@ -18,7 +19,7 @@ namespace game {
 // changes asks the ad service for an interstitial. Which screens are open is which objects are active.
 class UIManager : public eng::Component {
 public:
-    static inline eng::Ref<UIManager> Instance;
+    static inline eng::SceneInstance<UIManager> Instance;
     // Every screen object; the entry at index 2 is the level-complete screen ("PopupWin").
     std::vector<eng::Ref<eng::GameObject>> listUI;
 
@@ -32,7 +33,6 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
 
     // Hides every screen and then takes these as the registry's list.
     void SetScreens(std::vector<eng::Ref<eng::GameObject>> screens);

@@ -112,14 +112,11 @@ UIBattleController* UIBattleController::Create(eng::Scene& scene, const std::str
     return c;
 }
 
-void UIBattleController::OnCreate() { Instance = ref<UIBattleController>(); }
-
-void UIBattleController::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void UIBattleController::OnCreate() { Instance.Register(*this); }
 
 void UIBattleController::Init() {
-    Instance = ref<UIBattleController>();
+    // Of the plain and the nightmare HUD, the one shown is the one the level talks to.
+    Instance.Replace(*this);
     if (sliderScore) {
         sliderScore->maxValue = kGaugeMax;
         sliderScore->minValue = 0;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "engine/interface/ui.h"
 #include "game/manager/PopupBase.h"
@@ -17,7 +18,7 @@ public:
 // The screen over a running level: countdown, ink gauge with three stars, level name and buttons.
 class UIBattleController : public PopupBase {
 public:
-    static inline eng::Ref<UIBattleController> Instance;
+    static inline eng::SceneInstance<UIBattleController> Instance;
     static constexpr float kGaugeMax = 300.0f;
 
     eng::UIText* txtTimeToEndGame = nullptr;
@@ -29,7 +30,6 @@ public:
     bool rePlay = false;
 
     void OnCreate() override;
-    void OnDestroy() override;
 
     // Resets the HUD for the level that was just loaded.
     void Init() override;

@@ -116,7 +116,7 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
     auto* drawer = run.game.scene().FindObjectOfType<game::DrawLine>(true);
     ASSERT_FALSE(drawer->listLine.empty());
 
-    game::TrackingClass::ClearEvents();
+    std::size_t eventsBefore = game::TrackingClass::Events().size();
     run.gpm().SpawnLV(1, ETypeLevel::NORMAL);
     run.game.Step();
     EXPECT_EQ(run.ui().popupWinCount, 0);
@@ -126,7 +126,7 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
     auto& hud = *game::UIBattleController::Instance;
     EXPECT_EQ(hud.txtTimeToEndGame->text, "10");
     EXPECT_EQ(hud.sliderScore->value, game::UIBattleController::kGaugeMax);
-    EXPECT_EQ(game::TrackingClass::Events().size(), 1u) << "one level start";
+    EXPECT_EQ(game::TrackingClass::Events().size(), eventsBefore + 1) << "one level start";
     EXPECT_EQ(run.Levels().size(), 1u);
 }
 

@@ -39,7 +39,6 @@ struct Registry {
     eng::Scene scene;
     Registry() {
         testing_game::RegisterOnce();
-        game::TrackingClass::ClearEvents();
         game::CreateGameScene(scene, BARKWELL_DATA_DIR);
     }
     UIManager& ui() { return *UIManager::Instance; }
@@ -193,10 +192,10 @@ TEST(UIManager, InterstitialPositionsAreSentExactlyOnSuccessAndOnFailure) {
         for (std::size_t i = 0; i < ops.size(); ++i) {
             // No screen is in the list: the request follows all the same.
             Registry r;
-            game::AdvertisementManager::Instance->interstitialOutcome = outcome;
+            game::AdvertisementManager::Instance()->interstitialOutcome = outcome;
             ops[i].call(r.ui());
             r.Step(2);
-            EXPECT_EQ(game::AdvertisementManager::Instance->interstitialRequests, 1) << "op " << i;
+            EXPECT_EQ(game::AdvertisementManager::Instance()->interstitialRequests, 1) << "op " << i;
             std::vector<std::string> expected;
             if (outcome == Outcome::Shown) expected = {std::string(ops[i].succeed) + "/fo/succeed"};
             if (outcome == Outcome::Failed) expected = {std::string(ops[i].fail) + "/fo/fail"};
@@ -208,7 +207,7 @@ TEST(UIManager, InterstitialPositionsAreSentExactlyOnSuccessAndOnFailure) {
 
 TEST(UIManager, OperationsOutsideTheTableRequestNoAd) {
     Registry r;
-    game::AdvertisementManager::Instance->interstitialOutcome = game::AdvertisementManager::Outcome::Shown;
+    game::AdvertisementManager::Instance()->interstitialOutcome = game::AdvertisementManager::Outcome::Shown;
     UIManager& u = r.ui();
     u.ShowUIHome();
     u.CloseUIHome();
@@ -222,7 +221,7 @@ TEST(UIManager, OperationsOutsideTheTableRequestNoAd) {
     u.ShowPopupBreakAds();
     u.ClosePopupBreakAds();
     r.Step(3);
-    EXPECT_EQ(game::AdvertisementManager::Instance->interstitialRequests, 0);
+    EXPECT_EQ(game::AdvertisementManager::Instance()->interstitialRequests, 0);
     EXPECT_TRUE(r.ForceAds().empty());
 }
 
@@ -234,7 +233,7 @@ TEST(UIManager, AScreenWithoutItsControllerStopsTheOperationBeforeZoomAndAd) {
     r.ui().ShowPopupSetting();
     r.Step(2);
     EXPECT_TRUE(bare->activeSelf()) << "activated before the controller is looked for";
-    EXPECT_EQ(game::AdvertisementManager::Instance->interstitialRequests, 0);
+    EXPECT_EQ(game::AdvertisementManager::Instance()->interstitialRequests, 0);
 }
 
 TEST(UIManager, CloseAllHidesEveryPresentScreenAndCompleteReadsEntryTwo) {
