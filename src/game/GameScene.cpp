@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/sound/audio.h"
+#include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
@@ -76,6 +77,17 @@ std::vector<eng::Ref<eng::GameObject>> CreateScreens(eng::Scene& scene) {
             CreateScreen<PopupLoseController>(scene, "PopupLose")};
 }
 
+// Above every screen, so the wipe covers all of them.
+eng::Ref<eng::GameObject> CreateBlackPanel(eng::Scene& scene) {
+    eng::GameObject* o = scene.CreateObject("BlackPanel");
+    o->layer = scene.physics().layers().Index("UI");
+    auto* image = o->AddComponent<eng::UIImage>();
+    image->color = {0, 0, 0, 1};
+    image->sortingOrder = 1000;
+    o->SetActive(false);
+    return o->ref();
+}
+
 // Both catalogues come before the record, which sizes itself by them.
 LevelDatabaseController* CreateCatalogues(eng::Scene& scene, const std::string& dataDir) {
     auto* levels = scene.CreateObject("LevelDatabase")->AddComponent<LevelDatabaseController>();
@@ -97,6 +109,7 @@ void CreateGameScene(eng::Scene& scene, const std::string& dataDir) {
     scene.CreateObject("UIManager")->AddComponent<UIManager>()->SetScreens(std::move(screens));
     auto* gpm = scene.CreateObject("GamePlayManager")->AddComponent<GamePlayManager>();
     gpm->levelDatabase = levels;
+    gpm->blackPanel = CreateBlackPanel(scene);
     gpm->characterPrefabUI = scene.templates().TryGet("DobboUI");
     AdvertisementManager::Instance();
     CreateAudio(scene);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/drawing/render.h"
+#include "engine/interface/ui.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
@@ -50,6 +51,7 @@ void Unload(eng::GameObject* level) {
 void GamePlayManager::OnCreate() {
     Instance.Register(*this);
     // Frames are 60 a second already: hosts step the scene at the fixed rate.
+    if (auto* panel = blackPanel.get()) panel->SetActive(false);
     IsNoConnect();
 }
 
@@ -81,6 +83,28 @@ void GamePlayManager::CheckIDLv() {
         d->typeLevelCurrent = ETypeLevel::NIGHTMARE;
         Save();
     }
+}
+
+void GamePlayManager::TurnOnBlackPanel() {
+    eng::GameObject* panel = blackPanel.get();
+    auto* image = panel ? panel->GetComponent<eng::UIImage>() : nullptr;
+    if (!image) return;
+    panel->SetActive(true);
+    if (wipe_) wipe_->Kill();
+    eng::Vec2 screen = scene().camera().screenSize;
+    // A square as tall as the screen, starting just off its left edge.
+    image->size = {screen.y, screen.y};
+    image->position = {-screen.y / 2, screen.y / 2};
+    panel->SetLocalPosition({0, 0});
+    eng::Ref<eng::GameObject> ref = panel->ref();
+    wipe_ = scene().tweens().Float(0, screen.x + 2 * screen.y, kWipeSeconds,
+                                   [ref](float x) {
+                                       if (auto* p = ref.get()) p->SetLocalPosition({x, 0});
+                                   },
+                                   panel);
+    wipe_->SetEase(eng::Ease::FromCurve(curve)).OnComplete([ref] {
+        if (auto* p = ref.get()) p->SetActive(false);
+    });
 }
 
 void GamePlayManager::SpawnLV(int idLV, ETypeLevel mode) {

@@ -3,6 +3,7 @@
 
 #include "engine/scene/instance.h"
 #include "engine/scene/object.h"
+#include "engine/scene/tween.h"
 #include "game/GameTypes.h"
 
 namespace eng {
@@ -20,6 +21,9 @@ public:
     static inline eng::SceneInstance<GamePlayManager> Instance;
     LevelDatabaseController* levelDatabase = nullptr;
     const eng::Template* characterPrefabUI = nullptr;
+    eng::Ref<eng::GameObject> blackPanel;  // the full-screen wipe, an interface image; hidden at start
+    eng::AnimationCurve curve = eng::AnimationCurve::Linear();  // ease of the wipe
+    static constexpr float kWipeSeconds = 2.5f;
 
     void OnCreate() override;
 
@@ -31,6 +35,8 @@ public:
     void SpawnLevelFile(const TiledLevel& level, int number);
     void DestroyLV();
     void CheckIDLv();
+    // Slides the black panel from the left across the screen and off it, then hides it.
+    void TurnOnBlackPanel();
     bool IsNoConnect() const;
 
     eng::GameObject* loadedLevel() const { return level_.get(); }
@@ -39,6 +45,7 @@ private:
     void CreateLevel(int idLV, ETypeLevel mode);
     void Build(const TiledLevel& level);
     eng::Ref<eng::GameObject> level_;
+    eng::TweenRef wipe_;
 };
 
 }  // namespace game

@@ -285,9 +285,20 @@ bool UIManager::CompletePopupActive() const {
     return o && o->activeSelf();
 }
 
-bool UIManager::IsPointerOverUIElement(eng::Vec2 screen) const {
-    int uiLayer = scene().physics().layers().Index("UI");
-    for (eng::UIElement* hit : scene().ui().RaycastAll(screen))
+bool UIManager::IsPointerOverUIElement(eng::Vec2 screen) {
+    return IsPointerOverUIElement(GetEventSystemRaycastResults(screen));
+}
+
+std::vector<eng::UIElement*> UIManager::GetEventSystemRaycastResults(eng::Vec2 screen) {
+    eng::Scene* scene = eng::Scene::Current();
+    return scene ? scene->ui().RaycastAll(screen) : std::vector<eng::UIElement*>{};
+}
+
+bool UIManager::IsPointerOverUIElement(const std::vector<eng::UIElement*>& results) {
+    eng::Scene* scene = eng::Scene::Current();
+    int uiLayer = scene ? scene->physics().layers().Index("UI") : -1;
+    if (uiLayer < 0) return false;
+    for (eng::UIElement* hit : results)
         if (hit->gameObject().layer == uiLayer) return true;
     return false;
 }

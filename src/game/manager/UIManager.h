@@ -10,7 +10,8 @@
 
 namespace eng {
 class UIButton;
-}
+class UIElement;
+}  // namespace eng
 
 namespace game {
 
@@ -90,7 +91,11 @@ public:
     // Whether the level-complete screen (entry 2) is active.
     bool CompletePopupActive() const;
     // Whether a screen position (pixels) lies over an interface element on the "UI" layer.
-    bool IsPointerOverUIElement(eng::Vec2 screen) const;
+    static bool IsPointerOverUIElement(eng::Vec2 screen);
+    // Every interface element at a screen position in the running scene, topmost first.
+    static std::vector<eng::UIElement*> GetEventSystemRaycastResults(eng::Vec2 screen);
+    // Whether any of the hits is on the "UI" layer.
+    static bool IsPointerOverUIElement(const std::vector<eng::UIElement*>& results);
     // 1000 coins, for a test control.
     void AddCoin();
 

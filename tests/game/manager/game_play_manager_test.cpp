@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HeadlessGame.h"
+#include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/interface/ui.h"
 #include "game/TrackingClass.h"
@@ -128,6 +129,23 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
     EXPECT_EQ(hud.sliderScore->value, game::UIBattleController::kGaugeMax);
     EXPECT_EQ(game::TrackingClass::Events().size(), eventsBefore + 1) << "one level start";
     EXPECT_EQ(run.Levels().size(), 1u);
+}
+
+TEST(GamePlayManager, BlackWipeSlidesAcrossAndHidesItselfAtTheEnd) {
+    SpawnRun run;
+    eng::GameObject* panel = run.gpm().blackPanel.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
+    run.gpm().TurnOnBlackPanel();
+    EXPECT_TRUE(panel->activeSelf());
+    run.game.StepSeconds(1.25);
+    float half = panel->local().localPosition.x;
+    eng::Vec2 screen = run.game.scene().camera().screenSize;
+    EXPECT_NEAR(half, (screen.x + 2 * screen.y) / 2, 30.0f) << "linear by default";
+    run.gpm().TurnOnBlackPanel();  // a new wipe starts over from the left
+    EXPECT_EQ(panel->local().localPosition.x, 0.0f);
+    run.game.StepSeconds(2.6);
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 }  // namespace
