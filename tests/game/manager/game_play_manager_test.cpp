@@ -131,6 +131,26 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
     EXPECT_EQ(run.Levels().size(), 1u);
 }
 
+// The plain end card plays the catalogue through: NEXT takes the next level of the mode, the last loops to the first.
+TEST(GamePlayManager, EndCardOfACatalogueLevelGoesOnToTheNextOne) {
+    SpawnRun run("normal:8");
+    auto hint = game::TiledLevelLoader::Read(std::string(BARKWELL_DATA_DIR) + "/levels/level08.tmj").HintPoints();
+    run.game.DrawStroke(hint);
+    for (int i = 0; i < 20 * 60 && !run.ui().endPanelShown(); ++i) run.game.Step();
+    ASSERT_EQ(run.ui().popupWinCount, 1);
+    eng::UIButton* next = run.ui().endPanelButton();
+    ASSERT_NE(next, nullptr);
+    eng::Vec2 at = next->ScreenCenter();
+    run.game.scene().input().InjectPointerDown(at);
+    run.game.Step();
+    run.game.scene().input().InjectPointerUp(at);
+    run.game.Step(2);
+    EXPECT_FALSE(run.ui().endPanelShown());
+    EXPECT_EQ(run.record().currentLV, 1);
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level01"});
+    EXPECT_EQ(run.game.Report()["level"], 1);
+}
+
 TEST(GamePlayManager, BlackWipeSlidesAcrossAndHidesItselfAtTheEnd) {
     SpawnRun run;
     eng::GameObject* panel = run.gpm().blackPanel.get();
