@@ -39,7 +39,7 @@ std::unique_ptr<eng::Settings> OpenSettings(const std::string& dir) {
         return eng::Settings::Open(dir + "/settings.sqlite3");
     } catch (const eng::SettingsError& e) {
         // The file is left alone: it may hold the player's progress and be readable again later.
-        eng::log::Error(e.what());
+        eng::log::FileOnlyError(e.what());
         std::cerr << "barkwell: your saved progress cannot be read (" << e.what()
                   << "); playing without saving this time\n";
         return eng::Settings::InMemory();
@@ -101,10 +101,15 @@ game::LaunchOptions LaunchOf(const Options& o, const std::string& dataPath) {
 int Play(Session& s, const Options& o, const std::string& dataPath) {
     RegisterGameComponentsOnce();
     game::LaunchOptions launch = LaunchOf(o, dataPath);
+    // The person is told once, in stderr; the log file keeps the same line.
     try {
         game::Launch(*s.scene, *s.settings, launch);
+    } catch (const game::OptionError& e) {
+        eng::log::FileOnlyError(e.what());
+        std::cerr << "barkwell: " << e.what() << "\n\n" << Usage();
+        return 2;
     } catch (const eng::DataError& e) {
-        eng::log::Error(e.what());
+        eng::log::FileOnlyError(e.what());
         std::cerr << "barkwell: " << e.what() << "\n";
         return 1;
     }

@@ -34,6 +34,7 @@ namespace {
 class LaunchedLevel : public eng::Component {
 public:
     std::string file;
+    int winsBefore = 0;  // win popups asked before this level started, so its own win can be told
 };
 
 // The stem of "level07.tmj" split into "level" and "07"; no trailing digits gives an empty number.
@@ -91,6 +92,7 @@ void ContinueLevel(LaunchedLevel& launched, bool won) {
     if (auto* hud = UIBattleController::Instance.get()) hud->rePlay = !won;
     launched.file = file;
     if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnLevelFile(*level, LevelNumberOf(file));
+    if (auto* ui = UIManager::Instance.get()) launched.winsBefore = ui->popupWinCount;
 }
 
 int& CurrentNumberOf(PlayerData& d, ETypeLevel mode) {
@@ -120,11 +122,36 @@ void ContinueCatalogue(bool won) {
     gpm->SpawnCurrentLV();
 }
 
-const char* ResultOf() {
+enum class Outcome { None, Playing, Win, Lose };
+
+// How the level that is up stands. A loss shows its popup only after a pause, so a finished level that
+// asked for no win popup of its own is lost.
+Outcome OutcomeOf(eng::Scene& scene) {
+    auto* level = LevelController::Instance.get();
+    if (!level) return Outcome::None;
+    if (level->lvState != ELevelState::FINISH) return Outcome::Playing;
+    auto* launched = scene.FindObjectOfType<LaunchedLevel>(true);
     auto* ui = UIManager::Instance.get();
-    if (ui && ui->popupWinCount > 0) return "win";
-    if (ui && ui->popupLoseCount > 0) return "lose";
+    bool won = ui && ui->popupWinCount > (launched ? launched->winsBefore : 0);
+    return won ? Outcome::Win : Outcome::Lose;
+}
+
+const char* ResultName(Outcome o) {
+    switch (o) {
+        case Outcome::Playing: return "playing";
+        case Outcome::Win: return "win";
+        case Outcome::Lose: return "lose";
+        case Outcome::None: break;
+    }
     return "none";
+}
+
+// The stars the level gave: none after a loss, three for a win bought with an ad.
+int StarsOf(Outcome outcome, const LevelController* level) {
+    if (!level || outcome == Outcome::Lose) return 0;
+    auto* ui = UIManager::Instance.get();
+    if (outcome == Outcome::Win && ui && ui->lastWinUseAds) return 3;
+    return level->score;
 }
 
 // Points of the last line that was finished (the one being drawn does not count).
@@ -190,16 +217,15 @@ void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
     auto* gpm = GamePlayManager::Instance.get();
     std::string named = options.levelFile;
     if (options.levelNumber > 0) {
-        named = std::string("--level ") + LevelDatabaseController::KeyOf(options.levelMode) + ":" +
-                std::to_string(options.levelNumber);
+        named = std::string(LevelDatabaseController::KeyOf(options.levelMode)) + ":" + std::to_string(options.levelNumber);
         std::optional<Level> entry = gpm->levelDatabase->GetLevelByID(options.levelNumber, options.levelMode);
         if (!entry)
-            throw eng::DataError(named + ": the catalogue has " +
+            throw eng::DataError("--level " + named + ": the catalogue has " +
                                  std::to_string(gpm->levelDatabase->LevelCount(options.levelMode)) + " levels of that mode");
         level = TiledLevelLoader::Read(entry->levelPrefab);
     }
     if (level && options.stroke == "hint" && level->HintPoints().empty())
-        throw eng::DataError(named + ": --stroke hint: the level has no Hint");
+        throw OptionError("--stroke hint: the level " + named + " has no Hint to draw");
 
     eng::GameObject* host = scene.CreateObject("Launch");
     auto* ui = UIManager::Instance.get();
@@ -207,6 +233,7 @@ void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
         auto* launched = host->AddComponent<LaunchedLevel>();
         launched->file = options.levelFile;
         gpm->SpawnLevelFile(*level, LevelNumberOf(options.levelFile));
+        launched->winsBefore = ui->popupWinCount;
         ui->onContinue = [ref = launched->ref<LaunchedLevel>()](bool won) {
             if (auto* l = ref.get()) ContinueLevel(*l, won);
         };
@@ -223,10 +250,11 @@ void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
 }
 
 nlohmann::json Report(eng::Scene& scene) {
-    nlohmann::json out = {{"level", LevelName(scene)}, {"result", ResultOf()}, {"points", FinishedLinePoints(scene)}};
+    Outcome outcome = OutcomeOf(scene);
+    nlohmann::json out = {{"level", LevelName(scene)}, {"result", ResultName(outcome)}, {"points", FinishedLinePoints(scene)}};
     auto* level = LevelController::Instance.get();
     out["state"] = level ? ToString(level->lvState) : "none";
-    out["stars"] = level ? level->score : 0;
+    out["stars"] = StarsOf(outcome, level);
     out["ink"] = level ? level->lineLenghtCurrent : 0.0f;
     out["bees"] = level ? BeesReleased(*level) : 0;
     out["time_left"] = level ? level->timeToEndLv : 0.0f;

@@ -23,6 +23,8 @@ TEST(ParseOptions, AcceptsTheDocumentedOptions) {
         {{"--level", "lion:12", "--data-path", "share/data"},
          [](const Options& o) { return o.level == "lion:12" && o.dataPath == "share/data"; }},
         {{"--level", "maps:1.tmj"}, [](const Options& o) { return o.level == "maps:1.tmj"; }},  // not a mode: a file
+        {{"--stroke", "hint"}, [](const Options& o) { return o.stroke == "hint"; }},
+        {{"--stroke=-20,36 20,-36"}, [](const Options& o) { return o.stroke == "-20,36 20,-36"; }},  // as far as it may
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -54,6 +56,10 @@ TEST(ParseOptions, RefusesBadOptionsNamingThem) {
         {{"--level", "beequeen:"}, {"--level", "beequeen:"}},
         {{"--level=nightmare:2x"}, {"--level", "nightmare:2x"}},
         {{"--data-path"}, {"--data-path", "needs a value"}},
+        {{"--stroke", "1,2 3;4"}, {"--stroke", "3;4"}},
+        {{"--stroke", "inf,0 1,1"}, {"--stroke", "\"inf,0\" is not a finite point"}},
+        {{"--stroke", "0,0 20.5,0"}, {"--stroke", "\"20.5,0\" lies far outside the level"}},
+        {{"--stroke", "0,-36.5 0,0"}, {"--stroke", "far outside"}},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);

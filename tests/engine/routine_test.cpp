@@ -131,7 +131,9 @@ TEST(Routines, AwaitingAnotherRoutineResumesWhenItEndsHoweverItEnds) {
         EXPECT_TRUE(p->pastTheWait);
         EXPECT_FALSE(waiting.running());
         EXPECT_TRUE(waiting.finished());
-        if (c.child == Child::Frames3) EXPECT_EQ(p->resumedAt, counter->endedAt) << "resumed on the frame it ended";
+        if (c.child == Child::Frames3) {
+            EXPECT_EQ(p->resumedAt, counter->endedAt) << "resumed on the frame it ended";
+        }
         EXPECT_EQ(s.routineCount(), 0u);
     }
 }
@@ -153,7 +155,9 @@ TEST(Routines, AWaiterWhoseObjectGoesIsNeverResumed) {
         EXPECT_FALSE(waiting.running());
         EXPECT_FALSE(waiting.finished());
         EXPECT_GE(counter->endedAt, 0) << "the child on its own object goes on";
-        if (!destroy) EXPECT_EQ(p->outcome, -1);
+        if (!destroy) {
+            EXPECT_EQ(p->outcome, -1);
+        }
         EXPECT_EQ(static_cast<bool>(alive), !destroy);
         EXPECT_EQ(s.routineCount(), 0u);
     }

@@ -197,23 +197,25 @@ UIButton* UISystem::ButtonAt(Vec2 screen) const {
 }
 
 void UISystem::Update() {
-    const Input& in = scene_.input();
-    if (in.PointerDown()) {
-        if (UIButton* old = pressed_.get()) old->pressed_ = false;
-        pressed_.reset();
-        if (UIButton* b = ButtonAt(in.PointerPosition())) {
-            b->pressed_ = true;
-            pressed_ = b->ref<UIButton>();
+    // Press and release are judged where each happened, also when a quick tap falls within one frame.
+    for (const PointerEvent& e : scene_.input().PointerEvents()) {
+        if (e.kind == PointerEvent::Kind::Down) {
+            if (UIButton* old = pressed_.get()) old->pressed_ = false;
+            pressed_.reset();
+            if (UIButton* b = ButtonAt(e.position)) {
+                b->pressed_ = true;
+                pressed_ = b->ref<UIButton>();
+            }
         }
+        if (e.kind != PointerEvent::Kind::Up) continue;
+        UIButton* b = pressed_.get();
+        pressed_.reset();
+        if (!b || !b->pressed_) continue;
+        b->pressed_ = false;
+        if (ButtonAt(e.position) != b || !b->onClick) continue;
+        auto click = b->onClick;  // the handler may rebind or destroy the button
+        click();
     }
-    if (!in.PointerUp()) return;
-    UIButton* b = pressed_.get();
-    pressed_.reset();
-    if (!b || !b->pressed_) return;
-    b->pressed_ = false;
-    if (ButtonAt(in.PointerPosition()) != b || !b->onClick) return;
-    auto click = b->onClick;  // the handler may rebind or destroy the button
-    click();
 }
 
 void UISystem::Draw(RenderBackend& out) {
