@@ -140,7 +140,7 @@ int RunHost(int argc, char** argv) {
     eng::log::Init(dir.empty() ? "" : dir + "/barkwell.log");
     game::DataPathSearch data = game::FindDataPath(o.dataPath);
     if (data.found.empty()) {
-        eng::log::Error(data.error);
+        eng::log::FileOnlyError(data.error);
         std::cerr << "barkwell: " << data.error << "\n";
         return 1;
     }
