@@ -14,6 +14,7 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
 #include "engine/scene/template.h"
+#include "game/DataPath.h"
 #include "game/Launch.h"
 #include "game/manager/DateTimeHelper.h"
 
@@ -53,10 +54,10 @@ std::uint64_t Seed(const Options& o, bool headless) {
     return headless ? 1 : std::random_device{}();
 }
 
-std::unique_ptr<SdlWindow> OpenWindow(const Options& o) {
+std::unique_ptr<SdlWindow> OpenWindow(const Options& o, const std::string& dataPath) {
     if (o.headless) return nullptr;
     std::string error;
-    auto window = SdlWindow::Open(error);
+    auto window = SdlWindow::Open(error, game::AssetsPathFor(dataPath));
     if (!window) {
         eng::log::Warning("no display (" + error + "), running headless");
         std::cerr << "barkwell: no display available (" << error << "); running headless\n";
@@ -122,12 +123,19 @@ void BuildScene(Session& s, const Options& o) {
     if (s.window) s.window->Attach(*s.scene);
 }
 
-int Play(Session& s, const Options& o) {
-    RegisterGameComponentsOnce();
+game::LaunchOptions LaunchOf(const Options& o, const std::string& dataPath) {
     game::LaunchOptions launch;
-    // No start screens yet: a plain run opens the first level.
-    launch.levelFile = o.level.empty() ? std::string(BARKWELL_DATA_DIR) + "/levels/level01.tmj" : o.level;
+    launch.dataDir = dataPath;
+    std::string error;
+    if (o.level.empty()) launch.startCurrentLevel = true;  // no start screens yet: a plain run plays
+    else if (!game::ParseCatalogueLevel(o.level, launch.levelMode, launch.levelNumber, error)) launch.levelFile = o.level;
     launch.stroke = o.stroke;
+    return launch;
+}
+
+int Play(Session& s, const Options& o, const std::string& dataPath) {
+    RegisterGameComponentsOnce();
+    game::LaunchOptions launch = LaunchOf(o, dataPath);
     // The person is told once, in stderr; the log file keeps the same line.
     try {
         game::Launch(*s.scene, *s.settings, launch);
@@ -167,11 +175,17 @@ int RunHost(int argc, char** argv) {
     if (!o.tz.empty()) eng::SetProcessTimeZone(eng::PosixTimeZone(o.tz));
     std::string dir = PrepareDataDir(o);
     eng::log::Init(dir.empty() ? "" : dir + "/barkwell.log");
+    game::DataPathSearch data = game::FindDataPath(o.dataPath);
+    if (data.found.empty()) {
+        eng::log::FileOnlyError(data.error);
+        std::cerr << "barkwell: " << data.error << "\n";
+        return 1;
+    }
     Session s;
     s.settings = OpenSettings(dir);
-    s.window = OpenWindow(o);
+    s.window = OpenWindow(o, data.found);
     BuildScene(s, o);
-    int code = Play(s, o);
+    int code = Play(s, o, data.found);
     // Objects may save or stop sounds as they go; they do it while settings and back ends still exist.
     s.scene->DestroyImmediateAll();
     if (s.window) s.window->Detach(*s.scene);
