@@ -35,7 +35,7 @@ struct BigRecord {
         auto* levels = scene.CreateObject("LevelDatabase")->AddComponent<game::LevelDatabaseController>();
         for (auto* list : {&levels->listLV, &levels->listLVNightmare, &levels->listLVBeeQueen, &levels->listLVLion}) {
             list->clear();
-            for (int i = 1; i <= kLevelsPerMode; ++i) list->push_back({i, "level.tmj"});
+            for (int i = 1; i <= kLevelsPerMode; ++i) list->push_back({i, game::ETypeLevel::NORMAL, "level.tmj"});
         }
         auto* skins = scene.CreateObject("SkinDatabase")->AddComponent<game::SkinDatabaseController>();
         skins->listSkin.resize(kSkinsPerKind);

@@ -7,6 +7,7 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
 #include "engine/scene/template.h"
+#include "game/DataPath.h"
 #include "services/BuildSettings.h"
 #include "services/FileAnalyticsSink.h"
 #include "services/HttpRemoteConfig.h"
@@ -37,7 +38,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     scene_->AddFrameStartHook([this] { queue_.Drain(); });
     game::LaunchOptions launch = options.launch;
     std::vector<std::string> errors;
-    launch.services.build = svc::BuildSettings::Load(std::string(BARKWELL_DATA_DIR) + "/build_settings.json", errors);
+    launch.services.build = svc::BuildSettings::Load(game::FindDataPath(launch.dataDir).found + "/build_settings.json", errors);
     launch.services.adNetwork = ads_.get();
     launch.services.analytics = fileSink_ ? fileSink_.get() : static_cast<svc::AnalyticsSink*>(&memorySink_);
     launch.services.remoteConfig = remote_.get();

@@ -15,6 +15,7 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
 #include "engine/scene/template.h"
+#include "game/DataPath.h"
 #include "game/Launch.h"
 #include "game/ads/AdOverlay.h"
 #include "game/manager/DateTimeHelper.h"
@@ -55,10 +56,10 @@ std::uint64_t Seed(const Options& o, bool headless) {
     return headless ? 1 : std::random_device{}();
 }
 
-std::unique_ptr<SdlWindow> OpenWindow(const Options& o) {
+std::unique_ptr<SdlWindow> OpenWindow(const Options& o, const std::string& dataPath) {
     if (o.headless) return nullptr;
     std::string error;
-    auto window = SdlWindow::Open(error);
+    auto window = SdlWindow::Open(error, game::AssetsPathFor(dataPath));
     if (!window) {
         eng::log::Warning("no display (" + error + "), running headless");
         std::cerr << "barkwell: no display available (" << error << "); running headless\n";
@@ -126,10 +127,10 @@ void BuildScene(Session& s, const Options& o) {
 }
 
 // The phone services of the run; a bad --ads profile is a bad command line.
-bool StartServices(Session& s, const Options& o, const std::string& dataDir) {
+bool StartServices(Session& s, const Options& o, const std::string& dataPath, const std::string& dataDir) {
     s.network.Set(!o.offline);
     DesktopServices::Config c;
-    c.gameData = BARKWELL_DATA_DIR;
+    c.gameData = dataPath;
     c.dataDir = dataDir;
     c.adsProfile = o.ads;
     c.remoteConfig = o.remoteConfig;
@@ -143,12 +144,19 @@ bool StartServices(Session& s, const Options& o, const std::string& dataDir) {
     return true;
 }
 
-int Play(Session& s, const Options& o) {
-    RegisterGameComponentsOnce();
+game::LaunchOptions LaunchOf(const Options& o, const std::string& dataPath) {
     game::LaunchOptions launch;
-    // No start screens yet: a plain run opens the first level.
-    launch.levelFile = o.level.empty() ? std::string(BARKWELL_DATA_DIR) + "/levels/level01.tmj" : o.level;
+    launch.dataDir = dataPath;
+    std::string error;
+    if (o.level.empty()) launch.startCurrentLevel = true;  // no start screens yet: a plain run plays
+    else if (!game::ParseCatalogueLevel(o.level, launch.levelMode, launch.levelNumber, error)) launch.levelFile = o.level;
     launch.stroke = o.stroke;
+    return launch;
+}
+
+int Play(Session& s, const Options& o, const std::string& dataPath) {
+    RegisterGameComponentsOnce();
+    game::LaunchOptions launch = LaunchOf(o, dataPath);
     launch.services = s.services->View(*s.settings);
     // The person is told once, in stderr; the log file keeps the same line.
     try {
@@ -193,17 +201,23 @@ int RunHost(int argc, char** argv) {
     if (!o.tz.empty()) eng::SetProcessTimeZone(eng::PosixTimeZone(o.tz));
     std::string dir = PrepareDataDir(o);
     eng::log::Init(dir.empty() ? "" : dir + "/barkwell.log");
+    game::DataPathSearch data = game::FindDataPath(o.dataPath);
+    if (data.found.empty()) {
+        eng::log::FileOnlyError(data.error);
+        std::cerr << "barkwell: " << data.error << "\n";
+        return 1;
+    }
     Session s;
     s.settings = OpenSettings(dir);
-    s.window = OpenWindow(o);
+    s.window = OpenWindow(o, data.found);
     s.seed = Seed(o, !s.window);
     BuildScene(s, o);
-    if (!StartServices(s, o, dir)) {
+    if (!StartServices(s, o, data.found, dir)) {
         if (s.window) s.window->Detach(*s.scene);
         return 2;
     }
     s.services->Attach(*s.scene);
-    int code = Play(s, o);
+    int code = Play(s, o, data.found);
     // Objects may save or stop sounds as they go; they do it while settings and back ends still exist.
     s.scene->DestroyImmediateAll();
     if (s.window) s.window->Detach(*s.scene);

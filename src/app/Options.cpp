@@ -54,6 +54,17 @@ std::string SetTimeZone(Options& o, const std::string& name, const std::string& 
     return "";
 }
 
+// A level map file, or "normal:3" and the like; a mode name with a bad number is refused.
+std::string SetLevel(Options& o, const std::string& name, const std::string& v) {
+    game::ETypeLevel mode;
+    int number = 0;
+    std::string error;
+    if (game::ParseCatalogueLevel(v, mode, number, error) && !error.empty())
+        return "option " + name + " " + Quoted(v) + ": " + error;
+    o.level = v;
+    return "";
+}
+
 // Refused here, before anything is made, like every other bad option.
 std::string SetStroke(Options& o, const std::string&, const std::string& v) {
     try {
@@ -85,7 +96,8 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--seconds", SetSeconds},
         {"--seed", SetSeed},
         {"--data-dir", std::bind(Text, &Options::dataDir, _1, _2, _3)},
-        {"--level", std::bind(Text, &Options::level, _1, _2, _3)},
+        {"--data-path", std::bind(Text, &Options::dataPath, _1, _2, _3)},
+        {"--level", SetLevel},
         {"--stroke", SetStroke},
         {"--screenshot", std::bind(Text, &Options::screenshot, _1, _2, _3)},
         {"--now", SetNow},
@@ -149,7 +161,10 @@ std::string Usage() {
            "  --data-dir DIR    keep settings and the log in DIR\n"
            "                    (default: $XDG_DATA_HOME/barkwell or ~/.local/share/barkwell)\n"
            "  --seed N          seed of the run's random numbers (headless default: 1)\n"
+           "  --data-path DIR   read the game's data (levels, catalogues, templates) from DIR\n"
+           "                    (default: \"data\" beside the program, else the installed share folder)\n"
            "  --level FILE      start straight in this level map\n"
+           "  --level MODE:N    start in level N of a mode: normal, nightmare, beequeen or lion\n"
            "  --stroke LINE     draw a line by itself: \"hint\", or world points \"x,y x,y ...\"\n"
            "                    (the level's centre is 0,0; x from -" + number(reach.x) + " to " + number(reach.x) +
            ", y from -" + number(reach.y) + " to " + number(reach.y) + ")\n"

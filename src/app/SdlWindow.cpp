@@ -30,7 +30,7 @@ double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<d
 
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(std::string& error) {
+std::unique_ptr<SdlWindow> SdlWindow::Open(std::string& error, const std::string& assetsDir) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
@@ -49,14 +49,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(std::string& error) {
     }
     // SDL also scales mouse events to this logical screen, so the scene gets logical coordinates.
     SDL_RenderSetLogicalSize(r, kLogicalW, kLogicalH);
-    return std::unique_ptr<SdlWindow>(new SdlWindow(w, r));
+    return std::unique_ptr<SdlWindow>(new SdlWindow(w, r, assetsDir));
 }
 
-SdlWindow::SdlWindow(SDL_Window* w, SDL_Renderer* r)
+SdlWindow::SdlWindow(SDL_Window* w, SDL_Renderer* r, const std::string& assetsDir)
     : window_(w),
       renderer_(r),
       render_(std::make_unique<SdlRenderBackend>(r, kLogicalW, kLogicalH)),
-      audio_(std::make_unique<SdlAudioBackend>(std::string(BARKWELL_DATA_DIR) + "/../assets")) {
+      audio_(std::make_unique<SdlAudioBackend>(assetsDir)) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0) eng::log::Info(std::string("drawing with the ") + info.name + " renderer");
 }

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "engine/sound/audio.h"
+#include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "game/DataPath.h"
 #include "game/RemoteConfig.h"
 #include "game/ads/AdvertisementManager.h"
 #include "game/controller/DrawLine.h"
@@ -17,6 +19,8 @@
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/TimeManager.h"
 #include "game/manager/UIManager.h"
+#include "game/ui/PopupLoseController.h"
+#include "game/ui/PopupWinController.h"
 #include "game/ui/UIBattleController.h"
 
 namespace game {
@@ -35,9 +39,6 @@ void SetUpWorld(eng::Scene& scene) {
     eng::Camera& cam = scene.camera();
     cam.center = {0.0f, 0.0f};
     cam.halfHeight = 18.0f;
-    // A host that names no data folder plays the one shipped with the source.
-    if (scene.templates().directory().empty())
-        scene.templates().SetDirectory(std::string(BARKWELL_DATA_DIR) + "/templates");
 }
 
 void CreateAudio(eng::Scene& scene) {
@@ -60,23 +61,63 @@ void CreateDrawer(eng::Scene& scene) {
     o->AddComponent<DrawLine>();
 }
 
+template <class Controller>
+eng::Ref<eng::GameObject> CreateScreen(eng::Scene& scene, const char* name) {
+    eng::GameObject* o = scene.CreateObject(name);
+    int uiLayer = scene.physics().layers().Index("UI");
+    o->layer = uiLayer >= 0 ? uiLayer : 0;
+    o->AddComponent<Controller>();
+    return o->ref();
+}
+
+// The registry's list; the level-complete screen must stay at index 2.
+std::vector<eng::Ref<eng::GameObject>> CreateScreens(eng::Scene& scene) {
+    // The nightmare HUD first, so the plain one is the HUD a level reaches until another is shown.
+    eng::GameObject* nightmare = &UIBattleController::Create(scene, "UIBattleNightmare")->gameObject();
+    eng::GameObject* battle = &UIBattleController::Create(scene, "UIBattle")->gameObject();
+    return {battle->ref(), nightmare->ref(), CreateScreen<PopupWinController>(scene, "PopupWin"),
+            CreateScreen<PopupLoseController>(scene, "PopupLose")};
+}
+
+// Above every screen, so the wipe covers all of them.
+eng::Ref<eng::GameObject> CreateBlackPanel(eng::Scene& scene) {
+    eng::GameObject* o = scene.CreateObject("BlackPanel");
+    o->layer = scene.physics().layers().Index("UI");
+    auto* image = o->AddComponent<eng::UIImage>();
+    image->color = {0, 0, 0, 1};
+    image->sortingOrder = 1000;
+    o->SetActive(false);
+    return o->ref();
+}
+
+// Both catalogues come before the record, which sizes itself by them.
+LevelDatabaseController* CreateCatalogues(eng::Scene& scene, const std::string& dataDir) {
+    auto* levels = scene.CreateObject("LevelDatabase")->AddComponent<LevelDatabaseController>();
+    levels->Load(dataDir + "/" + LevelDatabaseController::kFileName, dataDir);
+    auto* skins = scene.CreateObject("SkinDatabase")->AddComponent<SkinDatabaseController>();
+    skins->Load(dataDir + "/" + SkinDatabaseController::kFileName, dataDir);
+    return levels;
+}
+
 }  // namespace
 
-void CreateGameScene(eng::Scene& scene) {
+void CreateGameScene(eng::Scene& scene, const std::string& dataDir) {
+    std::string data = dataDir.empty() ? FindDataPath().found : dataDir;
     SetUpWorld(scene);
-    // The record is reconciled with the catalogues when it loads, so they come first.
-    scene.CreateObject("LevelDatabase")->AddComponent<LevelDatabaseController>();
-    scene.CreateObject("SkinDatabase")->AddComponent<SkinDatabaseController>();
+    scene.templates().SetDirectory(data + "/templates");
+    LevelDatabaseController* levels = CreateCatalogues(scene, data);
     scene.CreateObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
     scene.CreateObject("TimeManager")->AddComponent<TimeManager>();
-    scene.CreateObject("UIManager")->AddComponent<UIManager>();
+    std::vector<eng::Ref<eng::GameObject>> screens = CreateScreens(scene);
+    scene.CreateObject("UIManager")->AddComponent<UIManager>()->SetScreens(std::move(screens));
     auto* gpm = scene.CreateObject("GamePlayManager")->AddComponent<GamePlayManager>();
-    gpm->characterPrefabUI = &scene.templates().Get("DobboUI");
+    gpm->levelDatabase = levels;
+    gpm->blackPanel = CreateBlackPanel(scene);
+    gpm->characterPrefabUI = scene.templates().TryGet("DobboUI");
     // The cached remote values are in place before the ad manager's first frame reads them.
     scene.CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
-    scene.CreateObject("AdvertisementManager")->AddComponent<AdvertisementManager>();
+    AdvertisementManager::Instance();
     CreateAudio(scene);
-    UIBattleController::Create(scene, "UIBattle");
     CreateDrawer(scene);
 }
 

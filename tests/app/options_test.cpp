@@ -20,6 +20,9 @@ TEST(ParseOptions, AcceptsTheDocumentedOptions) {
         {{"--report", "--screenshot", "shot.bmp", "--help"},
          [](const Options& o) { return o.report && o.screenshot == "shot.bmp" && o.help; }},
         {{"--seconds", "1", "--seconds", "3"}, [](const Options& o) { return o.seconds == 3.0; }},  // the last wins
+        {{"--level", "lion:12", "--data-path", "share/data"},
+         [](const Options& o) { return o.level == "lion:12" && o.dataPath == "share/data"; }},
+        {{"--level", "maps:1.tmj"}, [](const Options& o) { return o.level == "maps:1.tmj"; }},  // not a mode: a file
         {{"--stroke", "hint"}, [](const Options& o) { return o.stroke == "hint"; }},
         {{"--stroke=-20,36 20,-36"}, [](const Options& o) { return o.stroke == "-20,36 20,-36"; }},  // as far as it may
         {{}, [](const Options& o) { return o.ads == "always" && !o.offline && o.remoteConfig.empty(); }},
@@ -57,6 +60,10 @@ TEST(ParseOptions, RefusesBadOptionsNamingThem) {
         {{"--seed", "99999999999999999999999"}, {"--seed"}},
         {{"--headless=yes"}, {"--headless", "no value"}},
         {{"--report", "--bogus", "--fly"}, {"--bogus"}},  // the first fault is named
+        {{"--level", "normal:0"}, {"--level", "normal:0", "from 1 up"}},
+        {{"--level", "beequeen:"}, {"--level", "beequeen:"}},
+        {{"--level=nightmare:2x"}, {"--level", "nightmare:2x"}},
+        {{"--data-path"}, {"--data-path", "needs a value"}},
         {{"--stroke", "1,2 3;4"}, {"--stroke", "3;4"}},
         {{"--stroke", "inf,0 1,1"}, {"--stroke", "\"inf,0\" is not a finite point"}},
         {{"--stroke", "0,0 20.5,0"}, {"--stroke", "\"20.5,0\" lies far outside the level"}},
@@ -78,7 +85,7 @@ TEST(ParseOptions, RefusesBadOptionsNamingThem) {
 TEST(Usage, ListsEveryOption) {
     std::string usage = app::Usage();
     for (const char* o : {"--headless", "--seconds", "--data-dir", "--seed", "--level", "--stroke", "--report",
-                          "--screenshot", "--now", "--tz", "--help"})
+                          "--screenshot", "--now", "--tz", "--help", "--data-path", "MODE:N"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 

@@ -177,6 +177,14 @@ UIElement* UISystem::ElementAt(Vec2 screen) const {
     return nullptr;
 }
 
+std::vector<UIElement*> UISystem::RaycastAll(Vec2 screen) const {
+    std::vector<UIElement*> hits;
+    auto all = Elements();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->raycastTarget && (*it)->Contains(screen)) hits.push_back(*it);
+    return hits;
+}
+
 bool UISystem::IsPointerOverUIElement(Vec2 screen) const { return ElementAt(screen) != nullptr; }
 
 UIButton* UISystem::ButtonAt(Vec2 screen) const {

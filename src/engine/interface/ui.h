@@ -89,6 +89,8 @@ public:
     void Draw(RenderBackend& out);
     // The topmost active raycast-target element at a screen position, or nullptr.
     UIElement* ElementAt(Vec2 screen) const;
+    // Every active raycast-target element at a screen position, topmost first.
+    std::vector<UIElement*> RaycastAll(Vec2 screen) const;
 
 private:
     std::vector<UIElement*> Elements() const;  // active ones, back to front

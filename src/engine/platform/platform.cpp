@@ -153,4 +153,10 @@ bool EnsureDirectory(const std::string& path) {
     return !ec && std::filesystem::is_directory(path, ec);
 }
 
+std::string ExecutableDirectory() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
 }  // namespace eng

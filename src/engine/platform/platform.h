@@ -72,5 +72,7 @@ private:
 std::string DefaultDataDirectory(const std::string& appName);
 // Creates a directory and its parents; false when it cannot.
 bool EnsureDirectory(const std::string& path);
+// The folder holding the running program; "" when the system does not say.
+std::string ExecutableDirectory();
 
 }  // namespace eng

@@ -65,6 +65,8 @@ public:
     Component* FindInstance(std::type_index type) const;
     // False (and nothing changes) when another live component already holds the slot.
     bool RegisterInstance(std::type_index type, Component& c);
+    // Takes the slot whoever holds it: for a type with several objects of which the one in use is "the" one.
+    void ReplaceInstance(std::type_index type, Component& c);
 
     // State of this scene that belongs to no object (an event log, say): made on first use,
     // kept until the scene itself is gone, so it outlives every object's OnDestroy.

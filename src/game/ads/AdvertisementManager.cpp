@@ -205,6 +205,7 @@ eng::Routine AdvertisementManager::CRCountdown() {
 
 eng::Routine AdvertisementManager::ShowInterstitial(std::function<void()> OnClose, std::function<void()> SuccessEvent,
                                                     std::function<void()> FailEvent) {
+    ++interstitialRequests;
     if (forceAdsCountdown > 0.0f || IsNoAds()) {
         if (forceAdsCountdown > 0.0f && !coutdown) {
             coutdown = true;

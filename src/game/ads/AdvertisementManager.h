@@ -35,6 +35,7 @@ public:
     bool initDone = false;
     bool isLoading = false;
     bool coutdown = false;
+    int interstitialRequests = 0;  // ShowInterstitial calls seen, its own first one included
 
     // The app-open ad holder of the banner layer, when there is one: load, and show if one is ready.
     std::function<void()> appOpenLoadAd;

@@ -24,6 +24,7 @@ const eng::Color kGold{1.0f, 0.80f, 0.15f, 1.0f};
 template <class T>
 T* Widget(eng::Scene& scene, eng::GameObject* parent, const char* name, eng::Vec2 pos, eng::Vec2 size, int order) {
     eng::GameObject* o = scene.CreateObject(name, parent);
+    o->layer = parent->layer;  // the pointer test looks for the interface layer on the hit itself
     T* w = o->AddComponent<T>();
     w->position = pos;
     w->size = size;
@@ -77,6 +78,7 @@ void BuildGauge(eng::Scene& scene, eng::GameObject* hud, UIBattleController& c) 
 
 void BuildButtons(eng::Scene& scene, eng::GameObject* hud, UIBattleController& c) {
     eng::GameObject* group = scene.CreateObject("groupBtnHint", hud);
+    group->layer = hud->layer;
     c.groupBtnHint = group->ref();
     auto* hint = Widget<eng::UIButton>(scene, group, "btnHint", {kScreenWidth - 96, 92}, {150, 74}, 5);
     hint->label = "HINT";
@@ -128,7 +130,8 @@ void UIBattleController::ShowHitnt() {
 void UIBattleController::OnCreate() { Instance.Register(*this); }
 
 void UIBattleController::Init() {
-    Instance.Register(*this);
+    // Of the plain and the nightmare HUD, the one shown is the one the level talks to.
+    Instance.Replace(*this);
     if (sliderScore) {
         sliderScore->maxValue = kGaugeMax;
         sliderScore->minValue = 0;

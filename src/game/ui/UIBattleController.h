@@ -6,6 +6,7 @@
 #include "engine/scene/object.h"
 #include "engine/interface/ui.h"
 #include "game/StarBands.h"
+#include "game/manager/PopupBase.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ public:
 };
 
 // The screen over a running level: countdown, ink gauge with three stars, level name and buttons.
-class UIBattleController : public eng::Component {
+class UIBattleController : public PopupBase {
 public:
     static inline eng::SceneInstance<UIBattleController> Instance;
     static constexpr float kGaugeMax = StarBands::kGaugeFull;
@@ -32,8 +33,8 @@ public:
     void OnCreate() override;
 
     // Resets the HUD for the level that was just loaded.
-    void Init();
-    void ClosePopup();
+    void Init() override;
+    void ClosePopup() override;
     // A rewarded video for the hint.
     void ShowHitnt();
 

@@ -16,6 +16,9 @@
 #include "game/ads/AdvertisementManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
+#include "game/ui/PopupLoadingAdsControl.h"
+#include "game/ui/PopupNoConnectControl.h"
+#include "game/ui/ZoomOutPopup.h"
 
 namespace {
 
@@ -23,15 +26,40 @@ using game::AdvertisementManager;
 using svc::AdKind;
 using Scripted = svc::ScriptedAdNetwork;
 
+// Counts how often its screen was opened.
+class ScreenWatch : public eng::Component {
+public:
+    int shown = 0;
+    void OnEnable() override { ++shown; }
+};
+
 class AdsTest : public ::testing::Test {
 public:
     void Start(std::function<void(Scripted&)> script = {}) {
         app::HeadlessOptions o;
         o.scriptAds = std::move(script);
         game_ = std::make_unique<app::HeadlessGame>(o);
+        // The popups around ads, watched.
+        for (const char* name : {"PopupBreakAds", "PopupAdsLoadding", "PopupNoInternet"}) {
+            eng::GameObject* o = game_->scene().CreateObject(name);
+            if (std::string(name) == "PopupNoInternet") {
+                o->AddComponent<game::PopupNoConnectControl>();
+                o->AddComponent<game::ZoomOutPopup>()->objZoom = game_->scene().CreateObject("Panel", o)->ref();
+            } else {
+                o->AddComponent<game::PopupLoadingAdsControl>();
+            }
+            o->AddComponent<ScreenWatch>();
+            o->SetActive(false);
+            o->GetComponent<ScreenWatch>()->shown = 0;
+            ui().listUI.push_back(o->ref());
+        }
         game_->Step(30);  // the network starts and the first ads load
         caller_ = game_->scene().CreateObject("Caller");
     }
+    eng::GameObject* Screen(const char* name) { return ui().FindScreen(name); }
+    bool Open(const char* name) { return Screen(name)->activeSelf(); }
+    int Shown(const char* name) { return Screen(name)->GetComponent<ScreenWatch>()->shown; }
+    bool NoInternetForm() { return !Screen("PopupNoInternet")->GetComponent<game::PopupNoConnectControl>()->isNullAds; }
     AdvertisementManager& ads() { return *AdvertisementManager::Instance(); }
     Scripted& net() { return game_->ads(); }
     game::UIManager& ui() { return *game::UIManager::Instance.get(); }
@@ -99,7 +127,7 @@ TEST_F(AdsTest, RefusalsLogNothingToTheNetworkAndANotLoadedRequestAsksForALoad) 
     game_->Step();
     EXPECT_EQ(net().loadRequests(AdKind::Interstitial), loads + 1);
     EXPECT_EQ(net().showRequests(AdKind::Interstitial), 0);
-    EXPECT_EQ(ui().popupBreakAdsShown, 0);
+    EXPECT_EQ(Shown("PopupBreakAds"), 0);
 }
 
 TEST_F(AdsTest, AShownInterstitialOpensTheBreakPopupWaitsASecondAndPaysTenCoinsOnClose) {
@@ -108,14 +136,14 @@ TEST_F(AdsTest, AShownInterstitialOpensTheBreakPopupWaitsASecondAndPaysTenCoinsO
     int coins = game::PlayerDataManager::Instance->_playerData.coinCounts;
     Interstitial();
     game_->Step(2);
-    EXPECT_TRUE(ui().popupBreakAdsOpen);
+    EXPECT_TRUE(Open("PopupBreakAds"));
     game_->StepSeconds(0.9);
     EXPECT_EQ(net().showRequests(AdKind::Interstitial), 0) << "the break popup stays a second first";
     game_->StepSeconds(0.2);
     EXPECT_EQ(net().showRequests(AdKind::Interstitial), 1);
     net().Finish(AdKind::Interstitial, true);
     game_->Step(2);
-    EXPECT_FALSE(ui().popupBreakAdsOpen);
+    EXPECT_FALSE(Open("PopupBreakAds"));
     EXPECT_EQ(game::PlayerDataManager::Instance->_playerData.coinCounts, coins + 10);
     EXPECT_EQ(calls_, (Calls{"success", "close"}));
 }
@@ -184,9 +212,9 @@ TEST_P(RewardedOutcome, RunsTheCallbacksOfItsRow) {
     Rewarded();
     game_->StepSeconds(3.0);
     EXPECT_EQ(calls_, GetParam().expected) << GetParam().outcome;
-    EXPECT_EQ(ui().popupNoInternetShown, GetParam().noInternetPopups);
+    EXPECT_EQ(Shown("PopupNoInternet"), GetParam().noInternetPopups);
     if (GetParam().noInternetPopups) {
-        EXPECT_EQ(ui().lastNoInternetForm, GetParam().noInternetForm);
+        EXPECT_EQ(NoInternetForm(), GetParam().noInternetForm);
     }
 }
 
@@ -227,11 +255,11 @@ TEST_F(AdsTest, TheRewardArrivesAFifthOfASecondAfterTheNoticeEvenWhileTheAdIsSti
     Rewarded();
     game_->StepSeconds(1.1);
     ASSERT_EQ(net().showRequests(AdKind::Rewarded), 1);
-    EXPECT_TRUE(ui().popupLoadingAdsOpen);
+    EXPECT_TRUE(Open("PopupAdsLoadding"));
     net().Finish(AdKind::Rewarded, true);  // the reward notice and the close arrive together
     game_->Step(2);
     EXPECT_TRUE(calls_.empty());
-    EXPECT_FALSE(ui().popupLoadingAdsOpen);
+    EXPECT_FALSE(Open("PopupAdsLoadding"));
     game_->StepSeconds(0.2);
     EXPECT_EQ(calls_, Calls{"success"});
     EXPECT_EQ(extra, 1);
@@ -250,10 +278,10 @@ TEST_F(AdsTest, NoAdPopupStaysUpWhenItsAdVanishesOrFailsToDisplay) {
     Interstitial();
     Rewarded();
     game_->StepSeconds(2.0);
-    EXPECT_EQ(ui().popupBreakAdsShown, 1);
-    EXPECT_EQ(ui().popupLoadingAdsShown, 1);
-    EXPECT_FALSE(ui().popupBreakAdsOpen);
-    EXPECT_FALSE(ui().popupLoadingAdsOpen);
+    EXPECT_EQ(Shown("PopupBreakAds"), 1);
+    EXPECT_EQ(Shown("PopupAdsLoadding"), 1);
+    EXPECT_FALSE(Open("PopupBreakAds"));
+    EXPECT_FALSE(Open("PopupAdsLoadding"));
     game_->StepSeconds(1.0);  // the next rewarded ad has loaded
     Rewarded();
     caller_->StartRoutine([](Scripted& n) -> eng::Routine {
@@ -261,8 +289,8 @@ TEST_F(AdsTest, NoAdPopupStaysUpWhenItsAdVanishesOrFailsToDisplay) {
         n.Expire(AdKind::Rewarded);
     }(net()));
     game_->StepSeconds(2.0);
-    EXPECT_EQ(ui().popupLoadingAdsShown, 2);
-    EXPECT_FALSE(ui().popupLoadingAdsOpen);
+    EXPECT_EQ(Shown("PopupAdsLoadding"), 2);
+    EXPECT_FALSE(Open("PopupAdsLoadding"));
 }
 
 TEST_F(AdsTest, AClosedEarlyVideoPaysNothingAndLoadsTheNextOne) {
@@ -272,7 +300,7 @@ TEST_F(AdsTest, AClosedEarlyVideoPaysNothingAndLoadsTheNextOne) {
     Rewarded();
     game_->StepSeconds(3.0);
     EXPECT_TRUE(calls_.empty());
-    EXPECT_FALSE(ui().popupLoadingAdsOpen);
+    EXPECT_FALSE(Open("PopupAdsLoadding"));
     EXPECT_EQ(net().loadRequests(AdKind::Rewarded), loads + 1);
     EXPECT_TRUE(ads().IsRewardedVideoAvailable());
 }

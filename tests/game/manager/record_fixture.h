@@ -82,9 +82,9 @@ protected:
     std::filesystem::path dir_;
 
 private:
-    static void Fill(std::vector<game::LevelDB>& list, int n) {
+    static void Fill(std::vector<game::Level>& list, int n) {
         list.clear();
-        for (int i = 1; i <= n; ++i) list.push_back({i, "level" + std::to_string(i) + ".tmj"});
+        for (int i = 1; i <= n; ++i) list.push_back({i, game::ETypeLevel::NORMAL, "level" + std::to_string(i) + ".tmj"});
     }
     static void FillSkins(std::vector<game::SkinDB>& list, int n, game::ETypeSkin type, int price) {
         list.clear();
