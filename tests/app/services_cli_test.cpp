@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(ServicesCli, AHeadlessLevelLeavesItsStartAndEndInTheAnalyticsFolderAndLoadsAds) {
-    Outcome r = RunGame("--headless --ads always --seconds 20 --level data/levels/level01.tmj --stroke hint --data-dir '" +
+    Outcome r = RunGame("--headless --ads always --seconds 20 --level normal:1 --stroke hint --data-dir '" +
                         dir_.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::vector<nlohmann::json> lines = AnalyticsLines();
