@@ -116,4 +116,37 @@ TEST_F(HostProgram, ScreenshotIsAPngAtTheLogicalSizeWindowedAndHeadless) {
     }
 }
 
+// A script drives the game like a player: a retry tap, the hint stroke, pictures on the way. A line that
+// cannot be read, or a tap on nothing visible at its time, fails the run naming the line.
+TEST_F(HostProgram, ScriptPlaysItsLinesAndABadLineFailsNamingIt) {
+    const fs::path script = dir_ / "play.txt";
+    std::ofstream(script) << "# a full level\n"
+                             "at 0.5 tap btnRetry\n"
+                             "at 1 stroke hint\n"
+                             "at 2 screenshot " << (dir_ / "mid.png").string() << "\n"
+                             "at 12 back\n";
+    ASSERT_EQ(Run("--headless --report --script \"" + script.string() + "\" " + Data()), 0) << err;
+    auto report = nlohmann::json::parse(out);
+    EXPECT_EQ(report["result"], "win") << out;
+    EXPECT_GT(report["points"].get<int>(), 2) << out;
+    EXPECT_EQ(Slurp(dir_ / "mid.png").substr(1, 3), "PNG");
+
+    struct Bad { const char* text; int line; int code; const char* says; };
+    const Bad bad[] = {
+        {"at 1 back\nat 2 jump\n", 2, 2, "unknown action"},
+        {"at soon tap btnRetry\n", 1, 2, "not a time"},
+        {"\nat 2 back\nat 1 back\n", 3, 2, "go back"},
+        {"at 1 stroke 1,2\n", 1, 2, "two world points"},
+        {"at 1 tap btnRetry\nat 1.5 tap btnNowhere\n", 2, 1, "no visible widget named \"btnNowhere\""},
+        {"at 0.5 tap hand\n", 1, 1, "no visible widget"},  // exists, but hidden on a first try
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.text);
+        std::ofstream(script) << b.text;
+        EXPECT_EQ(Run("--headless --script \"" + script.string() + "\" " + Data()), b.code) << err;
+        EXPECT_NE(err.find("line " + std::to_string(b.line)), std::string::npos) << err;
+        EXPECT_NE(err.find(b.says), std::string::npos) << err;
+    }
+}
+
 }  // namespace
