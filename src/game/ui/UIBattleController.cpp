@@ -157,7 +157,7 @@ void UIBattleController::BackToHome() {
     auto* gpm = GamePlayManager::Instance.get();
     if (!pdm || !ui) return;
     // Until the home screen is in the game, leaving would show an empty screen: the level stays.
-    if (!ui->FindScreen("UIHome")) {
+    if (!ui->FindScreen("HomeUI")) {
         eng::log::Info("the home screen is not part of this build yet; the level goes on");
         return;
     }
