@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "app/OffscreenCanvas.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
@@ -43,13 +44,20 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     launch.services.analytics = fileSink_ ? fileSink_.get() : static_cast<svc::AnalyticsSink*>(&memorySink_);
     launch.services.remoteConfig = remote_.get();
     launch.services.settings = settings_.get();
-    game::Launch(*scene_, *settings_, launch);
+    try {
+        game::Launch(*scene_, *settings_, launch);
+    } catch (...) {
+        // Members go in reverse order; the half-built scene must go while the settings it saves to exist.
+        scene_.reset();
+        throw;
+    }
 }
 
 HeadlessGame::~HeadlessGame() {
     // The scene's objects may still talk to the settings and services while they are torn down.
     scene_.reset();
     remote_.reset();  // waits for fetches in flight
+    canvas_.reset();
     settings_.reset();
 }
 
@@ -80,5 +88,19 @@ void HeadlessGame::DrawStroke(const std::vector<eng::Vec2>& points) {
 void HeadlessGame::Back() { scene_->input().InjectBack(); }
 
 nlohmann::json HeadlessGame::Report() { return game::Report(*scene_); }
+
+}  // namespace app
+
+namespace app {
+
+OffscreenCanvas& HeadlessGame::canvas() {
+    if (!canvas_) {
+        eng::Vec2 size = scene_->camera().screenSize;
+        canvas_ = std::make_unique<OffscreenCanvas>(static_cast<int>(size.x), static_cast<int>(size.y));
+    }
+    return *canvas_;
+}
+
+bool HeadlessGame::Screenshot(const std::string& path) { return canvas().Save(*scene_, path); }
 
 }  // namespace app

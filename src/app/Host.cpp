@@ -3,11 +3,14 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 
 #include "app/DesktopServices.h"
+#include "app/OffscreenCanvas.h"
 #include "app/Options.h"
 #include "app/QuitSignal.h"
+#include "app/Script.h"
 #include "app/SdlWindow.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
@@ -67,10 +70,32 @@ std::unique_ptr<SdlWindow> OpenWindow(const Options& o, const std::string& dataP
     return window;
 }
 
-void RunHeadless(eng::Scene& scene, const Options& o) {
-    auto frames = static_cast<long long>(o.seconds.value_or(kDefaultHeadlessSeconds) * 60.0 + 0.5);
-    for (long long i = 0; i < frames && !scene.quitRequested() && !QuitSignalled(); ++i)
+// A scripted run without --seconds lasts until half a second after its last line.
+std::optional<double> RunSeconds(const Options& o, const Script* script) {
+    if (o.seconds || !script) return o.seconds;
+    return script->lastTime() + 0.5;
+}
+
+// The picture of a headless run, made on first use.
+struct HeadlessShots {
+    eng::Scene& scene;
+    std::unique_ptr<OffscreenCanvas> canvas;
+    bool Save(const std::string& path) {
+        if (!canvas) {
+            eng::Vec2 size = scene.camera().screenSize;
+            canvas = std::make_unique<OffscreenCanvas>(static_cast<int>(size.x), static_cast<int>(size.y));
+        }
+        return canvas->Save(scene, path);
+    }
+};
+
+void RunHeadless(eng::Scene& scene, const Options& o, Script* script, HeadlessShots& shots) {
+    auto frames = static_cast<long long>(RunSeconds(o, script).value_or(kDefaultHeadlessSeconds) * 60.0 + 0.5);
+    auto save = [&](const std::string& path) { return shots.Save(path); };
+    for (long long i = 0; i < frames && !scene.quitRequested() && !QuitSignalled(); ++i) {
+        if (script) script->BeforeFrame(scene, save);
         scene.Frame(eng::Time::kFixedDelta);
+    }
 }
 
 // The local clock of a run started with --now: that instant plus the run's real time, in the process's zone.
@@ -156,6 +181,15 @@ game::LaunchOptions LaunchOf(const Options& o, const std::string& dataPath) {
 
 int Play(Session& s, const Options& o, const std::string& dataPath) {
     RegisterGameComponentsOnce();
+    std::optional<Script> script;
+    if (!o.script.empty()) {
+        try {
+            script = Script::Load(o.script);
+        } catch (const ScriptError& e) {
+            std::cerr << "barkwell: " << e.what() << "\n";
+            return 2;
+        }
+    }
     game::LaunchOptions launch = LaunchOf(o, dataPath);
     launch.services = s.services->View(*s.settings);
     // The person is told once, in stderr; the log file keeps the same line.
@@ -173,11 +207,25 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
     // A player at the window sees each ad and decides when to close it.
     svc::SimulatedAdNetwork* ads = s.services->adNetwork();
     if (s.window && ads) ads->SetPresenter(game::AdOverlay::Create(*s.scene));
-    if (s.window) {
-        s.window->Run(*s.scene, o.seconds, o.screenshot);
-    } else {
-        if (!o.screenshot.empty()) eng::log::Warning("--screenshot needs a window; a headless run saves no picture");
-        RunHeadless(*s.scene, o);
+    Script* lines = script ? &*script : nullptr;
+    try {
+        if (s.window) {
+            std::function<void()> before;
+            if (lines)
+                before = [&] {
+                    lines->BeforeFrame(*s.scene, [&](const std::string& path) { return s.window->SaveScreenshot(*s.scene, path); });
+                };
+            s.window->Run(*s.scene, RunSeconds(o, lines), o.screenshot, before);
+        } else {
+            HeadlessShots shots{*s.scene, nullptr};
+            RunHeadless(*s.scene, o, lines, shots);
+            if (!o.screenshot.empty() && !shots.Save(o.screenshot))
+                std::cerr << "barkwell: cannot save " << o.screenshot << "\n";
+        }
+    } catch (const ScriptError& e) {
+        eng::log::Error(e.what());
+        std::cerr << "barkwell: " << e.what() << "\n";
+        return 1;
     }
     if (o.report) std::cout << game::Report(*s.scene).dump() << std::endl;
     if (ads) ads->SetPresenter(nullptr);

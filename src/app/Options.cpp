@@ -100,6 +100,7 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--level", SetLevel},
         {"--stroke", SetStroke},
         {"--screenshot", std::bind(Text, &Options::screenshot, _1, _2, _3)},
+        {"--script", std::bind(Text, &Options::script, _1, _2, _3)},
         {"--now", SetNow},
         {"--tz", SetTimeZone},
         {"--ads", std::bind(Text, &Options::ads, _1, _2, _3)},
@@ -170,7 +171,9 @@ std::string Usage() {
            ", y from -" + number(reach.y) + " to " + number(reach.y) + ")\n"
            "  --report          at exit, print the game's report as one JSON line\n"
            "                    (\"result\": \"win\", \"lose\", \"playing\" or \"none\"; \"stars\" won)\n"
-           "  --screenshot FILE save the last frame shown in the window as a BMP picture\n"
+           "  --screenshot FILE save the last frame as a PNG picture (windowed or headless)\n"
+           "  --script FILE     play timed lines: at S tap NAME | stroke hint | stroke x,y x,y ... |\n"
+           "                    back | screenshot FILE\n"
            "  --now TIME        start the local clock at an ISO 8601 date-time\n"
            "                    (2026-01-31T23:59:30, or with Z or an offset like +01:00)\n"
            "  --tz ZONE         local time zone: UTC, an offset like +05:30, or a zone like Europe/Paris\n"

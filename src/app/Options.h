@@ -20,7 +20,8 @@ struct Options {
     std::string level;                   // start in this level map, or MODE:N of the catalogue
     std::string stroke;                  // "hint" or world points "x,y x,y ..."
     bool report = false;                 // print the game's report as one JSON line at exit
-    std::string screenshot;              // save the last drawn frame as a BMP
+    std::string screenshot;              // save the last frame as a PNG
+    std::string script;                  // timed taps, strokes, backs and screenshots
     std::string now;                     // the local clock starts at this ISO 8601 date-time
     std::string tz;                      // the local time zone: UTC, a fixed offset or a zoneinfo name
     std::string ads = "always";          // ad network profile: a name in data/ads/ or a profile file

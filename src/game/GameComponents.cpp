@@ -13,8 +13,12 @@
 #include "game/manager/AudioManager.h"
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
+#include "game/RemoteConfig.h"
+#include "game/ads/AdvertisementManager.h"
 #include "game/manager/TimeManager.h"
 #include "game/manager/UIManager.h"
+#include "game/ui/PopupLoseController.h"
+#include "game/ui/PopupWinController.h"
 #include "game/ui/UIBattleController.h"
 
 namespace game {
@@ -36,6 +40,10 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<LevelDatabaseController>("LevelDatabaseController");
     registry.Register<TimeManager>("TimeManager");
     registry.Register<UIBattleController>("UIBattleController");
+    registry.Register<PopupWinController>("PopupWinController");
+    registry.Register<PopupLoseController>("PopupLoseController");
+    registry.Register<RemoteConfig>("RemoteConfig");
+    registry.Register<AdvertisementManager>("AdvertisementManager");
 }
 
 }  // namespace game

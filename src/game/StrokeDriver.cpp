@@ -68,6 +68,11 @@ std::vector<eng::Vec2> StrokeDriver::Parse(const std::string& text) {
     return out;
 }
 
+std::vector<eng::Vec2> StrokeDriver::HintPoints() {
+    auto* level = LevelController::Instance.get();
+    return level ? HintOf(*level) : std::vector<eng::Vec2>{};
+}
+
 eng::Vec2 StrokeDriver::Reach() {
     using L = TiledLevelLoader;
     return eng::Vec2{static_cast<float>(L::kMapWidth), static_cast<float>(L::kMapHeight)} * (L::kTileSize / L::kPixelsPerUnit);

@@ -122,23 +122,65 @@ TEST_F(HostProgram, WithoutADisplayItRunsHeadless) {
     EXPECT_NE(err.find("running headless"), std::string::npos) << err;
 }
 
-TEST_F(HostProgram, WindowRunSavesTheLastFrameAtTheLogicalSize) {
-    const fs::path shot = dir_ / "shot.bmp";
-    ASSERT_EQ(Run("--seconds 0.5 --screenshot \"" + shot.string() + "\" " + Data(),
-                  "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"),
-              0)
-        << err;
-    EXPECT_EQ(err.find("running headless"), std::string::npos) << err;
-    std::string bmp = Slurp(shot);
-    ASSERT_GE(bmp.size(), 54u);
-    EXPECT_EQ(bmp.substr(0, 2), "BM");
-    auto le32 = [&](std::size_t at) {
-        return static_cast<std::int32_t>(static_cast<unsigned char>(bmp[at]) | static_cast<unsigned char>(bmp[at + 1]) << 8 |
-                                         static_cast<unsigned char>(bmp[at + 2]) << 16 |
-                                         static_cast<unsigned char>(bmp[at + 3]) << 24);
+// A window run and a headless one both leave a PNG of the logical screen, whatever the window's size.
+TEST_F(HostProgram, ScreenshotIsAPngAtTheLogicalSizeWindowedAndHeadless) {
+    for (const char* mode : {"window", "headless"}) {
+        SCOPED_TRACE(mode);
+        const fs::path shot = dir_ / (std::string(mode) + ".png");
+        bool headless = std::string(mode) == "headless";
+        ASSERT_EQ(Run(std::string(headless ? "--headless " : "") + "--seconds 0.5 --screenshot \"" + shot.string() +
+                          "\" " + Data(),
+                      headless ? "env -u DISPLAY -u WAYLAND_DISPLAY" : "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"),
+                  0)
+            << err;
+        if (!headless) {
+            EXPECT_EQ(err.find("running headless"), std::string::npos) << err;
+        }
+        std::string png = Slurp(shot);
+        ASSERT_GE(png.size(), 33u);
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        auto be32 = [&](std::size_t at) {
+            return static_cast<std::int32_t>(static_cast<unsigned char>(png[at]) << 24 |
+                                             static_cast<unsigned char>(png[at + 1]) << 16 |
+                                             static_cast<unsigned char>(png[at + 2]) << 8 |
+                                             static_cast<unsigned char>(png[at + 3]));
+        };
+        EXPECT_EQ(be32(16), 720);
+        EXPECT_EQ(be32(20), 1280);
+    }
+}
+
+// A script drives the game like a player: a retry tap, the hint stroke, pictures on the way. A line that
+// cannot be read, or a tap on nothing visible at its time, fails the run naming the line.
+TEST_F(HostProgram, ScriptPlaysItsLinesAndABadLineFailsNamingIt) {
+    const fs::path script = dir_ / "play.txt";
+    std::ofstream(script) << "# a full level\n"
+                             "at 0.5 tap btnRetry\n"
+                             "at 1 stroke hint\n"
+                             "at 2 screenshot " << (dir_ / "mid.png").string() << "\n"
+                             "at 12 back\n";
+    ASSERT_EQ(Run("--headless --report --script \"" + script.string() + "\" " + Data()), 0) << err;
+    auto report = nlohmann::json::parse(out);
+    EXPECT_EQ(report["result"], "win") << out;
+    EXPECT_GT(report["points"].get<int>(), 2) << out;
+    EXPECT_EQ(Slurp(dir_ / "mid.png").substr(1, 3), "PNG");
+
+    struct Bad { const char* text; int line; int code; const char* says; };
+    const Bad bad[] = {
+        {"at 1 back\nat 2 jump\n", 2, 2, "unknown action"},
+        {"at soon tap btnRetry\n", 1, 2, "not a time"},
+        {"\nat 2 back\nat 1 back\n", 3, 2, "go back"},
+        {"at 1 stroke 1,2\n", 1, 2, "two world points"},
+        {"at 1 tap btnRetry\nat 1.5 tap btnNowhere\n", 2, 1, "no visible widget named \"btnNowhere\""},
+        {"at 0.5 tap hand\n", 1, 1, "no visible widget"},  // exists, but hidden on a first try
     };
-    EXPECT_EQ(le32(18), 720);
-    EXPECT_EQ(std::abs(le32(22)), 1280);
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.text);
+        std::ofstream(script) << b.text;
+        EXPECT_EQ(Run("--headless --script \"" + script.string() + "\" " + Data()), b.code) << err;
+        EXPECT_NE(err.find("line " + std::to_string(b.line)), std::string::npos) << err;
+        EXPECT_NE(err.find(b.says), std::string::npos) << err;
+    }
 }
 
 }  // namespace

@@ -2,22 +2,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/interface/ui.h"
 #include "engine/scene/instance.h"
 #include "engine/scene/object.h"
-#include "engine/interface/ui.h"
 #include "game/StarBands.h"
 #include "game/manager/PopupBase.h"
 
 namespace game {
 
-// A five-pointed star drawn in the image's colour.
-class StarImage : public eng::UIImage {
-public:
-    void Draw(eng::RenderBackend& out) override;
-};
-
-// The screen over a running level: countdown, ink gauge with three stars, level name and buttons.
-class UIBattleController : public PopupBase {
+// The screen over a running level ("UIBattle", and "UIBattleNightmare" for the nightmare mode): countdown,
+// ink gauge with three stars, level name, the mode's background and the in-level buttons. Its widgets come
+// from the screen's layout file and are found by name; the level talks to it through SetTime, SpendInk,
+// HideStar and OnPlayStarted.
+class UIBattleController : public PopupBase, public eng::UIOperations {
 public:
     static inline eng::SceneInstance<UIBattleController> Instance;
     static constexpr float kGaugeMax = StarBands::kGaugeFull;
@@ -29,17 +26,34 @@ public:
     eng::UIButton* btnSkin = nullptr;
     eng::UIText* nameLV = nullptr;
     bool rePlay = false;
+    eng::UIPulse* btnHintAnimator = nullptr;
+    eng::Ref<eng::GameObject> hand;
+    eng::UIImage* bgObj = nullptr;
+    std::string bgGameplay = "ui/bg_gameplay.svg", bgQueenBee = "ui/bg_queenbee.svg", bgLion = "ui/bg_lion.svg";
 
+    void Load(const eng::FieldReader& f) override;  // bgGameplay, bgQueenBee, bgLion
     void OnCreate() override;
+    void OnUpdate() override;
+    void AddOperations(eng::UIOperationTable& table) override;
 
     // Resets the HUD for the level that was just loaded.
     void Init() override;
     void ClosePopup() override;
-    // A rewarded video for the hint.
+    void RePlay();
+    void BackToHome();
     void ShowHitnt();
+    void SkipLV();
+    void OpenSkins();
 
-    // Builds the HUD object and its widgets for a portrait 720 x 1280 screen.
-    static UIBattleController* Create(eng::Scene& scene, const std::string& name);
+    // What the running level tells the HUD.
+    void SetTime(float secondsLeft);
+    void SpendInk(float ink);
+    void HideStar(int index);
+    void OnPlayStarted();
+
+private:
+    void FindWidgets();
+    void PlaceStarMarks();
 };
 
 }  // namespace game

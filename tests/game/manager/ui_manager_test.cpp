@@ -267,11 +267,15 @@ TEST(UIManager, CloseAllHidesEveryPresentScreenAndCompleteReadsEntryTwo) {
     EXPECT_FALSE(r.ui().CompletePopupActive());
     r.ui().ShowPopupWin(false, true);
     EXPECT_TRUE(r.ui().CompletePopupActive());
-    r.ui().ShowUIBattle();
+    r.ui().ShowUIBattle();  // the HUD's Init closes the home screen once
+    int closes = extra->closes;
     r.ui().CloseAllPopup();
-    for (const auto& entry : r.ui().listUI)
-        if (entry.get()) EXPECT_FALSE(entry.get()->activeSelf()) << entry.get()->name;
-    EXPECT_EQ(extra->closes, 0) << "closing all deactivates; it runs no close step";
+    for (const auto& entry : r.ui().listUI) {
+        if (entry.get()) {
+            EXPECT_FALSE(entry.get()->activeSelf()) << entry.get()->name;
+        }
+    }
+    EXPECT_EQ(extra->closes, closes) << "closing all deactivates; it runs no close step";
     EXPECT_FALSE(r.ui().CompletePopupActive());
 }
 
