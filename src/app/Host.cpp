@@ -206,7 +206,7 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
     }
     // A player at the window sees each ad and decides when to close it.
     svc::SimulatedAdNetwork* ads = s.services->adNetwork();
-    if (s.window && ads) ads->SetPresenter(game::AdOverlay::Create(*s.scene));
+    if (s.window && ads) ads->SetPresenter(game::AdOverlay::Find(*s.scene));
     Script* lines = script ? &*script : nullptr;
     try {
         if (s.window) {

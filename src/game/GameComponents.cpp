@@ -14,6 +14,7 @@
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/RemoteConfig.h"
+#include "game/ads/AdOverlay.h"
 #include "game/ads/AdvertisementManager.h"
 #include "game/manager/TimeManager.h"
 #include "game/manager/UIManager.h"
@@ -44,6 +45,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<PopupLoseController>("PopupLoseController");
     registry.Register<RemoteConfig>("RemoteConfig");
     registry.Register<AdvertisementManager>("AdvertisementManager");
+    registry.Register<AdOverlay>("AdOverlay");
 }
 
 }  // namespace game

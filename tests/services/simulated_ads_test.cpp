@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessGame.h"
+#include "engine/interface/layout.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -129,14 +131,12 @@ TEST(SimulatedAdNetwork, AProfileFileIsCheckedFieldByField) {
     EXPECT_THROW(svc::AdProfile::Load(std::string(BARKWELL_SOURCE_DIR) + "/data/ads/missing.json"), eng::DataError);
 }
 
-// The overlay on its own scene, fed sessions the way the network feeds them.
+// The overlay of the real game scene, built from its layout, fed sessions the way the network feeds them.
 struct OverlayRun {
-    eng::Scene scene;
+    app::HeadlessGame game;
     game::AdOverlay* overlay;
     std::vector<std::string> said;
-    OverlayRun() {
-        overlay = game::AdOverlay::Create(scene);
-    }
+    OverlayRun() : overlay(game::AdOverlay::Find(game.scene())) {}
     void Show(AdKind kind) {
         svc::AdPresenter::Session s;
         s.kind = kind;
@@ -147,13 +147,12 @@ struct OverlayRun {
         s.onClosed = [this] { said.push_back("closed"); };
         overlay->Present(s);
     }
-    void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) scene.Frame();
-    }
+    void Run(double seconds) { game.Step(static_cast<int>(seconds * 60)); }
 };
 
 TEST(AdOverlay, AnInterstitialClosesOnlyOnceItsCloseButtonIsUp) {
     OverlayRun r;
+    ASSERT_TRUE(r.overlay);
     r.Show(AdKind::Interstitial);
     r.Run(1.0);
     r.overlay->PressClose();
@@ -180,11 +179,14 @@ TEST(AdOverlay, ARewardedVideoAsksBeforeGivingUpAndPaysOnlyWhenWatchedToTheEnd) 
     EXPECT_FALSE(r.overlay->showing()) << "after the reward the close button just closes";
     EXPECT_EQ(r.said, (std::vector<std::string>{"reward", "closed"}));
 
+    // The layout's own buttons, as a tap reaches them.
+    auto tap = [&](const char* name) { eng::FindWidget<eng::UIButton>(r.overlay->gameObject(), name)->onClick(); };
     r.said.clear();
     r.Show(AdKind::Rewarded);
     r.Run(1.0);
-    r.overlay->PressClose();
-    r.overlay->PressGiveUp();
+    tap("btnClose");
+    EXPECT_TRUE(r.overlay->confirmShowing());
+    tap("btnGiveUp");
     r.Run(6.0);
     EXPECT_EQ(r.said, std::vector<std::string>{"closed"});
 }

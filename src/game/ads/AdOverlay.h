@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/interface/ui.h"
 #include "engine/scene/object.h"
 #include "services/AdPresenter.h"
 
@@ -13,12 +14,14 @@ namespace game {
 
 // The desktop face of a full-screen ad: an interstitial card whose close button appears after a few
 // seconds, or a rewarded video with a progress bar whose early close asks whether to give up the reward.
-// It runs on real time, over everything else, and takes every tap while it is up.
-class AdOverlay : public eng::Component, public svc::AdPresenter {
+// It runs on real time, over everything else, and takes every tap while it is up. Its widgets come from
+// the screen's layout (AdOverlay.json); it finds them by name.
+class AdOverlay : public eng::Component, public svc::AdPresenter, public eng::UIOperations {
 public:
-    // Builds the overlay, hidden, for a portrait 720 x 1280 screen.
-    static AdOverlay* Create(eng::Scene& scene);
+    // The overlay of the scene, hidden until an ad shows.
+    static AdOverlay* Find(eng::Scene& scene);
 
+    void AddOperations(eng::UIOperationTable& table) override;
     void Present(Session session) override;
     void OnUpdate() override;
 
@@ -31,7 +34,7 @@ public:
     void PressLearnMore();
 
 private:
-    void Build();
+    bool FindWidgets();
     void Refresh();
     void Hide();
     Session session_;
