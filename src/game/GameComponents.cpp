@@ -10,6 +10,8 @@
 #include "game/controller/SpawnBeeController.h"
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/AudioManager.h"
+#include "game/ui/CoinMove.h"
+#include "game/ui/SpawnCoinMove.h"
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
@@ -32,6 +34,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<GamePlayManager>("GamePlayManager");
     registry.Register<SkinDatabaseController>("SkinDatabaseController");
     registry.Register<UIBattleController>("UIBattleController");
+    registry.Register<SpawnCoinMove>("SpawnCoinMove");
+    registry.Register<CoinMove>("CoinMove");
 }
 
 }  // namespace game

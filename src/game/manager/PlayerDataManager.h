@@ -42,6 +42,8 @@ public:
     int GetScoreLevel(int id, ETypeLevel type) const;
     // Keeps the better result.
     void ChangeDataLV(int idLV, int score, ETypeLevel type);
+    // In memory; saved with the next save.
+    void ChangeCoinPlayer(int value) { _playerData.coinCounts += value; }
 };
 
 }  // namespace game
