@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "app/OffscreenCanvas.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
@@ -31,6 +32,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
 HeadlessGame::~HeadlessGame() {
     // The scene's objects may still talk to the settings while they are torn down.
     scene_.reset();
+    canvas_.reset();
     settings_.reset();
 }
 
@@ -61,5 +63,19 @@ void HeadlessGame::DrawStroke(const std::vector<eng::Vec2>& points) {
 void HeadlessGame::Back() { scene_->input().InjectBack(); }
 
 nlohmann::json HeadlessGame::Report() { return game::Report(*scene_); }
+
+}  // namespace app
+
+namespace app {
+
+OffscreenCanvas& HeadlessGame::canvas() {
+    if (!canvas_) {
+        eng::Vec2 size = scene_->camera().screenSize;
+        canvas_ = std::make_unique<OffscreenCanvas>(static_cast<int>(size.x), static_cast<int>(size.y));
+    }
+    return *canvas_;
+}
+
+bool HeadlessGame::Screenshot(const std::string& path) { return canvas().Save(*scene_, path); }
 
 }  // namespace app

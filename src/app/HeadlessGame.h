@@ -17,6 +17,8 @@ class Settings;
 
 namespace app {
 
+class OffscreenCanvas;
+
 struct HeadlessOptions {
     std::uint64_t seed = 1;
     std::string settingsPath;          // empty: settings in memory
@@ -50,10 +52,16 @@ public:
 
     nlohmann::json Report();
 
+    // The same drawing as the window's, into a picture in memory (made on first use, screen-sized).
+    OffscreenCanvas& canvas();
+    // Draws the current frame off-screen and saves it as PNG; false when it cannot.
+    bool Screenshot(const std::string& pngPath);
+
 private:
     eng::Vec2 ToScreen(eng::Vec2 world);
     std::unique_ptr<eng::Scene> scene_;
     std::unique_ptr<eng::Settings> settings_;
+    std::unique_ptr<OffscreenCanvas> canvas_;
     eng::FixedClock clock_;
     eng::FixedNetwork network_;
 };

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <random>
 
+#include "app/OffscreenCanvas.h"
 #include "app/Options.h"
 #include "app/SdlWindow.h"
 #include "engine/platform/log.h"
@@ -103,8 +104,12 @@ int Play(Session& s, const Options& o) {
     if (s.window) {
         s.window->Run(*s.scene, o.seconds, o.screenshot);
     } else {
-        if (!o.screenshot.empty()) eng::log::Warning("--screenshot needs a window; a headless run saves no picture");
         RunHeadless(*s.scene, o);
+        if (!o.screenshot.empty()) {
+            eng::Vec2 size = s.scene->camera().screenSize;
+            OffscreenCanvas canvas(static_cast<int>(size.x), static_cast<int>(size.y));
+            if (!canvas.Save(*s.scene, o.screenshot)) std::cerr << "barkwell: cannot save " << o.screenshot << "\n";
+        }
     }
     if (o.report) std::cout << game::Report(*s.scene).dump() << std::endl;
     return 0;

@@ -108,7 +108,7 @@ std::string Usage() {
            "  --level FILE      start straight in this level map\n"
            "  --stroke LINE     draw a line by itself: \"hint\", or world points \"x,y x,y ...\"\n"
            "  --report          at exit, print the game's report as one JSON line\n"
-           "  --screenshot FILE save the last frame shown in the window as a BMP picture\n"
+           "  --screenshot FILE save the last frame as a PNG picture (windowed or headless)\n"
            "  --help            show this text\n";
 }
 

@@ -19,7 +19,7 @@ struct Options {
     std::string level;                   // start in this level map
     std::string stroke;                  // "hint" or world points "x,y x,y ..."
     bool report = false;                 // print the game's report as one JSON line at exit
-    std::string screenshot;              // save the last drawn frame as a BMP
+    std::string screenshot;              // save the last frame as a PNG
     bool help = false;
 };
 

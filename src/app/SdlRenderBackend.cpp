@@ -1,11 +1,15 @@
 #include "app/SdlRenderBackend.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/platform/log.h"
 
@@ -22,6 +26,7 @@ constexpr std::int64_t kEvictAfterFrames = 120;
 
 std::string FindSystemFont() {
     static const char* const kCandidates[] = {
+        "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     };
@@ -46,6 +51,8 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, int logicalW, int log
 
 SdlRenderBackend::~SdlRenderBackend() {
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [file, img] : images_)
+        for (auto& [w, pic] : img.pictures) SDL_DestroyTexture(pic.texture);
     for (auto& [size, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
@@ -157,6 +164,121 @@ void SdlRenderBackend::Text(const std::string& text, eng::Vec2 anchor, float pix
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
 }
 
+eng::Vec2 SdlRenderBackend::MeasureText(const std::string& text, float pixelHeight) {
+    if (!ttfReady_ || text.empty() || pixelHeight < 1.0f) return RenderBackend::MeasureText(text, pixelHeight);
+    TTF_Font* font = Font(static_cast<int>(std::lround(pixelHeight)));
+    int w = 0, h = 0;
+    if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return RenderBackend::MeasureText(text, pixelHeight);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+namespace {
+
+bool EndsWith(const std::string& s, const char* tail) {
+    std::size_t n = std::char_traits<char>::length(tail);
+    if (s.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+    return true;
+}
+
+// SVG pictures are rasterised in steps of this many pixels of width, up to the largest.
+constexpr int kSvgStep = 64, kSvgMaxWidth = 2048;
+
+}  // namespace
+
+SdlRenderBackend::ImageFile& SdlRenderBackend::Load(const std::string& file) {
+    ImageFile& img = images_[file];
+    if (img.read) return img;
+    img.read = true;
+    img.svg = EndsWith(file, ".svg");
+    SDL_Surface* s = nullptr;
+    if (img.svg) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        img.bytes = text.str();
+        if (in && !img.bytes.empty())
+            s = IMG_LoadSVG_RW(SDL_RWFromConstMem(img.bytes.data(), static_cast<int>(img.bytes.size())));
+    } else {
+        s = IMG_Load(file.c_str());
+    }
+    if (!s || s->w <= 0 || s->h <= 0) {
+        img.failed = true;
+        eng::log::Warning("cannot read image " + file + ": " + (s ? "it has no size" : IMG_GetError()));
+        if (s) SDL_FreeSurface(s);
+        return img;
+    }
+    img.w = s->w;
+    img.h = s->h;
+    if (!img.svg) {
+        Picture p{SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
+        if (p.texture) {
+            SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+            img.pictures[s->w] = p;
+        } else {
+            img.failed = true;
+            eng::log::Warning("cannot make a texture of image " + file + ": " + SDL_GetError());
+        }
+    }
+    SDL_FreeSurface(s);
+    return img;
+}
+
+SdlRenderBackend::Picture* SdlRenderBackend::PictureFor(ImageFile& img, const std::string& file, float drawnWidth) {
+    if (img.failed) return nullptr;
+    if (!img.svg) return img.pictures.empty() ? nullptr : &img.pictures.begin()->second;
+    int want = std::clamp((static_cast<int>(std::ceil(drawnWidth)) + kSvgStep - 1) / kSvgStep * kSvgStep, kSvgStep,
+                          kSvgMaxWidth);
+    if (auto it = img.pictures.find(want); it != img.pictures.end()) return &it->second;
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(want) * img.h / img.w)));
+    SDL_Surface* s =
+        IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(img.bytes.data(), static_cast<int>(img.bytes.size())), want, h);
+    Picture p;
+    if (s) {
+        p = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
+        SDL_FreeSurface(s);
+    }
+    if (!p.texture) {
+        img.failed = true;
+        eng::log::Warning("cannot rasterise image " + file + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+    return &(img.pictures[want] = p);
+}
+
+eng::Vec2 SdlRenderBackend::ImageSize(const std::string& file) {
+    ImageFile& img = Load(file);
+    if (img.failed) return {};
+    return {static_cast<float>(img.w), static_cast<float>(img.h)};
+}
+
+void SdlRenderBackend::Image(const std::string& file, const eng::ImageDraw& how) {
+    if (how.size.x <= 0.0f || how.size.y <= 0.0f || how.tint.a <= 0.0f) return;
+    ImageFile& img = Load(file);
+    if (img.failed) return;
+    // An SVG drawn from a part keeps the part's share of the raster width.
+    float share = how.sourceSize.x > 0.0f ? how.sourceSize.x / static_cast<float>(img.w) : 1.0f;
+    Picture* p = PictureFor(img, file, how.size.x / std::max(share, 1e-3f));
+    if (!p) return;
+    Flush();  // keep what was drawn before underneath
+    float kx = static_cast<float>(p->w) / static_cast<float>(img.w), ky = static_cast<float>(p->h) / static_cast<float>(img.h);
+    SDL_Rect src{0, 0, p->w, p->h};
+    if (how.sourceSize.x > 0.0f && how.sourceSize.y > 0.0f)
+        src = {static_cast<int>(std::lround(how.sourceOrigin.x * kx)), static_cast<int>(std::lround(how.sourceOrigin.y * ky)),
+               std::max(1, static_cast<int>(std::lround(how.sourceSize.x * kx))),
+               std::max(1, static_cast<int>(std::lround(how.sourceSize.y * ky)))};
+    SDL_FRect dst{how.center.x - how.size.x * 0.5f, how.center.y - how.size.y * 0.5f, how.size.x, how.size.y};
+    SDL_SetTextureColorMod(p->texture, Channel(how.tint.r), Channel(how.tint.g), Channel(how.tint.b));
+    SDL_SetTextureAlphaMod(p->texture, Channel(how.tint.a));
+    int flip = (how.flipX ? SDL_FLIP_HORIZONTAL : 0) | (how.flipY ? SDL_FLIP_VERTICAL : 0);
+    // SDL turns clockwise on the screen.
+    SDL_RenderCopyExF(renderer_, p->texture, &src, &dst, -how.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
 void SdlRenderBackend::EvictUnused() {
     for (auto it = texts_.begin(); it != texts_.end();)
         if (frame_ - it->second.lastUsed > kEvictAfterFrames || texts_.size() >= kMaxCachedTexts) {
@@ -177,7 +299,7 @@ bool SdlRenderBackend::SaveFrame(const std::string& path, const std::function<vo
         draw();
         offscreen_ = false;
         ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
-             SDL_SaveBMP(s, path.c_str()) == 0;
+             IMG_SavePNG(s, path.c_str()) == 0;
         SDL_SetRenderTarget(renderer_, nullptr);
     }
     if (ok) eng::log::Info("screenshot saved to " + path);

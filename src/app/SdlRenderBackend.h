@@ -14,7 +14,8 @@ typedef struct _TTF_Font TTF_Font;
 namespace app {
 
 // Draws through an SDL_Renderer: filled shapes as triangle geometry, text with SDL_ttf from a small cache
-// of rendered lines. Without a font, text is skipped (logged once).
+// of rendered lines, images with SDL_image (SVG rasterised at about the size it is drawn, so it stays sharp).
+// Without a font, text is skipped (logged once).
 class SdlRenderBackend : public eng::RenderBackend {
 public:
     // logicalW x logicalH is the screen the game draws on (SDL_RenderSetLogicalSize is set by the caller).
@@ -29,11 +30,16 @@ public:
     void FillGradient(const std::vector<eng::Vec2>& convexPoints, const std::vector<eng::Color>& colors) override;
     void Polyline(const std::vector<eng::Vec2>& points, float width, eng::Color from, eng::Color to) override;
     void Text(const std::string& text, eng::Vec2 anchor, float pixelHeight, eng::Color c, int align) override;
+    eng::Vec2 MeasureText(const std::string& text, float pixelHeight) override;
+    eng::Vec2 ImageSize(const std::string& file) override;
+    void Image(const std::string& file, const eng::ImageDraw& how) override;
     void EndFrame() override;
 
     // Runs draw (one whole frame, BeginFrame to EndFrame) into an off-screen picture of the logical size
-    // and saves it as a BMP file, whatever the window's size. False when it cannot.
-    bool SaveFrame(const std::string& bmpPath, const std::function<void()>& draw);
+    // and saves it as a PNG file, whatever the window's size. False when it cannot.
+    bool SaveFrame(const std::string& pngPath, const std::function<void()>& draw);
+    // The font file text is drawn with, "" when there is none.
+    const std::string& fontPath() const { return fontPath_; }
 
 private:
     struct Cached {
@@ -41,6 +47,18 @@ private:
         int w = 0, h = 0;
         std::int64_t lastUsed = 0;
     };
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    struct ImageFile {
+        bool read = false, failed = false, svg = false;
+        int w = 0, h = 0;                  // the file's own size
+        std::string bytes;                 // SVG source, rasterised again for each size bucket
+        std::map<int, Picture> pictures;   // by raster width (one entry for PNG)
+    };
+    ImageFile& Load(const std::string& file);
+    Picture* PictureFor(ImageFile& img, const std::string& file, float drawnWidth);
     TTF_Font* Font(int pixelSize);
     Cached* TextTexture(const std::string& text, int pixelSize);
     void Flush();      // sends the triangles gathered so far
@@ -53,6 +71,7 @@ private:
     bool ttfReady_ = false;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::string, Cached> texts_;
+    std::map<std::string, ImageFile> images_;
     std::int64_t frame_ = 0;
     // Shapes are batched into one geometry call until text (a texture) has to go in between.
     struct Vertex { float x, y; std::uint8_t r, g, b, a; };
@@ -60,7 +79,8 @@ private:
     std::vector<int> indices_;
 };
 
-// The first of the usual system font files that exists, or "" (bold first: the interface reads better).
+// The first of the usual system font files that exists, or "": the rounded game font, else DejaVu (bold
+// first: the interface reads better).
 std::string FindSystemFont();
 
 }  // namespace app

@@ -88,23 +88,32 @@ TEST_F(HostProgram, WithoutADisplayItRunsHeadless) {
     EXPECT_NE(err.find("running headless"), std::string::npos) << err;
 }
 
-TEST_F(HostProgram, WindowRunSavesTheLastFrameAtTheLogicalSize) {
-    const fs::path shot = dir_ / "shot.bmp";
-    ASSERT_EQ(Run("--seconds 0.5 --screenshot \"" + shot.string() + "\" " + Data(),
-                  "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"),
-              0)
-        << err;
-    EXPECT_EQ(err.find("running headless"), std::string::npos) << err;
-    std::string bmp = Slurp(shot);
-    ASSERT_GE(bmp.size(), 54u);
-    EXPECT_EQ(bmp.substr(0, 2), "BM");
-    auto le32 = [&](std::size_t at) {
-        return static_cast<std::int32_t>(static_cast<unsigned char>(bmp[at]) | static_cast<unsigned char>(bmp[at + 1]) << 8 |
-                                         static_cast<unsigned char>(bmp[at + 2]) << 16 |
-                                         static_cast<unsigned char>(bmp[at + 3]) << 24);
-    };
-    EXPECT_EQ(le32(18), 720);
-    EXPECT_EQ(std::abs(le32(22)), 1280);
+// A window run and a headless one both leave a PNG of the logical screen, whatever the window's size.
+TEST_F(HostProgram, ScreenshotIsAPngAtTheLogicalSizeWindowedAndHeadless) {
+    for (const char* mode : {"window", "headless"}) {
+        SCOPED_TRACE(mode);
+        const fs::path shot = dir_ / (std::string(mode) + ".png");
+        bool headless = std::string(mode) == "headless";
+        ASSERT_EQ(Run(std::string(headless ? "--headless " : "") + "--seconds 0.5 --screenshot \"" + shot.string() +
+                          "\" " + Data(),
+                      headless ? "env -u DISPLAY -u WAYLAND_DISPLAY" : "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"),
+                  0)
+            << err;
+        if (!headless) {
+            EXPECT_EQ(err.find("running headless"), std::string::npos) << err;
+        }
+        std::string png = Slurp(shot);
+        ASSERT_GE(png.size(), 33u);
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        auto be32 = [&](std::size_t at) {
+            return static_cast<std::int32_t>(static_cast<unsigned char>(png[at]) << 24 |
+                                             static_cast<unsigned char>(png[at + 1]) << 16 |
+                                             static_cast<unsigned char>(png[at + 2]) << 8 |
+                                             static_cast<unsigned char>(png[at + 3]));
+        };
+        EXPECT_EQ(be32(16), 720);
+        EXPECT_EQ(be32(20), 1280);
+    }
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ TEST(ParseOptions, AcceptsTheDocumentedOptions) {
         {{"--seed=18446744073709551615"}, [](const Options& o) { return o.seed == 18446744073709551615u; }},
         {{"--level", "levels/3.tmj", "--stroke", "-1,2 3,4"},
          [](const Options& o) { return o.level == "levels/3.tmj" && o.stroke == "-1,2 3,4"; }},
-        {{"--report", "--screenshot", "shot.bmp", "--help"},
-         [](const Options& o) { return o.report && o.screenshot == "shot.bmp" && o.help; }},
+        {{"--report", "--screenshot", "shot.png", "--help"},
+         [](const Options& o) { return o.report && o.screenshot == "shot.png" && o.help; }},
         {{"--seconds", "1", "--seconds", "3"}, [](const Options& o) { return o.seconds == 3.0; }},  // the last wins
     };
     for (const auto& c : cases) {

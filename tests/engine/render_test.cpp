@@ -251,6 +251,7 @@ TEST(Renderers, LoadTheirFieldsFromTemplatesAndRefuseBadOnes) {
         {{{"type", "ShapeRenderer"}, {"shape", "polygon"}, {"points", {{0, 0}, {1, 0}}}}, "points"},
         {{{"type", "ShapeRenderer"}, {"shape", "hexagon"}}, "shape"},
         {{{"type", "ParticleEffect"}, {"lifetime", 0}}, "lifetime"},
+        {{{"type", "SpriteRenderer"}, {"image", "no_such_picture.svg"}}, "no_such_picture.svg"},
     };
     for (const auto& b : bad) {
         nlohmann::json j = {{"name", "bad"}, {"components", nlohmann::json::array({b.component})}};

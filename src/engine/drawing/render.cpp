@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/sound/audio.h"
 #include "engine/scene/scene.h"
@@ -177,6 +178,52 @@ void LineRenderer::Draw(RenderBackend& out, const Camera& cam) {
     }
 }
 
+void SpriteRenderer::Load(const FieldReader& f) {
+    Renderer::Load(f);
+    image = f.String("image", image);
+    size = f.Vector("size", size);
+    offset = f.Vector("offset", offset);
+    flipX = f.Bool("flipX", flipX);
+    flipY = f.Bool("flipY", flipY);
+    if (!image.empty() && !ImageExists(image)) f.Fail("image", "no image file " + ImagePath(image));
+}
+
+void SpriteRenderer::Draw(RenderBackend& out, const Camera& cam) {
+    if (image.empty()) return;
+    const GameObject& o = gameObject();
+    Vec2 s = o.lossyScale();
+    float ppu = cam.PixelsPerUnit();
+    ImageDraw d;
+    d.center = cam.WorldToScreen(o.TransformPoint(offset));
+    d.size = {size.x * std::fabs(s.x) * ppu, size.y * std::fabs(s.y) * ppu};
+    d.angle = o.rotation();
+    d.tint = color;
+    // A negative scale mirrors the picture, as it mirrors shapes.
+    d.flipX = flipX != (s.x < 0.0f);
+    d.flipY = flipY != (s.y < 0.0f);
+    out.Image(ImagePath(image), d);
+}
+
+namespace {
+std::string& ImageFolderSetting() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+void SetImageFolder(const std::string& folder) { ImageFolderSetting() = folder; }
+const std::string& ImageFolder() { return ImageFolderSetting(); }
+
+std::string ImagePath(const std::string& name) {
+    if (name.empty() || name.front() == '/' || ImageFolder().empty()) return name;
+    return ImageFolder() + "/" + name;
+}
+
+bool ImageExists(const std::string& name) {
+    std::error_code ec;
+    return !name.empty() && std::filesystem::is_regular_file(ImagePath(name), ec);
+}
+
 void TextRenderer::Load(const FieldReader& f) {
     Renderer::Load(f);
     text = f.String("text", text);
@@ -344,6 +391,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<ShapeRenderer>("ShapeRenderer");
     registry.Register<LineRenderer>("LineRenderer");
     registry.Register<TextRenderer>("TextRenderer");
+    registry.Register<SpriteRenderer>("SpriteRenderer");
     registry.Register<ParticleEffect>("ParticleEffect");
     registry.Register<UIImage>("UIImage");
     registry.Register<UIText>("UIText");

@@ -19,8 +19,20 @@ public:
     Vec2 WorldToScreen(Vec2 world) const;
 };
 
-// What a drawing back end does; the SDL window implements it, headless runs have none.
-// All coordinates here are screen pixels.
+// How one image is drawn: a rectangle centred on `center`, turned and tinted.
+struct ImageDraw {
+    Vec2 center;
+    Vec2 size;                      // screen pixels
+    float angle = 0.0f;             // degrees, counter-clockwise as seen on the screen
+    Color tint{1.0f, 1.0f, 1.0f, 1.0f};
+    bool flipX = false, flipY = false;
+    // The part of the image to draw, in the image's own pixels (x, y from its top left); no size: all of it.
+    Vec2 sourceOrigin, sourceSize;
+};
+
+// What a drawing back end does; the SDL back end implements it (on a window or an off-screen picture).
+// All coordinates here are screen pixels. Images are files (PNG, or SVG rasterised when loaded), named by
+// path; a file that cannot be read is logged once and then drawn as nothing.
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -35,6 +47,13 @@ public:
     virtual void Polyline(const std::vector<Vec2>& points, float width, Color from, Color to) = 0;
     // Text with its anchor: align -1 left, 0 centre, 1 right; the anchor is the text's vertical middle.
     virtual void Text(const std::string& text, Vec2 anchor, float pixelHeight, Color c, int align) = 0;
+    // Width and height a line of text takes at this height; a back end without fonts guesses.
+    virtual Vec2 MeasureText(const std::string& text, float pixelHeight) {
+        return {0.55f * pixelHeight * static_cast<float>(text.size()), pixelHeight};
+    }
+    // The image's size in its own pixels; zero when it cannot be read.
+    virtual Vec2 ImageSize(const std::string& /*file*/) { return {}; }
+    virtual void Image(const std::string& /*file*/, const ImageDraw& /*how*/) {}
     virtual void EndFrame() = 0;
 };
 
@@ -94,6 +113,26 @@ private:
     void DrawStroke(RenderBackend& out, const std::vector<Vec2>& screen, float ppu, float extra, Color from,
                     Color to, bool taper) const;
 };
+
+// An image in the world, centred on the object (plus offset), turned and scaled with it.
+// `image` is a name in the image folder (see ImagePath); color tints it.
+class SpriteRenderer : public Renderer {
+public:
+    std::string image;
+    Vec2 size{1.0f, 1.0f};  // world units
+    Vec2 offset;
+    bool flipX = false, flipY = false;
+    SpriteRenderer() { color = {1.0f, 1.0f, 1.0f, 1.0f}; }
+    void Load(const FieldReader& f) override;  // image, size, offset, flipX, flipY (plus Renderer's)
+    void Draw(RenderBackend& out, const Camera& cam) override;
+};
+
+// Image names (in templates and layouts) are paths under one folder, the game's image folder; an absolute
+// path is used as it is. Set once at start by the game.
+void SetImageFolder(const std::string& folder);
+const std::string& ImageFolder();
+std::string ImagePath(const std::string& name);
+bool ImageExists(const std::string& name);
 
 // Text in the world, centred on the object.
 class TextRenderer : public Renderer {

@@ -1,0 +1,65 @@
+// The off-screen drawing headless runs and tests take pictures with.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "app/OffscreenCanvas.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Near(eng::Color a, eng::Color b) {
+    return std::abs(a.r - b.r) < 0.08f && std::abs(a.g - b.g) < 0.08f && std::abs(a.b - b.b) < 0.08f;
+}
+
+// An orange square with a blue disc: a sprite drawn from it shows both where the object stands, mirrored and
+// scaled with it, and an unreadable file draws nothing instead of stopping the frame.
+TEST(OffscreenCanvas, DrawsSvgSpritesWhereTheirObjectsStand) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("barkwell-canvas-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "card.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">
+      <rect width="16" height="32" fill="#ff8000"/><rect x="16" width="16" height="32" fill="#0040ff"/></svg>)";
+    std::ofstream(dir / "broken.svg") << "not a picture";
+
+    eng::Scene scene;
+    scene.background = {0, 0, 0, 1};
+    eng::Camera& cam = scene.camera();  // 720 x 1280 pixels over 36 world units: 35.5 pixels a unit
+    auto sprite = [&](const char* name, eng::Vec2 at, eng::Vec2 scale) {
+        eng::GameObject* o = scene.CreateObject(name);
+        o->SetPosition(at);
+        o->SetLocalScale(scale);
+        auto* r = o->AddComponent<eng::SpriteRenderer>();
+        r->image = (dir / name).string();
+        r->size = {4, 4};
+        return r;
+    };
+    sprite("card.svg", {-5, 0}, {1, 1});
+    sprite("card.svg", {5, 0}, {-1, 1});  // mirrored: blue on the left
+    sprite("broken.svg", {0, 8}, {1, 1});
+
+    app::OffscreenCanvas canvas(720, 1280);
+    ASSERT_TRUE(canvas.ok());
+    canvas.Draw(scene);
+    const eng::Color orange{1, 0.5f, 0, 1}, blue{0, 0.25f, 1, 1}, black{0, 0, 0, 1};
+    auto at = [&](float wx, float wy) {
+        eng::Vec2 p = cam.WorldToScreen({wx, wy});
+        return canvas.Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_TRUE(Near(at(-6, 0), orange));
+    EXPECT_TRUE(Near(at(-4, 1.5f), blue));
+    EXPECT_TRUE(Near(at(4, 0), blue));
+    EXPECT_TRUE(Near(at(6, -1.5f), orange));
+    EXPECT_TRUE(Near(at(0, 0), black));
+    EXPECT_TRUE(Near(at(-7.5f, 0), black));  // just outside the 4-unit square
+    EXPECT_TRUE(Near(at(0, 8), black));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
