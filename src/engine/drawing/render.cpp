@@ -243,6 +243,7 @@ void ParticleEffect::Load(const FieldReader& f) {
     lifetime = f.Float("lifetime", lifetime);
     size = f.Float("size", size);
     gravity = f.Float("gravity", gravity);
+    lift = f.Float("lift", lift);
     playOnStart = f.Bool("playOnStart", playOnStart);
     if (f.Has("colors")) {
         const auto& list = f.raw()["colors"];
@@ -264,7 +265,8 @@ void ParticleEffect::Play() {
     for (int i = 0; i < count; ++i) {
         Vec2 dir = Rotate({1.0f, 0.0f}, rnd.Range(0.0f, 360.0f));
         Color c = colors.empty() ? color : colors[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(colors.size())))];
-        particles_.push_back({origin, dir * (speed * rnd.Range(0.5f, 1.0f)), c, rnd.Range(0.6f, 1.2f)});
+        Vec2 vel = dir * (speed * rnd.Range(0.5f, 1.0f)) + Vec2{0.0f, lift};
+        particles_.push_back({origin, vel, c, rnd.Range(0.6f, 1.2f)});
     }
     age_ = 0.0f;
 }

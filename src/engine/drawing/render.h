@@ -149,11 +149,12 @@ public:
     int count = 16;
     float speed = 4.0f, lifetime = 0.6f, size = 0.15f;
     float gravity = 0.0f;        // world units per second squared, pulling down
+    float lift = 0.0f;           // upward speed added to every particle at the start, for fountains
     std::vector<Color> colors;   // each particle takes one of these; empty: all take `color`
     bool playOnStart = true;
     void Play();
     bool isPlaying() const { return age_ + 1e-6 < lifetime; }
-    void Load(const FieldReader& f) override;  // count, speed, lifetime, size, gravity, colors, playOnStart
+    void Load(const FieldReader& f) override;  // count, speed, lifetime, size, gravity, lift, colors, playOnStart
     void OnStart() override { if (playOnStart) Play(); }
     void OnUpdate() override;
     void Draw(RenderBackend& out, const Camera& cam) override;

@@ -100,6 +100,24 @@ void StarImage::Draw(eng::RenderBackend& out) {
     for (int i = 0; i < 10; i += 2) out.FillPolygon({p[(i + 9) % 10], p[i], p[i + 1]}, color);
 }
 
+namespace {
+
+// Drawn in the world under everything, covering the camera's whole view.
+void BuildBackground(eng::Scene& scene, eng::GameObject* hud, UIBattleController& c) {
+    eng::GameObject* bg = scene.CreateObject("bgObj", hud);
+    const eng::Camera& cam = scene.camera();
+    bg->SetPosition(cam.center);
+    auto* sprite = bg->AddComponent<eng::SpriteRenderer>();
+    sprite->sortingLayer = "Background";
+    sprite->sortingOrder = -100;
+    float height = 2.0f * cam.halfHeight;
+    sprite->size = {height * 720.0f / 1280.0f, height};
+    sprite->image = c.bgGameplay;
+    c.bgObj = bg->ref();
+}
+
+}  // namespace
+
 UIBattleController* UIBattleController::Create(eng::Scene& scene, const std::string& name) {
     eng::GameObject* hud = scene.CreateObject(name);
     hud->layer = scene.physics().layers().Index("UI") >= 0 ? scene.physics().layers().Index("UI") : 0;
@@ -107,6 +125,7 @@ UIBattleController* UIBattleController::Create(eng::Scene& scene, const std::str
     BuildBadge(scene, hud, *c);
     BuildGauge(scene, hud, *c);
     BuildButtons(scene, hud, *c);
+    BuildBackground(scene, hud, *c);
     return c;
 }
 
@@ -128,6 +147,9 @@ void UIBattleController::Init() {
     auto* pdm = PlayerDataManager::Instance.get();
     if (!pdm) return;
     const PlayerData& d = pdm->_playerData;
+    ShowBackground(d.typeLevelCurrent == ETypeLevel::BEEQUEEN ? bgQueenBee
+                   : d.typeLevelCurrent == ETypeLevel::LION   ? bgLion
+                                                              : bgGameplay);
     auto* level = LevelController::Instance.get();
     bool hintButton = level && level->hint && !level->showHintAtStart;
     auto label = [&](const char* prefix, int n) {
@@ -144,6 +166,15 @@ void UIBattleController::Init() {
     if (btnSkin) btnSkin->gameObject().SetActive(true);
 }
 
-void UIBattleController::ClosePopup() { gameObject().SetActive(false); }
+void UIBattleController::ShowBackground(const std::string& image) {
+    if (!bgObj) return;
+    bgObj->SetActive(true);
+    if (auto* sprite = bgObj->GetComponent<eng::SpriteRenderer>()) sprite->image = image;
+}
+
+void UIBattleController::ClosePopup() {
+    if (bgObj) bgObj->SetActive(false);
+    gameObject().SetActive(false);
+}
 
 }  // namespace game

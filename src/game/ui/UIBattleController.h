@@ -26,6 +26,9 @@ public:
     eng::UIButton* btnSkin = nullptr;
     eng::UIText* nameLV = nullptr;
     bool rePlay = false;
+    // The picture behind the level, one per mode (names in the image folder).
+    eng::Ref<eng::GameObject> bgObj;
+    std::string bgGameplay = "bgGameplay.svg", bgQueenBee = "bgQueenBee.svg", bgLion = "bgLion.svg";
 
     void OnCreate() override;
     void OnDestroy() override;
@@ -36,6 +39,9 @@ public:
 
     // Builds the HUD object and its widgets for a portrait 720 x 1280 screen.
     static UIBattleController* Create(eng::Scene& scene, const std::string& name);
+
+private:
+    void ShowBackground(const std::string& image);
 };
 
 }  // namespace game
