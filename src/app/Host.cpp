@@ -3,10 +3,12 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 
 #include "app/OffscreenCanvas.h"
 #include "app/Options.h"
+#include "app/Script.h"
 #include "app/SdlWindow.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
@@ -63,9 +65,32 @@ std::unique_ptr<SdlWindow> OpenWindow(const Options& o) {
     return window;
 }
 
-void RunHeadless(eng::Scene& scene, const Options& o) {
-    auto frames = static_cast<long long>(o.seconds.value_or(kDefaultHeadlessSeconds) * 60.0 + 0.5);
-    for (long long i = 0; i < frames && !scene.quitRequested(); ++i) scene.Frame(eng::Time::kFixedDelta);
+// A scripted run without --seconds lasts until half a second after its last line.
+std::optional<double> RunSeconds(const Options& o, const Script* script) {
+    if (o.seconds || !script) return o.seconds;
+    return script->lastTime() + 0.5;
+}
+
+// The picture of a headless run, made on first use.
+struct HeadlessShots {
+    eng::Scene& scene;
+    std::unique_ptr<OffscreenCanvas> canvas;
+    bool Save(const std::string& path) {
+        if (!canvas) {
+            eng::Vec2 size = scene.camera().screenSize;
+            canvas = std::make_unique<OffscreenCanvas>(static_cast<int>(size.x), static_cast<int>(size.y));
+        }
+        return canvas->Save(scene, path);
+    }
+};
+
+void RunHeadless(eng::Scene& scene, const Options& o, Script* script, HeadlessShots& shots) {
+    auto frames = static_cast<long long>(RunSeconds(o, script).value_or(kDefaultHeadlessSeconds) * 60.0 + 0.5);
+    auto save = [&](const std::string& path) { return shots.Save(path); };
+    for (long long i = 0; i < frames && !scene.quitRequested(); ++i) {
+        if (script) script->BeforeFrame(scene, save);
+        scene.Frame(eng::Time::kFixedDelta);
+    }
 }
 
 // Everything a run owns, declared so that the scene goes first, while settings and back ends still exist.
@@ -90,6 +115,15 @@ void BuildScene(Session& s, const Options& o) {
 
 int Play(Session& s, const Options& o) {
     RegisterGameComponentsOnce();
+    std::optional<Script> script;
+    if (!o.script.empty()) {
+        try {
+            script = Script::Load(o.script);
+        } catch (const ScriptError& e) {
+            std::cerr << "barkwell: " << e.what() << "\n";
+            return 2;
+        }
+    }
     game::LaunchOptions launch;
     // No start screens yet: a plain run opens the first level.
     launch.levelFile = o.level.empty() ? std::string(BARKWELL_DATA_DIR) + "/levels/level01.tmj" : o.level;
@@ -101,15 +135,25 @@ int Play(Session& s, const Options& o) {
         std::cerr << "barkwell: " << e.what() << "\n";
         return 1;
     }
-    if (s.window) {
-        s.window->Run(*s.scene, o.seconds, o.screenshot);
-    } else {
-        RunHeadless(*s.scene, o);
-        if (!o.screenshot.empty()) {
-            eng::Vec2 size = s.scene->camera().screenSize;
-            OffscreenCanvas canvas(static_cast<int>(size.x), static_cast<int>(size.y));
-            if (!canvas.Save(*s.scene, o.screenshot)) std::cerr << "barkwell: cannot save " << o.screenshot << "\n";
+    Script* lines = script ? &*script : nullptr;
+    try {
+        if (s.window) {
+            std::function<void()> before;
+            if (lines)
+                before = [&] {
+                    lines->BeforeFrame(*s.scene, [&](const std::string& path) { return s.window->SaveScreenshot(*s.scene, path); });
+                };
+            s.window->Run(*s.scene, RunSeconds(o, lines), o.screenshot, before);
+        } else {
+            HeadlessShots shots{*s.scene, nullptr};
+            RunHeadless(*s.scene, o, lines, shots);
+            if (!o.screenshot.empty() && !shots.Save(o.screenshot))
+                std::cerr << "barkwell: cannot save " << o.screenshot << "\n";
         }
+    } catch (const ScriptError& e) {
+        eng::log::Error(e.what());
+        std::cerr << "barkwell: " << e.what() << "\n";
+        return 1;
     }
     if (o.report) std::cout << game::Report(*s.scene).dump() << std::endl;
     return 0;

@@ -51,6 +51,7 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--level", std::bind(Text, &Options::level, _1, _2, _3)},
         {"--stroke", std::bind(Text, &Options::stroke, _1, _2, _3)},
         {"--screenshot", std::bind(Text, &Options::screenshot, _1, _2, _3)},
+        {"--script", std::bind(Text, &Options::script, _1, _2, _3)},
     };
     return m;
 }
@@ -109,6 +110,8 @@ std::string Usage() {
            "  --stroke LINE     draw a line by itself: \"hint\", or world points \"x,y x,y ...\"\n"
            "  --report          at exit, print the game's report as one JSON line\n"
            "  --screenshot FILE save the last frame as a PNG picture (windowed or headless)\n"
+           "  --script FILE     play timed lines: at S tap NAME | stroke hint | stroke x,y x,y ... |\n"
+           "                    back | screenshot FILE\n"
            "  --help            show this text\n";
 }
 

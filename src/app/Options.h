@@ -20,6 +20,7 @@ struct Options {
     std::string stroke;                  // "hint" or world points "x,y x,y ..."
     bool report = false;                 // print the game's report as one JSON line at exit
     std::string screenshot;              // save the last frame as a PNG
+    std::string script;                  // timed taps, strokes, backs and screenshots
     bool help = false;
 };
 

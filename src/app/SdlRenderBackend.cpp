@@ -279,6 +279,18 @@ void SdlRenderBackend::Image(const std::string& file, const eng::ImageDraw& how)
     SDL_RenderCopyExF(renderer_, p->texture, &src, &dst, -how.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
+void SdlRenderBackend::Clip(eng::Vec2 topLeft, eng::Vec2 size) {
+    Flush();
+    SDL_Rect r{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
+               std::max(0, static_cast<int>(std::ceil(size.x))), std::max(0, static_cast<int>(std::ceil(size.y)))};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderBackend::ClearClip() {
+    Flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void SdlRenderBackend::EvictUnused() {
     for (auto it = texts_.begin(); it != texts_.end();)
         if (frame_ - it->second.lastUsed > kEvictAfterFrames || texts_.size() >= kMaxCachedTexts) {

@@ -33,6 +33,8 @@ public:
     eng::Vec2 MeasureText(const std::string& text, float pixelHeight) override;
     eng::Vec2 ImageSize(const std::string& file) override;
     void Image(const std::string& file, const eng::ImageDraw& how) override;
+    void Clip(eng::Vec2 topLeft, eng::Vec2 size) override;
+    void ClearClip() override;
     void EndFrame() override;
 
     // Runs draw (one whole frame, BeginFrame to EndFrame) into an off-screen picture of the logical size

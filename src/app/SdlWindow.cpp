@@ -125,7 +125,12 @@ bool SdlWindow::Handle(const SDL_Event& e, eng::Scene& scene) {
     return true;
 }
 
-void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std::string& screenshot) {
+bool SdlWindow::SaveScreenshot(eng::Scene& scene, const std::string& path) {
+    return render_->SaveFrame(path, [&] { eng::DrawScene(scene, *render_, scene.background); });
+}
+
+void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std::string& screenshot,
+                    const std::function<void()>& beforeFrame) {
     Uint64 last = SDL_GetPerformanceCounter();
     double dt = kFrameSeconds;
     bool running = true;
@@ -133,6 +138,7 @@ void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std:
         SDL_Event e;
         while (SDL_PollEvent(&e)) running = Handle(e, scene) && running;
         if (!running) break;
+        if (beforeFrame) beforeFrame();
         scene.Frame(dt);
         // Vsync usually holds the frame; without it, wait out the rest of a 60th of a second.
         double spent = Seconds(SDL_GetPerformanceCounter() - last);
@@ -141,8 +147,7 @@ void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std:
         dt = std::min(Seconds(now - last), 0.25);  // a stall (window dragged) does not jump the game ahead
         last = now;
     }
-    if (!screenshot.empty())
-        render_->SaveFrame(screenshot, [&] { eng::DrawScene(scene, *render_, scene.background); });
+    if (!screenshot.empty()) SaveScreenshot(scene, screenshot);
 }
 
 }  // namespace app

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,7 +33,11 @@ public:
     void Attach(eng::Scene& scene);
     // Frames at up to 60 per second with the measured real time, until the window closes or the scene's
     // game time reaches `seconds`. With a screenshot path, the last frame is also saved there.
-    void Run(eng::Scene& scene, std::optional<double> seconds, const std::string& screenshot);
+    // beforeFrame, when given, runs before each frame (a script feeding input); it may throw to end the run.
+    void Run(eng::Scene& scene, std::optional<double> seconds, const std::string& screenshot,
+             const std::function<void()>& beforeFrame = {});
+    // Draws the scene into a picture of the logical size and saves it as PNG.
+    bool SaveScreenshot(eng::Scene& scene, const std::string& pngPath);
     // Takes the back ends away from the scene again.
     void Detach(eng::Scene& scene);
 

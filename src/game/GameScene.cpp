@@ -2,27 +2,18 @@
 
 #include <string>
 
-#include "engine/sound/audio.h"
+#include "engine/interface/layout.h"
 #include "engine/physics/physics.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
-#include "game/controller/DrawLine.h"
-#include "game/database/SkinDatabaseController.h"
+#include "engine/sound/audio.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/GamePlayManager.h"
-#include "game/manager/PlayerDataManager.h"
-#include "game/manager/UIManager.h"
-#include "game/ui/UIBattleController.h"
 
 namespace game {
 
 namespace {
-
-// Clip of each sound slot, in slot order.
-const char* const kSlotClips[AudioManager::kSlotCount] = {
-    "music_bg", "button", "win1", "win2", "lose", "bee_death", "glass_break", "coin",
-    "lose2", "fire_death", "water_death", "lion_bite", "music_lion", "lion", "music_queen"};
 
 void SetUpWorld(eng::Scene& scene) {
     eng::PhysicsLayers& layers = scene.physics().layers();
@@ -36,38 +27,29 @@ void SetUpWorld(eng::Scene& scene) {
         scene.templates().SetDirectory(std::string(BARKWELL_DATA_DIR) + "/templates");
 }
 
-void CreateAudio(eng::Scene& scene) {
-    eng::GameObject* o = scene.CreateObject("AudioManager");
-    auto* audio = o->AddComponent<AudioManager>();
-    for (int i = 0; i < AudioManager::kSlotCount; ++i) {
-        auto* slot = scene.CreateObject("Slot" + std::to_string(i), o)->AddComponent<eng::AudioSource>();
-        slot->clip = kSlotClips[i];
-        audio->listAudioSource.push_back(slot);
-    }
-}
-
-void CreateDrawer(eng::Scene& scene) {
-    eng::GameObject* o = scene.CreateObject("DrawLine");
-    auto* preview = o->AddComponent<eng::LineRenderer>();
-    preview->useLocal = false;
-    preview->startWidth = preview->endWidth = 0.12f;
-    preview->startColor = preview->endColor = {1.0f, 1.0f, 1.0f, 0.55f};
-    preview->sortingLayer = "Line";
-    o->AddComponent<DrawLine>();
+// The data folder is the one above the templates folder.
+std::string DataFolder(eng::Scene& scene) {
+    const std::string& templates = scene.templates().directory();
+    auto slash = templates.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : templates.substr(0, slash);
 }
 
 }  // namespace
 
 void CreateGameScene(eng::Scene& scene) {
     SetUpWorld(scene);
-    scene.CreateObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
-    scene.CreateObject("UIManager")->AddComponent<UIManager>();
-    scene.CreateObject("SkinDatabase")->AddComponent<SkinDatabaseController>();
-    auto* gpm = scene.CreateObject("GamePlayManager")->AddComponent<GamePlayManager>();
-    gpm->characterPrefabUI = &scene.templates().Get("DobboUI");
-    CreateAudio(scene);
-    UIBattleController::Create(scene, "UIBattle");
-    CreateDrawer(scene);
+    std::string data = DataFolder(scene);
+    eng::SetImageFolder(data + "/images");
+    std::string file = data + "/scene.json";
+    scene.Instantiate(eng::Template::FromJson(eng::ReadJsonFile(file), file, &scene.templates()));
+    eng::BuildScreens(scene, data + "/ui");
+    // References a data file cannot spell: the sound slots in order, the character's interface model.
+    if (auto* audio = scene.FindObjectOfType<AudioManager>(true)) {
+        audio->listAudioSource.clear();
+        for (eng::GameObject* slot : audio->gameObject().children())
+            audio->listAudioSource.push_back(slot->GetComponent<eng::AudioSource>());
+    }
+    if (auto* gpm = GamePlayManager::Instance.get()) gpm->characterPrefabUI = &scene.templates().Get("DobboUI");
 }
 
 }  // namespace game

@@ -162,7 +162,6 @@ void LoadSoundBank(const std::string& dataDir) {
 void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
     std::string dataDir = options.dataDir.empty() ? std::string(BARKWELL_DATA_DIR) : options.dataDir;
     scene.templates().SetDirectory(dataDir + "/templates");
-    eng::SetImageFolder(dataDir + "/images");
     // Bad input is refused before anything is built.
     std::vector<eng::Vec2> stroke = options.stroke.empty() ? std::vector<eng::Vec2>{} : StrokeDriver::Parse(options.stroke);
     std::optional<TiledLevel> level;

@@ -50,6 +50,11 @@ std::vector<eng::Vec2> StrokeDriver::Parse(const std::string& text) {
     return out;
 }
 
+std::vector<eng::Vec2> StrokeDriver::HintPoints() {
+    auto* level = LevelController::Instance.get();
+    return level ? HintOf(*level) : std::vector<eng::Vec2>{};
+}
+
 bool StrokeDriver::LevelReady() {
     auto* level = LevelController::Instance.get();
     if (!level || level->lvState != ELevelState::WAITTING || !level->canDraw) {

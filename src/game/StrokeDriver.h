@@ -15,6 +15,8 @@ public:
     // "hint" gives no points (the level's hint is drawn); "x,y x,y ..." gives world points.
     // Anything else is an eng::DataError naming --stroke.
     static std::vector<eng::Vec2> Parse(const std::string& text);
+    // The hint polyline of the level that is up, in world points; empty when there is none.
+    static std::vector<eng::Vec2> HintPoints();
 
     std::vector<eng::Vec2> points;  // world; empty: the hint of the level that is up
     int startDelayFrames = 5;       // frames the level is up before the finger goes down

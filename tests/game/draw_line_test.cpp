@@ -83,7 +83,7 @@ TEST(DrawLine, PressOnTheHudStartsNoStroke) {
     LevelFixture f;
     f.Step();
     auto* btn = game::UIBattleController::Instance->btnSkin;
-    Vec2 onButton = f.scene.camera().ScreenToWorld(btn->position);
+    Vec2 onButton = f.scene.camera().ScreenToWorld(btn->ScreenCenter());
     f.Stroke(LevelFixture::Straight(onButton, onButton + Vec2{0, -6}, 12));
     EXPECT_TRUE(Drawer(f).listLine.empty());
     EXPECT_EQ(f.level->lvState, ELevelState::WAITTING);

@@ -42,6 +42,7 @@ struct LevelFixture {
         game::CreateGameScene(scene);
         levelObj = scene.CreateObject("Level");
         level = levelObj->AddComponent<game::LevelController>();
+        ui().ShowUIBattle();  // as loading a level does
     }
 
     game::PlayerData& record() { return game::PlayerDataManager::Instance->_playerData; }

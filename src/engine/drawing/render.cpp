@@ -7,6 +7,7 @@
 #include "engine/sound/audio.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "engine/interface/layout.h"
 #include "engine/interface/ui.h"
 
 namespace eng {
@@ -384,6 +385,7 @@ void DrawScene(Scene& scene, RenderBackend& out, Color clear) {
         return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
     });
     out.BeginFrame(clear);
+    scene.ui().DrawBehind(out);
     for (const auto& it : items) it.r->Draw(out, scene.camera());
     scene.ui().Draw(out);
     out.EndFrame();
@@ -399,6 +401,11 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<UIText>("UIText");
     registry.Register<UISlider>("UISlider");
     registry.Register<UIButton>("UIButton");
+    registry.Register<UIToggle>("UIToggle");
+    registry.Register<UIFadeGroup>("UIFadeGroup");
+    registry.Register<UIScrollView>("UIScrollView");
+    registry.Register<UIPulse>("UIPulse");
+    registry.Register<UIScreen>("UIScreen");
     registry.Register<AudioSource>("AudioSource");
 }
 

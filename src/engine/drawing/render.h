@@ -54,6 +54,9 @@ public:
     // The image's size in its own pixels; zero when it cannot be read.
     virtual Vec2 ImageSize(const std::string& /*file*/) { return {}; }
     virtual void Image(const std::string& /*file*/, const ImageDraw& /*how*/) {}
+    // Later drawing shows only inside this rectangle (top left and size); ClearClip ends that.
+    virtual void Clip(Vec2 /*topLeft*/, Vec2 /*size*/) {}
+    virtual void ClearClip() {}
     virtual void EndFrame() = 0;
 };
 

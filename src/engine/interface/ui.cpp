@@ -6,6 +6,7 @@
 
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/template.h"
 
 namespace eng {
@@ -38,6 +39,61 @@ void FillRect(RenderBackend& out, Vec2 c, Vec2 s, Color color) {
 
 float TextScale(const UIElement& e) { return std::fabs(e.gameObject().lossyScale().y); }
 
+Color Faded(Color c, float opacity) { return {c.r, c.g, c.b, c.a * opacity}; }
+
+// A picture stretched over the rectangle, or in nine parts when it has slice borders.
+void DrawPicture(RenderBackend& out, const std::string& name, Vec2 c, Vec2 s, Color tint, const float* slice,
+                 float sliceScale) {
+    std::string file = ImagePath(name);
+    ImageDraw d;
+    d.tint = tint;
+    if (!slice || slice[0] + slice[1] + slice[2] + slice[3] <= 0.0f) {
+        d.center = c;
+        d.size = s;
+        out.Image(file, d);
+        return;
+    }
+    Vec2 img = out.ImageSize(file);
+    if (img.x <= 0.0f || img.y <= 0.0f) return;
+    // Borders shrink together when the rectangle is smaller than both of them.
+    float k = std::min({sliceScale, s.x / std::max(slice[0] + slice[2], 1e-3f), s.y / std::max(slice[1] + slice[3], 1e-3f)});
+    const float srcX[4] = {0, slice[0], img.x - slice[2], img.x};
+    const float srcY[4] = {0, slice[1], img.y - slice[3], img.y};
+    Vec2 tl = c - s * 0.5f;
+    const float dstX[4] = {tl.x, tl.x + slice[0] * k, tl.x + s.x - slice[2] * k, tl.x + s.x};
+    const float dstY[4] = {tl.y, tl.y + slice[1] * k, tl.y + s.y - slice[3] * k, tl.y + s.y};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            Vec2 dsz{dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
+            Vec2 ssz{srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};
+            if (dsz.x <= 0.0f || dsz.y <= 0.0f || ssz.x <= 0.0f || ssz.y <= 0.0f) continue;
+            d.center = {dstX[col] + dsz.x * 0.5f, dstY[row] + dsz.y * 0.5f};
+            d.size = dsz;
+            d.sourceOrigin = {srcX[col], srcY[row]};
+            d.sourceSize = ssz;
+            out.Image(file, d);
+        }
+}
+
+void ReadSlice(const FieldReader& f, float* slice) {
+    if (!f.Has("slice")) return;
+    const auto& j = f.raw().at("slice");
+    if (j.is_number()) {
+        for (int i = 0; i < 4; ++i) slice[i] = j.get<float>();
+    } else if (j.is_array() && j.size() == 4 && std::all_of(j.begin(), j.end(), [](const auto& v) { return v.is_number(); })) {
+        for (int i = 0; i < 4; ++i) slice[i] = j[i].get<float>();
+    } else {
+        f.Fail("slice", "give one border or four: [left, top, right, bottom]");
+    }
+    for (int i = 0; i < 4; ++i)
+        if (slice[i] < 0.0f) f.Fail("slice", "borders must not be negative");
+}
+
+void ReadImage(const FieldReader& f, std::string& image, const char* key = "image") {
+    image = f.String(key, image);
+    if (!image.empty() && !ImageExists(image)) f.Fail(key, "no image file " + ImagePath(image));
+}
+
 }  // namespace
 
 // ---- elements ----
@@ -51,7 +107,23 @@ Vec2 UIElement::ScreenSize() const {
 
 bool UIElement::Contains(Vec2 screen) const {
     Vec2 c = ScreenCenter(), h = ScreenSize() * 0.5f;
-    return std::fabs(screen.x - c.x) <= h.x && std::fabs(screen.y - c.y) <= h.y;
+    if (std::fabs(screen.x - c.x) > h.x || std::fabs(screen.y - c.y) > h.y) return false;
+    // Outside its scroll view's window an element can be neither seen nor hit.
+    const UIScrollView* view = ClippingView();
+    return !view || view->Contains(screen);
+}
+
+float UIElement::Opacity() const {
+    float a = 1.0f;
+    for (const GameObject* o = &gameObject(); o; o = o->parent())
+        if (auto* g = o->GetComponent<UIFadeGroup>(); g && g->enabled()) a *= Clamp(g->alpha, 0.0f, 1.0f);
+    return a;
+}
+
+UIScrollView* UIElement::ClippingView() const {
+    for (const GameObject* o = gameObject().parent(); o; o = o->parent())
+        if (auto* v = o->GetComponent<UIScrollView>(); v && v != this && v->enabled()) return v;
+    return nullptr;
 }
 
 void UIElement::Load(const FieldReader& f) {
@@ -59,20 +131,37 @@ void UIElement::Load(const FieldReader& f) {
     size = f.Vector("size", size);
     sortingOrder = f.Int("sortingOrder", sortingOrder);
     raycastTarget = f.Bool("raycastTarget", raycastTarget);
+    behindWorld = f.Bool("behindWorld", behindWorld);
 }
 
 void UIImage::Load(const FieldReader& f) {
     UIElement::Load(f);
     color = f.ColorValue("color", color);
     circle = f.Bool("circle", circle);
+    ReadImage(f, image);
+    ReadSlice(f, slice);
+    sliceScale = f.Float("sliceScale", sliceScale);
+    preserveAspect = f.Bool("preserveAspect", preserveAspect);
 }
 
 void UIImage::Draw(RenderBackend& out) {
     Vec2 c = ScreenCenter(), s = ScreenSize();
-    if (circle)
-        out.FillCircle(c, std::min(s.x, s.y) * 0.5f, color);
-    else
-        FillRect(out, c, s, color);
+    Color tint = Faded(color, Opacity());
+    if (tint.a <= 0.0f) return;
+    if (!image.empty()) {
+        if (preserveAspect && !sliced()) {
+            Vec2 img = out.ImageSize(ImagePath(image));
+            if (img.x > 0.0f && img.y > 0.0f) {
+                float k = std::min(s.x / img.x, s.y / img.y);
+                s = img * k;
+            }
+        }
+        DrawPicture(out, image, c, s, tint, slice, sliceScale);
+    } else if (circle) {
+        out.FillCircle(c, std::min(s.x, s.y) * 0.5f, tint);
+    } else {
+        FillRect(out, c, s, tint);
+    }
 }
 
 void UIText::Load(const FieldReader& f) {
@@ -85,13 +174,18 @@ void UIText::Load(const FieldReader& f) {
             f.Enum("align", {"left", "center", "right"}, "center"));
     else
         align = std::clamp(f.Int("align", align), -1, 1);
+    outline = f.ColorValue("outline", outline);
 }
 
 void UIText::Draw(RenderBackend& out) {
     if (text.empty()) return;
+    float opacity = Opacity();
+    if (opacity <= 0.0f) return;
     Vec2 c = ScreenCenter(), s = ScreenSize();
     Vec2 anchor{c.x + static_cast<float>(align) * s.x * 0.5f, c.y};
-    out.Text(text, anchor, fontSize * TextScale(*this), color, align);
+    float h = fontSize * TextScale(*this);
+    if (outline.a > 0.0f) out.Text(text, anchor + Vec2{0.0f, h * 0.06f}, h, Faded(outline, opacity), align);
+    out.Text(text, anchor, h, Faded(color, opacity), align);
 }
 
 float UISlider::normalizedValue() const {
@@ -110,12 +204,16 @@ void UISlider::Load(const FieldReader& f) {
 
 void UISlider::Draw(RenderBackend& out) {
     Vec2 c = ScreenCenter(), s = ScreenSize();
-    float r = s.y * 0.5f;
-    out.FillPolygon(RoundedRect(c, s, r), background);
+    float opacity = Opacity(), r = s.y * 0.5f;
+    out.FillPolygon(RoundedRect(c, s, r), Faded(background, opacity));
     float w = s.x * normalizedValue();
     if (w <= 0.0f) return;
     Vec2 fillCenter{c.x - s.x * 0.5f + w * 0.5f, c.y};
-    out.FillPolygon(RoundedRect(fillCenter, {w, s.y}, std::min(r, w * 0.5f)), fill);
+    out.FillPolygon(RoundedRect(fillCenter, {w, s.y}, std::min(r, w * 0.5f)), Faded(fill, opacity));
+    // A lighter band along the top of the fill reads as a glossy tube.
+    Vec2 shine{fillCenter.x, c.y - s.y * 0.18f};
+    out.FillPolygon(RoundedRect(shine, {std::max(w - r, 0.0f), s.y * 0.22f}, s.y * 0.11f),
+                    Faded({1.0f, 1.0f, 1.0f, 0.28f}, opacity));
 }
 
 void UIButton::Load(const FieldReader& f) {
@@ -124,22 +222,107 @@ void UIButton::Load(const FieldReader& f) {
     color = f.ColorValue("color", color);
     labelColor = f.ColorValue("labelColor", labelColor);
     fontSize = f.Float("fontSize", fontSize);
+    ReadImage(f, image);
+    ReadSlice(f, slice);
+    ReadImage(f, icon, "icon");
     interactable = f.Bool("interactable", interactable);
 }
 
 void UIButton::Draw(RenderBackend& out) {
     Vec2 c = ScreenCenter(), s = ScreenSize();
+    float opacity = Opacity();
     Color body = color, text = labelColor;
     if (pressed_) {
-        s *= 0.94f;
+        s *= 0.92f;
+        c.y += 3.0f;
         body = Shade(body, 0.78f);
     }
     if (!interactable) {
         body = Color::Lerp(body, {0.55f, 0.55f, 0.55f, body.a}, 0.6f);
         text.a *= 0.6f;
     }
-    out.FillPolygon(RoundedRect(c, s, std::min(s.x, s.y) * 0.25f), body);
-    if (!label.empty()) out.Text(label, c, fontSize * TextScale(*this) * (pressed_ ? 0.94f : 1.0f), text, 0);
+    body = Faded(body, opacity);
+    text = Faded(text, opacity);
+    if (!image.empty()) {
+        DrawPicture(out, image, c, s, body, slice, 1.0f);
+    } else {
+        float r = std::min(s.x, s.y) * 0.3f;
+        // A darker lip under the body, lost while pressed: the button sinks into it.
+        if (!pressed_) out.FillPolygon(RoundedRect(c + Vec2{0.0f, 6.0f}, s, r), Shade(body, 0.62f));
+        out.FillPolygon(RoundedRect(c, s, r), body);
+    }
+    float textHeight = fontSize * TextScale(*this) * (pressed_ ? 0.92f : 1.0f);
+    if (!icon.empty()) {
+        // The icon keeps its proportions inside the body, leaving room for a label under it.
+        Vec2 box = label.empty() ? s * 0.62f : Vec2{s.x * 0.55f, s.y * 0.5f};
+        Vec2 at = label.empty() ? c : c - Vec2{0.0f, s.y * 0.14f};
+        ImageDraw d;
+        Vec2 img = out.ImageSize(ImagePath(icon));
+        float k = img.x > 0.0f && img.y > 0.0f ? std::min(box.x / img.x, box.y / img.y) : 0.0f;
+        d.center = at;
+        d.size = img * k;
+        d.tint = text.a < 1.0f ? Color{1.0f, 1.0f, 1.0f, text.a} : Color{1.0f, 1.0f, 1.0f, opacity};
+        if (k > 0.0f) out.Image(ImagePath(icon), d);
+        if (!label.empty()) out.Text(label, c + Vec2{0.0f, s.y * 0.3f}, textHeight * 0.7f, text, 0);
+        return;
+    }
+    if (!label.empty()) out.Text(label, c, textHeight, text, 0);
+}
+
+void UIToggle::Load(const FieldReader& f) {
+    UIButton::Load(f);
+    isOn = f.Bool("isOn", isOn);
+    offColor = f.ColorValue("offColor", offColor);
+}
+
+void UIToggle::Draw(RenderBackend& out) {
+    Color on = color;
+    if (!isOn) color = offColor;
+    UIButton::Draw(out);
+    color = on;
+    // A knob on the side of the state.
+    Vec2 c = ScreenCenter(), s = ScreenSize();
+    float r = std::min(s.x, s.y) * 0.32f;
+    Vec2 knob{isOn ? c.x + s.x * 0.5f - r * 1.3f : c.x - s.x * 0.5f + r * 1.3f, c.y + (pressed() ? 3.0f : 0.0f)};
+    out.FillCircle(knob, r, Faded({1.0f, 1.0f, 1.0f, 0.95f}, Opacity()));
+}
+
+void UIFadeGroup::Load(const FieldReader& f) {
+    alpha = f.Float("alpha", alpha);
+    if (alpha < 0.0f || alpha > 1.0f) f.Fail("alpha", "must be between 0 and 1");
+}
+
+void UIPulse::OnUpdate() {
+    phase_ += scene().time().deltaTime * perSecond;
+    float k = 1.0f + amount * static_cast<float>(std::sin(phase_ * 2.0 * 3.14159265358979));
+    gameObject().SetLocalScale({k, k});
+}
+
+void UIPulse::OnDisable() {
+    phase_ = 0.0;
+    gameObject().SetLocalScale({1.0f, 1.0f});
+}
+
+void UIPulse::Load(const FieldReader& f) {
+    amount = f.Float("amount", amount);
+    perSecond = f.Float("perSecond", perSecond);
+}
+
+Vec2 UIScrollView::MaxScroll() const {
+    return {horizontal ? std::max(0.0f, contentSize.x - size.x) : 0.0f,
+            vertical ? std::max(0.0f, contentSize.y - size.y) : 0.0f};
+}
+
+void UIScrollView::ScrollTo(Vec2 offset) {
+    Vec2 m = MaxScroll();
+    scroll = {Clamp(offset.x, 0.0f, m.x), Clamp(offset.y, 0.0f, m.y)};
+    if (GameObject* o = content.get()) o->SetLocalPosition({-scroll.x, -scroll.y});
+}
+
+void UIScrollView::Load(const FieldReader& f) {
+    UIElement::Load(f);
+    vertical = f.Bool("vertical", vertical);
+    horizontal = f.Bool("horizontal", horizontal);
 }
 
 // ---- the interface of a scene ----
@@ -173,11 +356,22 @@ std::vector<UIElement*> UISystem::Elements() const {
 UIElement* UISystem::ElementAt(Vec2 screen) const {
     auto all = Elements();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if ((*it)->raycastTarget && (*it)->Contains(screen)) return *it;
+        if ((*it)->raycastTarget && !(*it)->behindWorld && (*it)->Contains(screen)) return *it;
     return nullptr;
 }
 
-bool UISystem::IsPointerOverUIElement(Vec2 screen) const { return ElementAt(screen) != nullptr; }
+bool UISystem::IsPointerOverUIElement(Vec2 screen) const {
+    int uiLayer = scene_.physics().layers().Index("UI");
+    auto all = Elements();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        UIElement* e = *it;
+        if (!e->raycastTarget || e->behindWorld || !e->Contains(screen)) continue;
+        if (uiLayer < 0) return true;
+        for (const GameObject* o = &e->gameObject(); o; o = o->parent())
+            if (o->layer == uiLayer) return true;
+    }
+    return false;
+}
 
 UIButton* UISystem::ButtonAt(Vec2 screen) const {
     UIElement* hit = ElementAt(screen);
@@ -188,28 +382,74 @@ UIButton* UISystem::ButtonAt(Vec2 screen) const {
     return nullptr;
 }
 
+namespace {
+// A finger that moves this far has started a drag, not a tap.
+constexpr float kDragSlop = 12.0f;
+
+UIScrollView* ScrollViewAt(UIElement* hit) {
+    if (!hit) return nullptr;
+    if (auto* v = dynamic_cast<UIScrollView*>(hit)) return v;
+    return hit->ClippingView();
+}
+}  // namespace
+
 void UISystem::Update() {
     const Input& in = scene_.input();
+    Vec2 at = in.PointerPosition();
     if (in.PointerDown()) {
         if (UIButton* old = pressed_.get()) old->pressed_ = false;
         pressed_.reset();
-        if (UIButton* b = ButtonAt(in.PointerPosition())) {
+        dragging_.reset();
+        UIElement* hit = ElementAt(at);
+        if (UIScrollView* view = ScrollViewAt(hit)) {
+            dragging_ = view->ref<UIScrollView>();
+            dragStart_ = at;
+            scrollStart_ = view->scroll;
+            dragMoved_ = false;
+        }
+        if (UIButton* b = ButtonAt(at)) {
             b->pressed_ = true;
             pressed_ = b->ref<UIButton>();
         }
     }
+    if (UIScrollView* view = dragging_.get(); view && in.PointerHeld()) {
+        Vec2 moved = at - dragStart_;
+        if (!dragMoved_ && moved.Length() > kDragSlop) {
+            dragMoved_ = true;
+            if (UIButton* b = pressed_.get()) b->pressed_ = false;
+            pressed_.reset();
+        }
+        if (dragMoved_) view->ScrollTo(scrollStart_ - moved);
+    }
     if (!in.PointerUp()) return;
+    dragging_.reset();
     UIButton* b = pressed_.get();
     pressed_.reset();
     if (!b || !b->pressed_) return;
     b->pressed_ = false;
-    if (ButtonAt(in.PointerPosition()) != b || !b->onClick) return;
+    if (ButtonAt(at) != b) return;
+    if (auto* t = dynamic_cast<UIToggle*>(b)) t->isOn = !t->isOn;
+    if (!b->onClick) return;
     auto click = b->onClick;  // the handler may rebind or destroy the button
     click();
 }
 
-void UISystem::Draw(RenderBackend& out) {
-    for (UIElement* e : Elements()) e->Draw(out);
+void UISystem::DrawList(RenderBackend& out, bool behind) {
+    UIScrollView* clip = nullptr;
+    for (UIElement* e : Elements()) {
+        if (e->behindWorld != behind) continue;
+        UIScrollView* view = e->ClippingView();
+        if (view != clip) {
+            if (view) out.Clip(view->ScreenCenter() - view->ScreenSize() * 0.5f, view->ScreenSize());
+            else out.ClearClip();
+            clip = view;
+        }
+        e->Draw(out);
+    }
+    if (clip) out.ClearClip();
 }
+
+void UISystem::Draw(RenderBackend& out) { DrawList(out, false); }
+void UISystem::DrawBehind(RenderBackend& out) { DrawList(out, true); }
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 namespace eng {
 
 class RenderBackend;
+class UIScrollView;
 
 // Base of interface widgets: a rectangle in screen pixels (centre and size), drawn over the world
 // in sortingOrder, only while active and enabled.
@@ -23,18 +25,30 @@ public:
     Vec2 size{100.0f, 40.0f};
     int sortingOrder = 0;
     bool raycastTarget = true;  // counts for "the pointer is over the interface"
+    bool behindWorld = false;   // drawn before the world (a screen's background picture)
     bool Contains(Vec2 screen) const;
     Vec2 ScreenCenter() const;
     Vec2 ScreenSize() const;
-    void Load(const FieldReader& f) override;  // position, size, sortingOrder, raycastTarget
+    // Product of the fade groups over this element (1 when there are none).
+    float Opacity() const;
+    // The scroll view whose window this element shows through, if any.
+    UIScrollView* ClippingView() const;
+    void Load(const FieldReader& f) override;  // position, size, sortingOrder, raycastTarget, behindWorld
     virtual void Draw(RenderBackend& out) = 0;
 };
 
+// A filled rectangle or circle, or a picture: stretched, or as a nine-slice panel whose corners keep
+// their size (slice: left, top, right, bottom borders in the picture's pixels).
 class UIImage : public UIElement {
 public:
     Color color;
     bool circle = false;
-    void Load(const FieldReader& f) override;
+    std::string image;        // a name in the image folder; empty: a plain colour
+    float slice[4] = {0, 0, 0, 0};
+    float sliceScale = 1.0f;  // screen pixels per picture pixel for the borders
+    bool preserveAspect = false;
+    bool sliced() const { return slice[0] + slice[1] + slice[2] + slice[3] > 0.0f; }
+    void Load(const FieldReader& f) override;  // color, circle, image, slice, sliceScale, preserveAspect
     void Draw(RenderBackend& out) override;
 };
 
@@ -44,11 +58,13 @@ public:
     float fontSize = 32.0f;
     Color color;
     int align = 0;   // -1 left, 0 centre, 1 right ("left", "center", "right" in files)
+    Color outline{0, 0, 0, 0};  // a soft shadow under the text when not transparent
     UIText() { raycastTarget = false; }
     void Load(const FieldReader& f) override;
     void Draw(RenderBackend& out) override;
 };
 
+// A gauge: a rounded track filled from the left by value between minValue and maxValue.
 class UISlider : public UIElement {
 public:
     float minValue = 0.0f, maxValue = 1.0f, value = 1.0f;
@@ -58,7 +74,8 @@ public:
     void Draw(RenderBackend& out) override;
 };
 
-// A tappable button: pressed on pointer down over it, clicked on release over it; shows a press.
+// A tappable button: pressed on pointer down over it, clicked on release over it; shows a press
+// (smaller and darker) and, when not interactable, a greyed look.
 // A hit on an element inside a button's object tree (an icon) counts for that button.
 class UIButton : public UIElement {
 public:
@@ -66,6 +83,9 @@ public:
     Color color{0.95f, 0.75f, 0.2f, 1.0f};
     Color labelColor{0.15f, 0.1f, 0.05f, 1.0f};
     float fontSize = 30.0f;
+    std::string image;  // drawn instead of the rounded body when set (nine-sliced with slice)
+    float slice[4] = {0, 0, 0, 0};
+    std::string icon;   // a picture on the body (above the label when both are set)
     bool interactable = true;
     std::function<void()> onClick;
     bool pressed() const { return pressed_; }
@@ -78,23 +98,85 @@ private:
     bool pressed_ = false;
 };
 
-// The interface of a scene: pointer routing to buttons and the "over the interface" test.
+// A button that holds an on/off state, flipped by each click before onClick runs.
+class UIToggle : public UIButton {
+public:
+    bool isOn = true;
+    Color offColor{0.55f, 0.55f, 0.6f, 1.0f};
+    void Load(const FieldReader& f) override;  // isOn, offColor (plus the button's)
+    void Draw(RenderBackend& out) override;
+};
+
+// One opacity over the whole subtree of its object (multiplied with any fade groups above).
+class UIFadeGroup : public Component {
+public:
+    float alpha = 1.0f;
+    void Load(const FieldReader& f) override;  // alpha
+};
+
+// Calls attention to a widget: its object swells and shrinks a little while this is enabled.
+class UIPulse : public Component {
+public:
+    float amount = 0.08f, perSecond = 1.6f;
+    void OnUpdate() override;
+    void OnDisable() override;
+    void Load(const FieldReader& f) override;  // amount, perSecond
+
+private:
+    double phase_ = 0.0;
+};
+
+// A window onto content larger than itself: what lies outside is not drawn or hit, and a drag that starts
+// inside moves the content (the press on a button under the finger is dropped once the drag moves).
+class UIScrollView : public UIElement {
+public:
+    bool vertical = true, horizontal = false;
+    Vec2 contentSize;      // the content's extent in pixels, set by the layout
+    Vec2 scroll;           // how far the content is moved up and left, 0..(contentSize - size)
+    Ref<GameObject> content;
+    UIScrollView() { raycastTarget = true; }
+    Vec2 MaxScroll() const;
+    void ScrollTo(Vec2 offset);  // clamped; moves the content object
+    void Load(const FieldReader& f) override;  // vertical, horizontal
+    void Draw(RenderBackend&) override {}
+};
+
+// Named operations a screen's buttons may be bound to; a screen controller implements this next to
+// being a component, and services of the whole game register theirs with the UISystem.
+using UIOperation = std::function<void()>;
+using UIOperationTable = std::map<std::string, UIOperation>;
+class UIOperations {
+public:
+    virtual ~UIOperations() = default;
+    virtual void AddOperations(UIOperationTable& table) = 0;
+};
+
+// The interface of a scene: pointer routing to buttons and scroll views and the "over the interface" test.
 class UISystem {
 public:
     explicit UISystem(Scene& scene) : scene_(scene) {}
-    // True when a screen position is over an active raycast-target element.
+    // True when a screen position is over an active raycast-target element on the layer "UI" (an element
+    // whose object or an ancestor is on it); when the scene has no such layer, any element counts.
     bool IsPointerOverUIElement(Vec2 screen) const;
-    // Runs after input each frame: presses and clicks buttons.
+    // Runs after input each frame: presses and clicks buttons, drags scroll views.
     void Update();
-    void Draw(RenderBackend& out);
+    void Draw(RenderBackend& out);        // elements over the world
+    void DrawBehind(RenderBackend& out);  // elements drawn before the world
     // The topmost active raycast-target element at a screen position, or nullptr.
     UIElement* ElementAt(Vec2 screen) const;
+    // Operations every screen can bind to, beside its own controller's.
+    UIOperationTable& sharedOperations() { return shared_; }
 
 private:
     std::vector<UIElement*> Elements() const;  // active ones, back to front
     UIButton* ButtonAt(Vec2 screen) const;     // the button a hit there belongs to, if it takes presses
+    void DrawList(RenderBackend& out, bool behind);
     Scene& scene_;
     Ref<UIButton> pressed_;
+    Ref<UIScrollView> dragging_;
+    Vec2 dragStart_, scrollStart_;
+    bool dragMoved_ = false;
+    UIOperationTable shared_;
 };
 
 }  // namespace eng

@@ -30,13 +30,6 @@ std::vector<std::string> Names(const eng::FieldReader& f, const char* key) {
     return out;
 }
 
-// The shortest text that reads back as the same float: 9 -> "9", 11.5 -> "11.5".
-std::string ShortestText(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
-
 ObjProtectedController* CharacterOf(const eng::Ref<eng::GameObject>& entry) {
     return entry ? entry->GetComponent<ObjProtectedController>() : nullptr;
 }
@@ -92,10 +85,7 @@ void LevelController::StartLV() {
     canDraw = false;
     StartRoutine(CRCountDownToEndLv());
     lvState = ELevelState::PLAYING;
-    if (auto* hud = UIBattleController::Instance.get()) {
-        if (hud->groupBtnHint) hud->groupBtnHint->SetActive(false);
-        if (hud->btnSkin) hud->btnSkin->gameObject().SetActive(false);
-    }
+    if (auto* hud = UIBattleController::Instance.get()) hud->OnPlayStarted();
     bool queen = PlayerDataManager::Instance &&
                  PlayerDataManager::Instance->_playerData.typeLevelCurrent == ETypeLevel::BEEQUEEN;
     for (auto& hive : listTargetSpawbBee) {
@@ -116,8 +106,7 @@ eng::Routine LevelController::CRCountDownToEndLv() {
     while (timeToEndLv > 0) {
         co_await eng::WaitSeconds(1.0);
         timeToEndLv -= 1;
-        if (auto* hud = UIBattleController::Instance.get(); hud && hud->txtTimeToEndGame)
-            hud->txtTimeToEndGame->text = ShortestText(timeToEndLv);
+        if (auto* hud = UIBattleController::Instance.get()) hud->SetTime(timeToEndLv);
         if (timeToEndLv <= 0 && lvState != ELevelState::FINISH) WinLV();
     }
 }
@@ -125,9 +114,8 @@ eng::Routine LevelController::CRCountDownToEndLv() {
 void LevelController::CheckScoreLV() {
     float left = maxLenghtLine - lineLenghtCurrent;
     auto* hud = UIBattleController::Instance.get();
-    auto hideStar = [&](std::size_t i) {
-        if (hud && i < hud->listImgScore.size() && hud->listImgScore[i])
-            hud->listImgScore[i]->gameObject().SetActive(false);
+    auto hideStar = [&](int i) {
+        if (hud) hud->HideStar(i);
     };
     if (left >= 240 && left < 300) {
         score = 3;

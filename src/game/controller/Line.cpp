@@ -61,7 +61,7 @@ void Line::AddPoint(eng::Vec2 newPoint) {
             level->lineLenghtCurrent += ink;
             level->CheckScoreLV();
         }
-        if (auto* hud = UIBattleController::Instance.get(); hud && hud->sliderScore) hud->sliderScore->value -= ink;
+        if (auto* hud = UIBattleController::Instance.get()) hud->SpendInk(ink);
     }
     points.push_back(newPoint);
     ++pointsCount;

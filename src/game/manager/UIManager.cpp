@@ -15,8 +15,9 @@ namespace {
 // Above every HUD widget, so the panel hides the HUD's buttons from the pointer too.
 constexpr int kPanelOrder = 100;
 const eng::Color kInk{0.16f, 0.12f, 0.28f, 1.0f};
-const eng::Color kGold{1.0f, 0.80f, 0.15f, 1.0f};
-const eng::Color kMissedStar{0.78f, 0.74f, 0.68f, 1.0f};
+// Tints of the star picture: as drawn, and greyed for a star not earned.
+const eng::Color kGold{1.0f, 1.0f, 1.0f, 1.0f};
+const eng::Color kMissedStar{0.45f, 0.42f, 0.5f, 0.8f};
 
 template <class T>
 T* PanelWidget(eng::GameObject* panel, const char* name, eng::Vec2 pos, eng::Vec2 size, int above) {
@@ -46,7 +47,9 @@ void BuildStars(eng::GameObject* panel, eng::Vec2 mid, int stars) {
     for (int i = 0; i < 3; ++i) {
         std::string name = "imgStar" + std::to_string(i);
         eng::Vec2 pos = mid + eng::Vec2{(i - 1) * 130.0f, i == 1 ? -40.0f : -20.0f};
-        auto* star = PanelWidget<StarImage>(panel, name.c_str(), pos, {i == 1 ? 120.0f : 100.0f, 120}, 3);
+        auto* star = PanelWidget<eng::UIImage>(panel, name.c_str(), pos, {i == 1 ? 120.0f : 100.0f, 120}, 3);
+        star->image = "ui/star.svg";
+        star->preserveAspect = true;
         star->color = i < stars ? kGold : kMissedStar;
         star->raycastTarget = false;
     }

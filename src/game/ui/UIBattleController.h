@@ -2,19 +2,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/object.h"
 #include "engine/interface/ui.h"
+#include "engine/scene/object.h"
 
 namespace game {
 
-// A five-pointed star drawn in the image's colour.
-class StarImage : public eng::UIImage {
-public:
-    void Draw(eng::RenderBackend& out) override;
-};
-
-// The screen over a running level: countdown, ink gauge with three stars, level name and buttons.
-class UIBattleController : public eng::Component {
+// The screen over a running level ("UIBattle", and "UIBattleNightmare" for the nightmare mode): countdown,
+// ink gauge with three stars, level name, the mode's background and the in-level buttons. Its widgets come
+// from the screen's layout file and are found by name; the level talks to it through SetTime, SpendInk,
+// HideStar and OnPlayStarted.
+class UIBattleController : public eng::Component, public eng::UIOperations {
 public:
     static inline eng::Ref<UIBattleController> Instance;
     static constexpr float kGaugeMax = 300.0f;
@@ -26,22 +23,38 @@ public:
     eng::UIButton* btnSkin = nullptr;
     eng::UIText* nameLV = nullptr;
     bool rePlay = false;
-    // The picture behind the level, one per mode (names in the image folder).
-    eng::Ref<eng::GameObject> bgObj;
-    std::string bgGameplay = "bgGameplay.svg", bgQueenBee = "bgQueenBee.svg", bgLion = "bgLion.svg";
+    eng::UIPulse* btnHintAnimator = nullptr;
+    eng::Ref<eng::GameObject> hand;
+    eng::UIImage* bgObj = nullptr;
+    std::string bgGameplay = "ui/bg_gameplay.svg", bgQueenBee = "ui/bg_queenbee.svg", bgLion = "ui/bg_lion.svg";
 
+    void Load(const eng::FieldReader& f) override;  // bgGameplay, bgQueenBee, bgLion
     void OnCreate() override;
     void OnDestroy() override;
+    void OnUpdate() override;
+    void AddOperations(eng::UIOperationTable& table) override;
 
     // Resets the HUD for the level that was just loaded.
     void Init();
     void ClosePopup();
+    void RePlay();
+    void BackToHome();
+    void ShowHitnt();
+    void SkipLV();
+    void OpenSkins();
 
-    // Builds the HUD object and its widgets for a portrait 720 x 1280 screen.
-    static UIBattleController* Create(eng::Scene& scene, const std::string& name);
+    // What the running level tells the HUD.
+    void SetTime(float secondsLeft);
+    void SpendInk(float ink);
+    void HideStar(int index);
+    void OnPlayStarted();
 
 private:
-    void ShowBackground(const std::string& image);
+    void FindWidgets();
 };
+
+// Runs an operation that another screen or service offers by name (the quit popup, the mode lists, the ads);
+// false, logged once per name, when this build has no such operation yet.
+bool CallSharedOperation(eng::Scene& scene, const std::string& name);
 
 }  // namespace game

@@ -1,0 +1,426 @@
+#include "engine/interface/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/drawing/render.h"
+#include "engine/interface/ui.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+
+namespace eng {
+
+namespace {
+
+using nlohmann::json;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseHex(const std::string& s, json& out) {
+    if (s.size() != 7 && s.size() != 9) return false;
+    if (s[0] != '#') return false;
+    out = json::array();
+    for (std::size_t i = 1; i < s.size(); i += 2) {
+        int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out.push_back(static_cast<float>(hi * 16 + lo) / 255.0f);
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- theme ----
+
+UITheme UITheme::FromJson(const json& j, const std::string& source) {
+    if (!j.is_object()) throw DataError(source + ": a theme is an object of colors, fonts and buttons");
+    UITheme t;
+    for (const auto& [key, value] : j.items()) {
+        if (key != "colors" && key != "fonts" && key != "buttons")
+            throw DataError(source + ": unknown entry '" + key + "' (colors, fonts or buttons)");
+        if (!value.is_object()) throw DataError(source + ": '" + key + "' must be an object of named entries");
+    }
+    if (j.contains("colors"))
+        for (const auto& [name, value] : j["colors"].items())
+            t.colors_[name] = t.ResolveColor(value, source + ": colors." + name);
+    auto styles = [&](const char* group, json& into) {
+        if (!j.contains(group)) return;
+        for (const auto& [name, style] : j[group].items()) {
+            if (!style.is_object()) throw DataError(source + ": " + group + "." + name + " must be an object");
+            json resolved = style;
+            for (const char* colorKey : {"color", "labelColor", "outline", "offColor", "background", "fill"})
+                if (resolved.contains(colorKey))
+                    resolved[colorKey] = t.ResolveColor(resolved[colorKey], source + ": " + group + "." + name);
+            into[name] = resolved;
+        }
+    };
+    styles("fonts", t.fonts_);
+    styles("buttons", t.buttons_);
+    return t;
+}
+
+UITheme UITheme::Load(const std::string& file) { return FromJson(ReadJsonFile(file), file); }
+
+json UITheme::ResolveColor(const json& value, const std::string& where) const {
+    if (value.is_array()) return value;  // checked by the widget that reads it
+    if (value.is_string()) {
+        const std::string& s = value.get_ref<const std::string&>();
+        json out;
+        if (ParseHex(s, out)) return out;
+        if (colors_.contains(s)) return colors_[s];
+        throw DataError(where + ": unknown colour '" + s + "'");
+    }
+    throw DataError(where + ": a colour is a name, \"#rrggbb\" or [r, g, b]");
+}
+
+const json* UITheme::Font(const std::string& name) const { return fonts_.contains(name) ? &fonts_[name] : nullptr; }
+const json* UITheme::Button(const std::string& name) const {
+    return buttons_.contains(name) ? &buttons_[name] : nullptr;
+}
+
+// ---- building ----
+
+namespace {
+
+struct Builder {
+    Scene& scene;
+    const UITheme& theme;
+    const std::string& source;
+    UIOperationTable operations;
+    std::set<std::string> names;
+
+    [[noreturn]] void Fail(const std::string& entry, const std::string& what) const {
+        throw DataError(source + ": " + entry + ": " + what);
+    }
+
+    // Keys every node may have, and the widget fields each kind passes on to its component.
+    static const std::set<std::string>& CommonKeys() {
+        static const std::set<std::string> keys = {"name", "kind", "anchor", "offset", "size", "stretch", "margin",
+                                                   "order", "active", "opacity", "pulse", "raycast", "behindWorld",
+                                                   "children", "comment"};
+        return keys;
+    }
+    static const std::map<std::string, std::set<std::string>>& KindKeys() {
+        static const std::map<std::string, std::set<std::string>> kinds = {
+            {"group", {}},
+            {"image", {"color", "image", "slice", "sliceScale", "circle", "preserveAspect"}},
+            {"panel", {"color", "image", "slice", "sliceScale", "circle", "preserveAspect"}},
+            {"text", {"text", "font", "fontSize", "color", "align", "outline"}},
+            {"button",
+             {"style", "label", "onTap", "color", "labelColor", "fontSize", "image", "slice", "icon", "interactable"}},
+            {"toggle",
+             {"style", "label", "onTap", "color", "labelColor", "fontSize", "image", "slice", "icon", "interactable", "isOn",
+              "offColor"}},
+            {"slider", {"minValue", "maxValue", "value", "background", "fill"}},
+            {"row", {"spacing", "padding", "fit"}},
+            {"column", {"spacing", "padding", "fit"}},
+            {"grid", {"spacing", "padding", "columns", "cellSize"}},
+            {"scroll", {"vertical", "horizontal"}},
+        };
+        return kinds;
+    }
+
+    void ReadAnchor(const json& node, const std::string& entry, UIAnchor& a, bool root) {
+        FieldReader f(node, source + ": " + entry);
+        static const std::map<std::string, Vec2> kPivots = {
+            {"top-left", {0, 0}},    {"top", {0.5f, 0}},      {"top-right", {1, 0}},
+            {"left", {0, 0.5f}},     {"center", {0.5f, 0.5f}}, {"right", {1, 0.5f}},
+            {"bottom-left", {0, 1}}, {"bottom", {0.5f, 1}},   {"bottom-right", {1, 1}},
+            {"fill", {0.5f, 0.5f}}};
+        std::string anchor = f.String("anchor", root ? "fill" : "center");
+        auto it = kPivots.find(anchor);
+        if (it == kPivots.end())
+            Fail(entry, "unknown anchor '" + anchor + "' (top-left, top, top-right, left, center, right, "
+                        "bottom-left, bottom, bottom-right or fill)");
+        a.pivot = it->second;
+        a.offset = f.Vector("offset", {});
+        std::string stretch = f.Enum("stretch", {"none", "x", "y", "both"}, anchor == "fill" ? "both" : "none");
+        a.stretchX = stretch == "x" || stretch == "both";
+        a.stretchY = stretch == "y" || stretch == "both";
+        if (node.contains("margin")) {
+            const json& m = node["margin"];
+            if (m.is_number()) {
+                for (float& v : a.margin) v = m.get<float>();
+            } else if (m.is_array() && m.size() == 4 &&
+                       std::all_of(m.begin(), m.end(), [](const json& v) { return v.is_number(); })) {
+                for (int i = 0; i < 4; ++i) a.margin[i] = m[i].get<float>();
+            } else {
+                Fail(entry, "margin is one number or [left, top, right, bottom]");
+            }
+        }
+        bool needsSize = !(a.stretchX && a.stretchY);
+        if (needsSize && !node.contains("size") && !node.contains("fit")) Fail(entry, "needs a size [width, height]");
+        a.size = f.Vector("size", {});
+        if (a.size.x < 0.0f || a.size.y < 0.0f) Fail(entry, "a size must not be negative");
+    }
+
+    json ColorsResolved(const json& fields, const std::string& entry) const {
+        json out = fields;
+        for (const char* key : {"color", "labelColor", "outline", "offColor", "background", "fill"})
+            if (out.contains(key)) out[key] = theme.ResolveColor(out[key], source + ": " + entry + ": " + key);
+        return out;
+    }
+
+    // The fields of the widget component: the style's first, then the node's own.
+    json WidgetFields(const json& node, const std::string& kind, const std::string& entry) const {
+        json fields = json::object();
+        if (kind == "text" && node.contains("font")) {
+            if (!node["font"].is_string()) Fail(entry, "font names a text style of the theme");
+            const json* font = theme.Font(node["font"].get<std::string>());
+            if (!font) Fail(entry, "unknown font style '" + node["font"].get<std::string>() + "'");
+            fields.update(*font);
+        }
+        if ((kind == "button" || kind == "toggle") && node.contains("style")) {
+            if (!node["style"].is_string()) Fail(entry, "style names a button style of the theme");
+            const json* style = theme.Button(node["style"].get<std::string>());
+            if (!style) Fail(entry, "unknown button style '" + node["style"].get<std::string>() + "'");
+            fields.update(*style);
+        }
+        for (const auto& [key, value] : node.items())
+            if (!CommonKeys().count(key) && key != "font" && key != "style" && key != "onTap" && key != "fit" &&
+                key != "spacing" && key != "padding" && key != "columns" && key != "cellSize" && key != "pulse")
+                fields[key] = value;
+        if (node.contains("order")) fields["sortingOrder"] = node["order"];
+        if (node.contains("raycast")) fields["raycastTarget"] = node["raycast"];
+        if (node.contains("behindWorld")) fields["behindWorld"] = node["behindWorld"];
+        return ColorsResolved(fields, entry);
+    }
+
+    template <class T>
+    T* AddWidget(GameObject& o, const json& fields, const std::string& entry) {
+        T* w = o.AddComponent<T>();
+        w->Load(FieldReader(fields, source + ": " + entry));
+        return w;
+    }
+
+    void Bind(UIButton& b, const json& node, const std::string& entry) {
+        if (!node.contains("onTap")) return;
+        if (!node["onTap"].is_string()) Fail(entry, "onTap names an operation");
+        std::string op = node["onTap"].get<std::string>();
+        auto it = operations.find(op);
+        if (it == operations.end()) Fail(entry, "unknown operation '" + op + "'");
+        b.onClick = it->second;
+    }
+
+    void Node(const json& node, GameObject& parent, bool root, int inheritedOrder) {
+        if (!node.is_object()) Fail(parent.name, "a widget is an object with a name and a kind");
+        if (!node.contains("name") || !node["name"].is_string() || node["name"].get<std::string>().empty())
+            Fail(parent.name + " > (a child)", "every widget needs a name");
+        std::string name = node["name"].get<std::string>();
+        std::string entry = "'" + name + "'";
+        if (!root && !names.insert(name).second) Fail(entry, "the name is used twice; widgets are found by name");
+        std::string kind = node.contains("kind") && node["kind"].is_string() ? node["kind"].get<std::string>() : "";
+        if (root && kind.empty()) kind = "group";
+        auto kinds = KindKeys().find(kind);
+        if (kinds == KindKeys().end())
+            Fail(entry, "unknown widget kind '" + kind + "' (group, image, panel, text, button, toggle, slider, "
+                        "row, column, grid or scroll)");
+        for (const auto& [key, value] : node.items())
+            if (!CommonKeys().count(key) && !kinds->second.count(key))
+                Fail(entry, "unknown field '" + key + "' for a " + kind);
+
+        GameObject& o = root ? parent : *scene.CreateObject(name, &parent);
+        if (!root) o.layer = parent.layer;  // the whole screen is on the screen's layer ("UI")
+        if (node.contains("active")) {
+            if (!node["active"].is_boolean()) Fail(entry, "active is true or false");
+            o.SetActive(node["active"].get<bool>());
+        }
+        auto* anchor = o.AddComponent<UIAnchor>();
+        ReadAnchor(node, entry, *anchor, root);
+        if (node.contains("opacity")) {
+            json fields = {{"alpha", node["opacity"]}};
+            AddWidget<UIFadeGroup>(o, fields, entry);
+        }
+        if (node.contains("pulse")) {
+            if (!node["pulse"].is_boolean()) Fail(entry, "pulse is true or false");
+            o.AddComponent<UIPulse>()->SetEnabled(node["pulse"].get<bool>());
+        }
+        int order = inheritedOrder;
+        if (node.contains("order")) {
+            if (!node["order"].is_number_integer()) Fail(entry, "order is a whole number");
+            order = node["order"].get<int>();
+        }
+        json fields = WidgetFields(node, kind, entry);
+        if (!fields.contains("sortingOrder")) fields["sortingOrder"] = order;
+        GameObject* childParent = &o;
+        if (kind == "image" || kind == "panel") {
+            AddWidget<UIImage>(o, fields, entry);
+        } else if (kind == "text") {
+            AddWidget<UIText>(o, fields, entry);
+        } else if (kind == "button") {
+            Bind(*AddWidget<UIButton>(o, fields, entry), node, entry);
+        } else if (kind == "toggle") {
+            Bind(*AddWidget<UIToggle>(o, fields, entry), node, entry);
+        } else if (kind == "slider") {
+            AddWidget<UISlider>(o, fields, entry)->raycastTarget = false;
+        } else if (kind == "scroll") {
+            auto* view = AddWidget<UIScrollView>(o, fields, entry);
+            childParent = scene.CreateObject(name + ".content", &o);
+            childParent->layer = o.layer;
+            view->content = childParent->ref();
+        } else if (kind == "row" || kind == "column" || kind == "grid") {
+            FieldReader f(node, source + ": " + entry);
+            anchor->arrange = kind == "row" ? UIAnchor::Arrange::Row
+                              : kind == "column" ? UIAnchor::Arrange::Column
+                                                 : UIAnchor::Arrange::Grid;
+            anchor->spacing = f.Float("spacing", 0.0f);
+            anchor->padding = f.Float("padding", 0.0f);
+            anchor->fitContent = f.Bool("fit", false);
+            anchor->columns = f.Int("columns", 1);
+            anchor->cellSize = f.Vector("cellSize", {});
+            if (kind == "grid" && (anchor->columns < 1 || anchor->cellSize.x <= 0.0f || anchor->cellSize.y <= 0.0f))
+                Fail(entry, "a grid needs columns of at least 1 and a cellSize");
+        }
+        if (node.contains("children")) {
+            if (!node["children"].is_array()) Fail(entry, "children is a list of widgets");
+            for (const auto& child : node["children"]) Node(child, *childParent, false, order);
+        }
+    }
+};
+
+struct Rect {
+    Vec2 tl, size;
+};
+
+void Fit(GameObject& o, Rect parent);
+
+// The length a row or column needs along its direction for its active children.
+float ContentLength(GameObject& o, const UIAnchor& a, bool horizontal) {
+    float total = a.padding * 2.0f;
+    int n = 0;
+    for (GameObject* c : o.children()) {
+        auto* ca = c->GetComponent<UIAnchor>();
+        if (!ca || !c->activeSelf()) continue;
+        total += horizontal ? ca->size.x : ca->size.y;
+        ++n;
+    }
+    return total + a.spacing * static_cast<float>(std::max(0, n - 1));
+}
+
+// The object stands at the centre of its rectangle, so scaling it (a pulse, a popup's zoom) grows the
+// widget about its middle.
+void Place(GameObject& o, UIAnchor& a, Rect r) {
+    a.topLeft = r.tl;
+    a.rectSize = r.size;
+    o.SetPosition(r.tl + r.size * 0.5f);
+    for (const auto& c : o.components())
+        if (auto* e = dynamic_cast<UIElement*>(c.get())) {
+            e->position = {};
+            e->size = r.size;
+        }
+}
+
+void FitChildren(GameObject& o, const UIAnchor& a, Rect r) {
+    if (a.arrange == UIAnchor::Arrange::None) {
+        for (GameObject* c : o.children()) Fit(*c, r);
+        return;
+    }
+    Vec2 cursor = r.tl + Vec2{a.padding, a.padding};
+    int i = 0;
+    for (GameObject* c : o.children()) {
+        auto* ca = c->GetComponent<UIAnchor>();
+        if (!ca) continue;
+        if (!c->activeSelf()) continue;  // hidden entries leave no gap
+        Rect cell;
+        if (a.arrange == UIAnchor::Arrange::Grid) {
+            int col = i % a.columns, row = i / a.columns;
+            float rowWidth = a.cellSize.x * a.columns + a.spacing * (a.columns - 1);
+            float left = r.tl.x + (r.size.x - rowWidth) * 0.5f;  // the grid is centred across
+            cell = {{left + col * (a.cellSize.x + a.spacing), cursor.y + row * (a.cellSize.y + a.spacing)}, a.cellSize};
+        } else if (a.arrange == UIAnchor::Arrange::Row) {
+            cell = {{cursor.x, r.tl.y + (r.size.y - ca->size.y) * 0.5f}, ca->size};
+            cursor.x += ca->size.x + a.spacing;
+        } else {
+            cell = {{r.tl.x + (r.size.x - ca->size.x) * 0.5f, cursor.y}, ca->size};
+            cursor.y += ca->size.y + a.spacing;
+        }
+        Place(*c, *ca, cell);
+        FitChildren(*c, *ca, cell);
+        ++i;
+    }
+}
+
+void Fit(GameObject& o, Rect parent) {
+    auto* a = o.GetComponent<UIAnchor>();
+    if (!a) {
+        for (GameObject* c : o.children()) Fit(*c, parent);  // a scroll view's content object
+        return;
+    }
+    Vec2 size = a->size;
+    if (a->fitContent && a->arrange == UIAnchor::Arrange::Column) size.y = ContentLength(o, *a, false);
+    if (a->fitContent && a->arrange == UIAnchor::Arrange::Row) size.x = ContentLength(o, *a, true);
+    if (a->arrange == UIAnchor::Arrange::Grid && a->fitContent) {
+        int n = 0;
+        for (GameObject* c : o.children()) n += c->GetComponent<UIAnchor>() && c->activeSelf() ? 1 : 0;
+        int rows = (n + a->columns - 1) / a->columns;
+        size.y = a->padding * 2 + rows * a->cellSize.y + std::max(0, rows - 1) * a->spacing;
+    }
+    Rect r;
+    r.size = {a->stretchX ? parent.size.x - a->margin[0] - a->margin[2] : size.x,
+              a->stretchY ? parent.size.y - a->margin[1] - a->margin[3] : size.y};
+    r.size = {std::max(r.size.x, 0.0f), std::max(r.size.y, 0.0f)};
+    r.tl = {a->stretchX ? parent.tl.x + a->margin[0] : parent.tl.x + (parent.size.x - r.size.x) * a->pivot.x,
+            a->stretchY ? parent.tl.y + a->margin[1] : parent.tl.y + (parent.size.y - r.size.y) * a->pivot.y};
+    r.tl += a->offset;
+    Place(o, *a, r);
+    if (auto* view = o.GetComponent<UIScrollView>()) {
+        // The content starts at the window's top left; its extent is what its children take.
+        if (GameObject* content = view->content.get()) content->SetPosition(o.position());
+        FitChildren(o, *a, r);
+        Vec2 extent = r.size;
+        if (GameObject* content = view->content.get())
+            for (GameObject* c : content->children())
+                if (auto* ca = c->GetComponent<UIAnchor>(); ca && c->activeSelf())
+                    extent = {std::max(extent.x, ca->topLeft.x + ca->rectSize.x - r.tl.x),
+                              std::max(extent.y, ca->topLeft.y + ca->rectSize.y - r.tl.y)};
+        view->contentSize = extent;
+        view->ScrollTo(view->scroll);
+        return;
+    }
+    FitChildren(o, *a, r);
+}
+
+}  // namespace
+
+void BuildLayout(GameObject& screen, const nlohmann::json& layout, const std::string& source, const UITheme& theme,
+                 Vec2 screenSize) {
+    Builder b{screen.scene(), theme, source, screen.scene().ui().sharedOperations(), {}};
+    // The screen's own operations win over shared ones of the same name.
+    UIOperationTable own;
+    for (const auto& c : screen.components())
+        if (auto* ops = dynamic_cast<UIOperations*>(c.get())) ops->AddOperations(own);
+    for (auto& [name, op] : own) b.operations[name] = op;
+    if (!layout.is_object()) throw DataError(source + ": a layout is one widget object (the screen)");
+    if (layout.contains("name") && layout["name"] != screen.name)
+        throw DataError(source + ": the layout is named '" + layout["name"].dump() + "' but the screen is '" +
+                        screen.name + "'");
+    json root = layout;
+    root["name"] = screen.name;
+    b.Node(root, screen, true, 0);
+    FitLayout(screen, screenSize);
+}
+
+void BuildLayout(GameObject& screen, const std::string& file, const UITheme& theme, Vec2 screenSize) {
+    BuildLayout(screen, ReadJsonFile(file), file, theme, screenSize);
+}
+
+void FitLayout(GameObject& root, Vec2 screenSize) { Fit(root, {{0, 0}, screenSize}); }
+
+void UIScreen::Load(const FieldReader& f) { layout = f.String("layout", layout); }
+
+void BuildScreens(Scene& scene, const std::string& layoutDir) {
+    UITheme theme = UITheme::Load(layoutDir + "/theme.json");
+    for (UIScreen* screen : scene.FindObjectsOfType<UIScreen>(true)) {
+        GameObject& o = screen->gameObject();
+        std::string file = layoutDir + "/" + (screen->layout.empty() ? o.name + ".json" : screen->layout);
+        BuildLayout(o, file, theme, scene.camera().screenSize);
+    }
+}
+
+}  // namespace eng
