@@ -41,7 +41,7 @@ std::unique_ptr<eng::Settings> OpenSettings(const std::string& dir) {
         return eng::Settings::Open(dir + "/settings.sqlite3");
     } catch (const eng::SettingsError& e) {
         // The file is left alone: it may hold the player's progress and be readable again later.
-        eng::log::Error(e.what());
+        eng::log::FileOnlyError(e.what());
         std::cerr << "barkwell: your saved progress cannot be read (" << e.what()
                   << "); playing without saving this time\n";
         return eng::Settings::InMemory();
@@ -128,10 +128,15 @@ int Play(Session& s, const Options& o) {
     // No start screens yet: a plain run opens the first level.
     launch.levelFile = o.level.empty() ? std::string(BARKWELL_DATA_DIR) + "/levels/level01.tmj" : o.level;
     launch.stroke = o.stroke;
+    // The person is told once, in stderr; the log file keeps the same line.
     try {
         game::Launch(*s.scene, *s.settings, launch);
+    } catch (const game::OptionError& e) {
+        eng::log::FileOnlyError(e.what());
+        std::cerr << "barkwell: " << e.what() << "\n\n" << Usage();
+        return 2;
     } catch (const eng::DataError& e) {
-        eng::log::Error(e.what());
+        eng::log::FileOnlyError(e.what());
         std::cerr << "barkwell: " << e.what() << "\n";
         return 1;
     }

@@ -5,6 +5,9 @@
 #include <functional>
 #include <map>
 
+#include "game/Launch.h"
+#include "game/StrokeDriver.h"
+
 namespace app {
 
 namespace {
@@ -35,6 +38,17 @@ std::string SetSeed(Options& o, const std::string& name, const std::string& v) {
     return "";
 }
 
+// Refused here, before anything is made, like every other bad option.
+std::string SetStroke(Options& o, const std::string&, const std::string& v) {
+    try {
+        game::StrokeDriver::Parse(v);
+    } catch (const game::OptionError& e) {
+        return e.what();
+    }
+    o.stroke = v;
+    return "";
+}
+
 using Setter = std::function<std::string(Options&, const std::string& name, const std::string& value)>;
 
 std::string Text(std::string Options::*field, Options& o, const std::string&, const std::string& v) {
@@ -49,7 +63,7 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--seed", SetSeed},
         {"--data-dir", std::bind(Text, &Options::dataDir, _1, _2, _3)},
         {"--level", std::bind(Text, &Options::level, _1, _2, _3)},
-        {"--stroke", std::bind(Text, &Options::stroke, _1, _2, _3)},
+        {"--stroke", SetStroke},
         {"--screenshot", std::bind(Text, &Options::screenshot, _1, _2, _3)},
         {"--script", std::bind(Text, &Options::script, _1, _2, _3)},
     };
@@ -98,6 +112,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string Usage() {
+    auto number = [](float v) { return std::to_string(static_cast<int>(v)); };
+    eng::Vec2 reach = game::StrokeDriver::Reach();
     return "usage: barkwell [options]\n"
            "\n"
            "  --headless        run without a window, sound or GPU, as fast as possible\n"
@@ -108,7 +124,10 @@ std::string Usage() {
            "  --seed N          seed of the run's random numbers (headless default: 1)\n"
            "  --level FILE      start straight in this level map\n"
            "  --stroke LINE     draw a line by itself: \"hint\", or world points \"x,y x,y ...\"\n"
+           "                    (the level's centre is 0,0; x from -" + number(reach.x) + " to " + number(reach.x) +
+           ", y from -" + number(reach.y) + " to " + number(reach.y) + ")\n"
            "  --report          at exit, print the game's report as one JSON line\n"
+           "                    (\"result\": \"win\", \"lose\", \"playing\" or \"none\"; \"stars\" won)\n"
            "  --screenshot FILE save the last frame as a PNG picture (windowed or headless)\n"
            "  --script FILE     play timed lines: at S tap NAME | stroke hint | stroke x,y x,y ... |\n"
            "                    back | screenshot FILE\n"

@@ -30,6 +30,7 @@ namespace {
 class LaunchedLevel : public eng::Component {
 public:
     std::string file;
+    int winsBefore = 0;  // win popups asked before this level started, so its own win can be told
 };
 
 // The stem of "level07.tmj" split into "level" and "07"; no trailing digits gives an empty number.
@@ -74,7 +75,9 @@ std::string NextLevelFile(const std::string& file) {
     return FirstLevelOf(path.parent_path(), file);
 }
 
-void StartLevelFile(eng::Scene& scene, const TiledLevel& level) {
+void StartLevelFile(eng::Scene& scene, const TiledLevel& level, LaunchedLevel& launched) {
+    launched.file = level.file;
+    if (auto* ui = UIManager::Instance.get()) launched.winsBefore = ui->popupWinCount;
     if (auto* data = PlayerDataManager::Instance.get()) {
         data->_playerData.typeLevelCurrent = ETypeLevel::NORMAL;
         data->_playerData.currentLV = LevelNumberOf(level.file);
@@ -111,15 +114,39 @@ void ContinueLevel(eng::Scene& scene, LaunchedLevel& launched, bool won) {
     }
     ResetDrawer(scene);
     if (auto* hud = UIBattleController::Instance.get()) hud->rePlay = !won;
-    launched.file = file;
-    StartLevelFile(scene, *level);
+    StartLevelFile(scene, *level, launched);
 }
 
-const char* ResultOf() {
+enum class Outcome { None, Playing, Win, Lose };
+
+// How the level that is up stands. A loss shows its popup only after a pause, so a finished level that
+// asked for no win popup of its own is lost.
+Outcome OutcomeOf(eng::Scene& scene) {
+    auto* level = LevelController::Instance.get();
+    if (!level) return Outcome::None;
+    if (level->lvState != ELevelState::FINISH) return Outcome::Playing;
+    auto* launched = scene.FindObjectOfType<LaunchedLevel>(true);
     auto* ui = UIManager::Instance.get();
-    if (ui && ui->popupWinCount > 0) return "win";
-    if (ui && ui->popupLoseCount > 0) return "lose";
+    bool won = ui && ui->popupWinCount > (launched ? launched->winsBefore : 0);
+    return won ? Outcome::Win : Outcome::Lose;
+}
+
+const char* ResultName(Outcome o) {
+    switch (o) {
+        case Outcome::Playing: return "playing";
+        case Outcome::Win: return "win";
+        case Outcome::Lose: return "lose";
+        case Outcome::None: break;
+    }
     return "none";
+}
+
+// The stars the level gave: none after a loss, three for a win bought with an ad.
+int StarsOf(Outcome outcome, const LevelController* level) {
+    if (!level || outcome == Outcome::Lose) return 0;
+    auto* ui = UIManager::Instance.get();
+    if (outcome == Outcome::Win && ui && ui->lastWinUseAds) return 3;
+    return level->score;
 }
 
 // Points of the last line that was finished (the one being drawn does not count).
@@ -167,15 +194,14 @@ void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
     std::optional<TiledLevel> level;
     if (!options.levelFile.empty()) level = TiledLevelLoader::Read(options.levelFile);
     if (level && options.stroke == "hint" && level->HintPoints().empty())
-        throw eng::DataError(options.levelFile + ": --stroke hint: the level has no Hint");
+        throw OptionError("--stroke hint: the level " + options.levelFile + " has no Hint to draw");
 
     LoadSoundBank(dataDir);
     CreateGameScene(scene);
     eng::GameObject* host = scene.CreateObject("Launch");
     if (level) {
         auto* launched = host->AddComponent<LaunchedLevel>();
-        launched->file = options.levelFile;
-        StartLevelFile(scene, *level);
+        StartLevelFile(scene, *level, *launched);
         if (auto* ui = UIManager::Instance.get())
             ui->onContinue = [&scene, ref = launched->ref<LaunchedLevel>()](bool won) {
                 if (auto* l = ref.get()) ContinueLevel(scene, *l, won);
@@ -185,10 +211,11 @@ void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
 }
 
 nlohmann::json Report(eng::Scene& scene) {
-    nlohmann::json out = {{"level", LevelName(scene)}, {"result", ResultOf()}, {"points", FinishedLinePoints(scene)}};
+    Outcome outcome = OutcomeOf(scene);
+    nlohmann::json out = {{"level", LevelName(scene)}, {"result", ResultName(outcome)}, {"points", FinishedLinePoints(scene)}};
     auto* level = LevelController::Instance.get();
     out["state"] = level ? ToString(level->lvState) : "none";
-    out["stars"] = level ? level->score : 0;
+    out["stars"] = StarsOf(outcome, level);
     out["ink"] = level ? level->lineLenghtCurrent : 0.0f;
     out["bees"] = level ? BeesReleased(*level) : 0;
     out["time_left"] = level ? level->timeToEndLv : 0.0f;

@@ -1,13 +1,16 @@
 #include "game/StrokeDriver.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "engine/platform/log.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "game/Launch.h"
 #include "game/controller/LevelController.h"
+#include "game/database/TiledLevelLoader.h"
 
 namespace game {
 
@@ -19,7 +22,17 @@ bool ParseFloat(const std::string& text, float& out) {
 }
 
 [[noreturn]] void Refuse(const std::string& text, const std::string& what) {
-    throw eng::DataError("--stroke \"" + text + "\": " + what + " (expected \"hint\" or world points \"x,y x,y ...\")");
+    throw OptionError("--stroke \"" + text + "\": " + what);
+}
+
+[[noreturn]] void RefuseForm(const std::string& text, const std::string& what) {
+    Refuse(text, what + " (expected \"hint\" or world points \"x,y x,y ...\")");
+}
+
+std::string Number(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
 }
 
 // The hint's polyline in world points, or none.
@@ -43,16 +56,26 @@ std::vector<eng::Vec2> StrokeDriver::Parse(const std::string& text) {
         eng::Vec2 p;
         if (comma == std::string::npos || !ParseFloat(pair.substr(0, comma), p.x) ||
             !ParseFloat(pair.substr(comma + 1), p.y))
-            Refuse(text, "\"" + pair + "\" is not a point x,y");
+            RefuseForm(text, "\"" + pair + "\" is not a point x,y");
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) Refuse(text, "\"" + pair + "\" is not a finite point");
+        eng::Vec2 reach = Reach();
+        if (std::fabs(p.x) > reach.x || std::fabs(p.y) > reach.y)
+            Refuse(text, "\"" + pair + "\" lies far outside the level (x from -" + Number(reach.x) + " to " +
+                             Number(reach.x) + ", y from -" + Number(reach.y) + " to " + Number(reach.y) + ")");
         out.push_back(p);
     }
-    if (out.size() < 2) Refuse(text, "a stroke needs at least two points");
+    if (out.size() < 2) RefuseForm(text, "a stroke needs at least two points");
     return out;
 }
 
 std::vector<eng::Vec2> StrokeDriver::HintPoints() {
     auto* level = LevelController::Instance.get();
     return level ? HintOf(*level) : std::vector<eng::Vec2>{};
+}
+
+eng::Vec2 StrokeDriver::Reach() {
+    using L = TiledLevelLoader;
+    return eng::Vec2{static_cast<float>(L::kMapWidth), static_cast<float>(L::kMapHeight)} * (L::kTileSize / L::kPixelsPerUnit);
 }
 
 bool StrokeDriver::LevelReady() {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -56,13 +57,46 @@ TEST_F(HostProgram, HeadlessRunMakesItsDataFolderAndReportsOneJsonLine) {
     EXPECT_TRUE(nlohmann::json::parse(out).is_object()) << out;
 }
 
-TEST_F(HostProgram, BadCommandLinesExitWithTwoNamingTheOption) {
-    for (const char* args : {"--seconds -1", "--bogus", "--seed", "--seconds soon"}) {
-        EXPECT_EQ(Run(std::string(args) + " " + Data()), 2) << args;
-        std::string option = std::string(args).substr(0, std::string(args).find(' '));
-        EXPECT_NE(err.find(option), std::string::npos) << err;
-        EXPECT_NE(err.find("usage:"), std::string::npos) << err;
+// Every usage error exits with 2 and the usage; a level that cannot be used exits with 1. Either way the
+// person is told once, naming the option or the file, and the log file keeps the line.
+TEST_F(HostProgram, BadCommandLinesAreToldOnceWithTheirStatus) {
+    nlohmann::json level = nlohmann::json::parse(Slurp(BARKWELL_SOURCE_DIR "/data/levels/level01.tmj"));
+    for (auto& layer : level["layers"]) {
+        auto& objects = layer["objects"];
+        objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o["type"] == "Hint"; }),
+                      objects.end());
+    }
+    std::ofstream(dir_ / "nohint.tmj") << level.dump();
+    const std::string levels = BARKWELL_SOURCE_DIR "/data/levels";
+    const std::string level01 = " --level '" + levels + "/level01.tmj'";
+    struct Case { std::string args; int status; std::vector<std::string> mustSay; };
+    const Case cases[] = {
+        {"--seconds -1", 2, {"--seconds", "negative"}},
+        {"--bogus", 2, {"--bogus"}},
+        {"--seed", 2, {"--seed", "needs a value"}},
+        {"--seconds soon", 2, {"--seconds", "soon"}},
+        {"--stroke 'nan,nan 1,1'" + level01, 2, {"--stroke", "\"nan,nan\" is not a finite point"}},
+        {"--stroke '1e30,1e30 -1e30,-1e30'" + level01, 2, {"--stroke", "\"1e30,1e30\" lies far outside the level"}},
+        {"--stroke '1,2 3;4'" + level01, 2, {"--stroke", "\"3;4\" is not a point"}},
+        {"--stroke hint --level '" + (dir_ / "nohint.tmj").string() + "'", 2, {"--stroke", "nohint.tmj has no Hint"}},
+        {"--level '" + levels + "'", 1, {"data/levels: is a folder, not a level file"}},
+        {"--level '" + (dir_ / "missing.tmj").string() + "'", 1, {"missing.tmj: cannot be read"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        fs::remove_all(dir_ / "data");
+        EXPECT_EQ(Run("--headless --seconds 1 " + c.args + " " + Data()), c.status) << err;
+        std::string told = err.substr(0, err.find("usage:"));
+        for (const auto& words : c.mustSay) {
+            std::size_t at = told.find(words);
+            EXPECT_NE(at, std::string::npos) << err;
+            EXPECT_EQ(told.find(words, at + 1), std::string::npos) << "said twice:\n" << err;
+        }
+        EXPECT_EQ(err.find("usage:") != std::string::npos, c.status == 2) << err;
         EXPECT_TRUE(out.empty()) << out;
+        if (c.status == 1) {
+            EXPECT_NE(Slurp(dir_ / "data" / "barkwell.log").find(c.mustSay[0]), std::string::npos);
+        }
     }
     EXPECT_EQ(Run("--help"), 0);
     EXPECT_NE(out.find("usage:"), std::string::npos);
@@ -113,6 +147,39 @@ TEST_F(HostProgram, ScreenshotIsAPngAtTheLogicalSizeWindowedAndHeadless) {
         };
         EXPECT_EQ(be32(16), 720);
         EXPECT_EQ(be32(20), 1280);
+    }
+}
+
+// A script drives the game like a player: a retry tap, the hint stroke, pictures on the way. A line that
+// cannot be read, or a tap on nothing visible at its time, fails the run naming the line.
+TEST_F(HostProgram, ScriptPlaysItsLinesAndABadLineFailsNamingIt) {
+    const fs::path script = dir_ / "play.txt";
+    std::ofstream(script) << "# a full level\n"
+                             "at 0.5 tap btnRetry\n"
+                             "at 1 stroke hint\n"
+                             "at 2 screenshot " << (dir_ / "mid.png").string() << "\n"
+                             "at 12 back\n";
+    ASSERT_EQ(Run("--headless --report --script \"" + script.string() + "\" " + Data()), 0) << err;
+    auto report = nlohmann::json::parse(out);
+    EXPECT_EQ(report["result"], "win") << out;
+    EXPECT_GT(report["points"].get<int>(), 2) << out;
+    EXPECT_EQ(Slurp(dir_ / "mid.png").substr(1, 3), "PNG");
+
+    struct Bad { const char* text; int line; int code; const char* says; };
+    const Bad bad[] = {
+        {"at 1 back\nat 2 jump\n", 2, 2, "unknown action"},
+        {"at soon tap btnRetry\n", 1, 2, "not a time"},
+        {"\nat 2 back\nat 1 back\n", 3, 2, "go back"},
+        {"at 1 stroke 1,2\n", 1, 2, "two world points"},
+        {"at 1 tap btnRetry\nat 1.5 tap btnNowhere\n", 2, 1, "no visible widget named \"btnNowhere\""},
+        {"at 0.5 tap hand\n", 1, 1, "no visible widget"},  // exists, but hidden on a first try
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.text);
+        std::ofstream(script) << b.text;
+        EXPECT_EQ(Run("--headless --script \"" + script.string() + "\" " + Data()), b.code) << err;
+        EXPECT_NE(err.find("line " + std::to_string(b.line)), std::string::npos) << err;
+        EXPECT_NE(err.find(b.says), std::string::npos) << err;
     }
 }
 

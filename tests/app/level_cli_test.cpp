@@ -12,7 +12,11 @@
 
 #include "app/HeadlessGame.h"
 #include "engine/scene/template.h"
+#include "engine/interface/ui.h"
+#include "engine/scene/scene.h"
 #include "game/StrokeDriver.h"
+#include "game/controller/LevelController.h"
+#include "game/manager/UIManager.h"
 
 namespace {
 
@@ -121,6 +125,43 @@ TEST(StrokeOption, ReadsPointListsAndRefusesAnythingElseNamingTheOption) {
         } catch (const eng::DataError& e) {
             EXPECT_NE(std::string(e.what()).find("--stroke"), std::string::npos) << e.what();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The report tells how the level that is up stands: a loss has no stars, also in the pause before its
+// popup, and the level that follows either end plays afresh.
+TEST(Report, TellsWinLossAndStillPlayingApart) {
+    struct Case { const char* stroke; const char* result; int stars; };
+    const Case cases[] = {{"hint", "win", 3}, {"-8,10 -6,10", "lose", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stroke);
+        app::HeadlessOptions o;
+        o.launch.levelFile = BARKWELL_SOURCE_DIR "/data/levels/level01.tmj";
+        o.launch.stroke = c.stroke;
+        app::HeadlessGame game(o);
+        game.Step();
+        EXPECT_EQ(game.Report()["result"], "playing");
+        auto* ui = game::UIManager::Instance.get();
+        auto finished = [&] { return game::LevelController::Instance->lvState == game::ELevelState::FINISH; };
+        for (int i = 0; i < 20 * 60 && !finished(); ++i) game.Step();
+        nlohmann::json report = game.Report();
+        EXPECT_EQ(report["result"], c.result) << report.dump();
+        EXPECT_EQ(report["stars"], c.stars) << report.dump();
+        for (int i = 0; i < 3 * 60 && !ui->endPanelButton(); ++i) game.Step();
+        ASSERT_NE(ui->endPanelButton(), nullptr);
+        EXPECT_EQ(game.Report()["result"], c.result) << "with the popup up";
+        EXPECT_EQ(game.Report()["stars"], c.stars) << "with the popup up";
+        eng::Vec2 at = ui->endPanelButton()->ScreenCenter();
+        game.scene().input().InjectPointerDown(at);
+        game.scene().input().InjectPointerUp(at);
+        game.Step(2);
+        report = game.Report();
+        EXPECT_EQ(report["result"], "playing") << report.dump();
+        EXPECT_EQ(report["state"], "WAITTING") << report.dump();
     }
 }
 

@@ -4,7 +4,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <tuple>
 
+#include "app/HeadlessGame.h"
 #include "app/OffscreenCanvas.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
@@ -12,6 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+struct Spot { int x, y; };
 
 bool Near(eng::Color a, eng::Color b) {
     return std::abs(a.r - b.r) < 0.08f && std::abs(a.g - b.g) < 0.08f && std::abs(a.b - b.b) < 0.08f;
@@ -60,6 +65,41 @@ TEST(OffscreenCanvas, DrawsSvgSpritesWhereTheirObjectsStand) {
     EXPECT_TRUE(Near(at(0, 8), black));
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+// A headless frame of a real level is a picture, not a blank: many colours, the HUD at the top, and the dog
+// drawn where its object stands (hiding the dog changes exactly those pixels).
+TEST(HeadlessFrame, IsNotBlankAndShowsTheDogWhereItStands) {
+    app::HeadlessOptions o;
+    o.launch.levelFile = std::string(BARKWELL_DATA_DIR) + "/levels/level03.tmj";
+    app::HeadlessGame g(o);
+    g.Step(10);
+    app::OffscreenCanvas& canvas = g.canvas();
+    ASSERT_TRUE(canvas.ok());
+    canvas.Draw(g.scene());
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 0; y < canvas.height(); y += 16)
+        for (int x = 0; x < canvas.width(); x += 16) {
+            eng::Color c = canvas.Pixel(x, y);
+            colours.insert({static_cast<int>(c.r * 255), static_cast<int>(c.g * 255), static_cast<int>(c.b * 255)});
+        }
+    EXPECT_GT(colours.size(), 40u);
+
+    eng::GameObject* dog = g.scene().FindWithTag("Dobbo");
+    ASSERT_NE(dog, nullptr);
+    eng::Vec2 at = g.scene().camera().WorldToScreen(dog->position());
+    std::vector<eng::Color> withDog;
+    for (int dy = -12; dy <= 12; dy += 4)
+        for (int dx = -12; dx <= 12; dx += 4) withDog.push_back(canvas.Pixel(int(at.x) + dx, int(at.y) + dy));
+    const Spot far{at.x > 360 ? 60 : 660, static_cast<int>(at.y)};
+    eng::Color farAway = canvas.Pixel(far.x, far.y);
+    dog->SetActive(false);
+    canvas.Draw(g.scene());
+    int changed = 0, k = 0;
+    for (int dy = -12; dy <= 12; dy += 4)
+        for (int dx = -12; dx <= 12; dx += 4) changed += Near(withDog[k++], canvas.Pixel(int(at.x) + dx, int(at.y) + dy)) ? 0 : 1;
+    EXPECT_GT(changed, 40) << "of 49 pixels around the dog";
+    EXPECT_TRUE(Near(farAway, canvas.Pixel(far.x, far.y)));  // and nothing far from it
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ TEST(ParseOptions, AcceptsTheDocumentedOptions) {
         {{"--report", "--screenshot", "shot.png", "--help"},
          [](const Options& o) { return o.report && o.screenshot == "shot.png" && o.help; }},
         {{"--seconds", "1", "--seconds", "3"}, [](const Options& o) { return o.seconds == 3.0; }},  // the last wins
+        {{"--stroke", "hint"}, [](const Options& o) { return o.stroke == "hint"; }},
+        {{"--stroke=-20,36 20,-36"}, [](const Options& o) { return o.stroke == "-20,36 20,-36"; }},  // as far as it may
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -47,6 +49,10 @@ TEST(ParseOptions, RefusesBadOptionsNamingThem) {
         {{"--seed", "99999999999999999999999"}, {"--seed"}},
         {{"--headless=yes"}, {"--headless", "no value"}},
         {{"--report", "--bogus", "--fly"}, {"--bogus"}},  // the first fault is named
+        {{"--stroke", "1,2 3;4"}, {"--stroke", "3;4"}},
+        {{"--stroke", "inf,0 1,1"}, {"--stroke", "\"inf,0\" is not a finite point"}},
+        {{"--stroke", "0,0 20.5,0"}, {"--stroke", "\"20.5,0\" lies far outside the level"}},
+        {{"--stroke", "0,-36.5 0,0"}, {"--stroke", "far outside"}},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);

@@ -47,6 +47,16 @@ TEST(UIButton, ClicksOnlyWhenPressedAndReleasedOverIt) {
         }
         EXPECT_EQ(ui.clicks["ok"], c.clicks) << c.what;
         EXPECT_FALSE(b->pressed()) << c.what;
+
+        // The same gesture so quick that all of it arrives within one frame.
+        UiScene quick;
+        auto* q = quick.Button("ok", in, {80, 40});
+        eng::Input& input = quick.scene.input();
+        for (auto [kind, p] : c.steps)
+            kind == 'd' ? input.InjectPointerDown(p) : kind == 'm' ? input.InjectPointerMove(p) : input.InjectPointerUp(p);
+        quick.scene.Frame();
+        EXPECT_EQ(quick.clicks["ok"], c.clicks) << c.what << ", within one frame";
+        EXPECT_FALSE(q->pressed()) << c.what << ", within one frame";
     }
 }
 

@@ -213,3 +213,55 @@ INSTANTIATE_TEST_SUITE_P(Skins, LineSkinTest,
                                            SkinCase{2, {false, game::ETypeSkin::LINE, 1}, "LineBlue"},
                                            SkinCase{1, {true, game::ETypeSkin::LINE, 2}, "LineBlue"},
                                            SkinCase{1, {true, game::ETypeSkin::CHARACTER, 2}, "Line"}));
+
+struct QuickStrokeCase {
+    const char* what;
+    std::vector<Vec2> points;  // press on the first, move through the middle ones, release on the last
+    std::size_t pointsDrawn;
+};
+
+void PrintTo(const QuickStrokeCase& c, std::ostream* os) { *os << c.what; }
+
+class QuickStrokeTest : public ::testing::TestWithParam<QuickStrokeCase> {};
+
+// A flick whose press, moves and release all arrive within one frame draws what the same points draw
+// when they come one frame apart.
+TEST_P(QuickStrokeTest, DrawsTheSameLineAsASlowStrokeThroughTheSamePoints) {
+    const auto& pts = GetParam().points;
+    auto draw = [&](bool quick) {
+        auto f = std::make_unique<LevelFixture>();
+        f->AddObstacle({0, 0}, {4, 4});
+        f->Step();
+        f->Down(pts.front());
+        if (!quick) f->Step();
+        for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
+            f->Move(pts[i]);
+            if (!quick) f->Step();
+        }
+        f->Up(pts.back());
+        f->Step();
+        return f;
+    };
+    auto quick = draw(true), slow = draw(false);
+    auto lines = LiveLines(*quick);
+    ASSERT_EQ(lines.size(), LiveLines(*slow).size());
+    EXPECT_EQ(quick->level->lvState, slow->level->lvState);
+    EXPECT_EQ(quick->level->lineLenghtCurrent, slow->level->lineLenghtCurrent);
+    if (lines.empty()) {
+        EXPECT_EQ(GetParam().pointsDrawn, 0u);
+        return;
+    }
+    EXPECT_EQ(lines[0]->Points(), LiveLines(*slow)[0]->Points());
+    EXPECT_EQ(lines[0]->Points().size(), GetParam().pointsDrawn);
+    EXPECT_EQ(quick->level->lvState, ELevelState::PLAYING);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, QuickStrokeTest,
+    ::testing::Values(QuickStrokeCase{"press, two moves, release", {{-4, 6}, {-1, 7}, {2, 6}, {4, 8}}, 4},
+                      // Held off by the obstacle until the finger comes back where the gap to the line is clear.
+                      QuickStrokeCase{"around an obstacle",
+                                      {{-6, -1}, {-4, -1}, {-1, -1}, {1, -1}, {4, -1}, {4, 4}, {0, 4}, {-4, 4}, {-5, 1}},
+                                      3},
+                      QuickStrokeCase{"tap", {{5, 5}, {5, 5}}, 0}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });

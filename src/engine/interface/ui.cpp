@@ -394,44 +394,45 @@ UIScrollView* ScrollViewAt(UIElement* hit) {
 }  // namespace
 
 void UISystem::Update() {
-    const Input& in = scene_.input();
-    Vec2 at = in.PointerPosition();
-    if (in.PointerDown()) {
-        if (UIButton* old = pressed_.get()) old->pressed_ = false;
-        pressed_.reset();
-        dragging_.reset();
-        UIElement* hit = ElementAt(at);
-        if (UIScrollView* view = ScrollViewAt(hit)) {
-            dragging_ = view->ref<UIScrollView>();
-            dragStart_ = at;
-            scrollStart_ = view->scroll;
-            dragMoved_ = false;
-        }
-        if (UIButton* b = ButtonAt(at)) {
-            b->pressed_ = true;
-            pressed_ = b->ref<UIButton>();
-        }
-    }
-    if (UIScrollView* view = dragging_.get(); view && in.PointerHeld()) {
-        Vec2 moved = at - dragStart_;
-        if (!dragMoved_ && moved.Length() > kDragSlop) {
-            dragMoved_ = true;
-            if (UIButton* b = pressed_.get()) b->pressed_ = false;
+    // Press, drag and release are judged where each happened, also when a quick tap falls within one frame.
+    for (const PointerEvent& e : scene_.input().PointerEvents()) {
+        if (e.kind == PointerEvent::Kind::Down) {
+            if (UIButton* old = pressed_.get()) old->pressed_ = false;
             pressed_.reset();
+            dragging_.reset();
+            if (UIScrollView* view = ScrollViewAt(ElementAt(e.position))) {
+                dragging_ = view->ref<UIScrollView>();
+                dragStart_ = e.position;
+                scrollStart_ = view->scroll;
+                dragMoved_ = false;
+            }
+            if (UIButton* b = ButtonAt(e.position)) {
+                b->pressed_ = true;
+                pressed_ = b->ref<UIButton>();
+            }
+            continue;
         }
-        if (dragMoved_) view->ScrollTo(scrollStart_ - moved);
+        if (UIScrollView* view = dragging_.get()) {
+            Vec2 moved = e.position - dragStart_;
+            if (!dragMoved_ && moved.Length() > kDragSlop) {
+                dragMoved_ = true;
+                if (UIButton* b = pressed_.get()) b->pressed_ = false;
+                pressed_.reset();
+            }
+            if (dragMoved_) view->ScrollTo(scrollStart_ - moved);
+        }
+        if (e.kind != PointerEvent::Kind::Up) continue;
+        dragging_.reset();
+        UIButton* b = pressed_.get();
+        pressed_.reset();
+        if (!b || !b->pressed_) continue;
+        b->pressed_ = false;
+        if (ButtonAt(e.position) != b) continue;
+        if (auto* t = dynamic_cast<UIToggle*>(b)) t->isOn = !t->isOn;
+        if (!b->onClick) continue;
+        auto click = b->onClick;  // the handler may rebind or destroy the button
+        click();
     }
-    if (!in.PointerUp()) return;
-    dragging_.reset();
-    UIButton* b = pressed_.get();
-    pressed_.reset();
-    if (!b || !b->pressed_) return;
-    b->pressed_ = false;
-    if (ButtonAt(at) != b) return;
-    if (auto* t = dynamic_cast<UIToggle*>(b)) t->isOn = !t->isOn;
-    if (!b->onClick) return;
-    auto click = b->onClick;  // the handler may rebind or destroy the button
-    click();
 }
 
 void UISystem::DrawList(RenderBackend& out, bool behind) {

@@ -2,25 +2,33 @@
 
 namespace eng {
 
-void Input::InjectPointerDown(Vec2 s) { queue_.push_back({Event::Kind::Down, s}); }
-void Input::InjectPointerMove(Vec2 s) { queue_.push_back({Event::Kind::Move, s}); }
-void Input::InjectPointerUp(Vec2 s) { queue_.push_back({Event::Kind::Up, s}); }
-void Input::InjectBack() { queue_.push_back({Event::Kind::Back, {}}); }
+void Input::InjectPointerDown(Vec2 s) { queue_.push_back({false, {PointerEvent::Kind::Down, s}}); }
+void Input::InjectPointerMove(Vec2 s) { queue_.push_back({false, {PointerEvent::Kind::Move, s}}); }
+void Input::InjectPointerUp(Vec2 s) { queue_.push_back({false, {PointerEvent::Kind::Up, s}}); }
+void Input::InjectBack() { queue_.push_back({true, {}}); }
 
 void Input::BeginFrame() {
     down_ = up_ = back_ = false;
-    // Moves are merged into the frame; a press or release ends the frame's batch so that
-    // both edges of a quick tap are seen on separate frames.
+    events_.clear();
     while (!queue_.empty()) {
-        Event e = queue_.front();
-        if ((e.kind == Event::Kind::Down && (down_ || up_)) || (e.kind == Event::Kind::Up && (up_ || down_)))
-            break;
+        const Queued q = queue_.front();
+        if (q.back) {
+            back_ = true;
+            queue_.pop_front();
+            continue;
+        }
+        const PointerEvent& e = q.pointer;
+        // A second press, or a press after a release, waits for the next frame, so that readers of the
+        // frame's edges (buttons) see at most one press and one release, the press first.
+        if (e.kind == PointerEvent::Kind::Down && (down_ || up_)) break;
+        if (e.kind == PointerEvent::Kind::Up && up_) break;
         queue_.pop_front();
-        switch (e.kind) {
-            case Event::Kind::Down: down_ = true; held_ = true; pos_ = e.pos; break;
-            case Event::Kind::Move: pos_ = e.pos; break;
-            case Event::Kind::Up: up_ = true; held_ = false; pos_ = e.pos; break;
-            case Event::Kind::Back: back_ = true; break;
+        events_.push_back(e);
+        pos_ = e.position;
+        if (e.kind == PointerEvent::Kind::Down) down_ = held_ = true;
+        if (e.kind == PointerEvent::Kind::Up) {
+            up_ = true;
+            held_ = false;
         }
     }
 }

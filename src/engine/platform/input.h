@@ -1,13 +1,21 @@
 #pragma once
 #include <deque>
+#include <vector>
 
 #include "engine/platform/math.h"
 
 namespace eng {
 
+// One change of the primary pointer, at a screen position.
+struct PointerEvent {
+    enum class Kind { Down, Move, Up } kind;
+    Vec2 position;
+};
+
 // The primary pointer (a finger, or the left mouse button), the back button and device tilt.
-// Hosts and tests feed it the same way: events are queued and take effect at the next frame's input step,
-// so a press and a release queued for the same frame are both seen, in order, over two frames.
+// Hosts and tests feed it the same way: events are queued and take effect at the next frame's input step.
+// A frame takes every queued event up to a second press or a second release, so a whole quick stroke
+// (press, moves, release) lands in one frame, and when a frame has both edges the press came first.
 class Input {
 public:
     // Injection (host back ends, scripted runs and tests). Positions are screen pixels, y down.
@@ -21,7 +29,9 @@ public:
     bool PointerDown() const { return down_; }   // went down this frame
     bool PointerUp() const { return up_; }       // went up this frame
     bool PointerHeld() const { return held_; }
-    Vec2 PointerPosition() const { return pos_; }
+    Vec2 PointerPosition() const { return pos_; }  // after the frame's last event
+    // Every pointer event of this frame, in the order they arrived; readers that trace the pointer use these.
+    const std::vector<PointerEvent>& PointerEvents() const { return events_; }
     bool BackPressed() const { return back_; }
     Vec2 Tilt() const { return tilt_; }
 
@@ -29,11 +39,12 @@ public:
     void BeginFrame();
 
 private:
-    struct Event {
-        enum class Kind { Down, Move, Up, Back } kind;
-        Vec2 pos;
+    struct Queued {
+        bool back;
+        PointerEvent pointer;
     };
-    std::deque<Event> queue_;
+    std::deque<Queued> queue_;
+    std::vector<PointerEvent> events_;
     bool down_ = false, up_ = false, held_ = false, back_ = false;
     Vec2 pos_;
     Vec2 tilt_;

@@ -12,15 +12,24 @@ namespace eng::log {
 namespace {
 
 constexpr const char* kLoggerName = "main";
+constexpr const char* kPattern = "[%Y-%m-%d %H:%M:%S.%e] [%l] %v";
 
 std::shared_ptr<spdlog::logger> Make(std::vector<spdlog::sink_ptr> sinks) {
     auto logger = std::make_shared<spdlog::logger>(kLoggerName, sinks.begin(), sinks.end());
-    logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+    logger->set_pattern(kPattern);
     logger->set_level(spdlog::level::info);
     // Every line reaches the file at once, so a crash or a kill keeps the lines that led to it.
     logger->flush_on(spdlog::level::info);
     spdlog::drop(kLoggerName);
     spdlog::register_logger(logger);
+    return logger;
+}
+
+constexpr const char* kFileLoggerName = "file";
+
+// The file sink alone, or no sink while there is no log file.
+std::shared_ptr<spdlog::logger>& FileLogger() {
+    static std::shared_ptr<spdlog::logger> logger = std::make_shared<spdlog::logger>(kFileLoggerName);
     return logger;
 }
 
@@ -41,6 +50,10 @@ void Init(const std::string& logFilePath) {
             failure = e.what();
         }
     }
+    auto file = std::make_shared<spdlog::logger>(kFileLoggerName, sinks.begin() + 1, sinks.end());
+    file->set_pattern(kPattern);
+    file->flush_on(spdlog::level::info);
+    FileLogger() = std::move(file);
     Current() = Make(std::move(sinks));
     if (!failure.empty()) Warning("cannot open the log file, logging to stderr only: " + failure);
 }
@@ -48,5 +61,6 @@ void Init(const std::string& logFilePath) {
 void Info(const std::string& msg) { Current()->info(msg); }
 void Warning(const std::string& msg) { Current()->warn(msg); }
 void Error(const std::string& msg) { Current()->error(msg); }
+void FileOnlyError(const std::string& msg) { FileLogger()->error(msg); }
 
 }  // namespace eng::log

@@ -1,6 +1,7 @@
 #include "engine/scene/template.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -203,6 +204,9 @@ Template Template::FromJson(const nlohmann::json& j, const std::string& source, 
 }
 
 nlohmann::json ReadJsonFile(const std::string& path) {
+    std::error_code ec;
+    // A folder opens as an empty stream; say what it is rather than "not valid JSON".
+    if (std::filesystem::is_directory(path, ec)) throw DataError(path + ": is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(path + ": cannot be read (missing or not accessible)");
     std::stringstream ss;

@@ -33,10 +33,18 @@ void DrawLine::OnStart() {
 
 void DrawLine::OnUpdate() {
     ResolveLinePrefab();
+    // Each press, move and release of the frame is traced in order, so a quick flick draws the line a slow
+    // stroke through the same points would; a frame without any still draws where the finger rests.
     const eng::Input& in = scene().input();
-    if (in.PointerDown()) BeginStroke();
+    if (in.PointerEvents().empty()) HandlePointer({eng::PointerEvent::Kind::Move, in.PointerPosition()});
+    for (const eng::PointerEvent& e : in.PointerEvents()) HandlePointer(e);
+}
+
+void DrawLine::HandlePointer(const eng::PointerEvent& e) {
+    pointer_ = e.position;
+    if (e.kind == eng::PointerEvent::Kind::Down) BeginStroke();
     if (currentLine) Draw();
-    if (in.PointerUp()) EndStroke();
+    if (e.kind == eng::PointerEvent::Kind::Up) EndStroke();
 }
 
 void DrawLine::ResolveLinePrefab() {
@@ -57,7 +65,7 @@ bool DrawLine::CanDraw() const {
 
 bool DrawLine::PointerOverUI() const {
     auto* ui = UIManager::Instance.get();
-    return ui && ui->IsPointerOverUIElement(scene().input().PointerPosition());
+    return ui && ui->IsPointerOverUIElement(pointer_);
 }
 
 void DrawLine::BeginStroke() {
@@ -80,7 +88,7 @@ void DrawLine::Draw() {
     if (!CanDraw() || PointerOverUI()) return;
     Line& line = *currentLine;
     eng::PhysicsWorld& physics = scene().physics();
-    eng::Vec2 p = cam->ScreenToWorld(scene().input().PointerPosition());
+    eng::Vec2 p = cam->ScreenToWorld(pointer_);
     bool fingerHit = physics.CircleCast(p, lineWidth / 20, {}, 0.01f, cantDrawOverLayer).has_value();
     if (fingerHit) hitObj = true;
     if (hitObj) UpdatePreview(p);

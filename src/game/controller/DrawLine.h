@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/platform/input.h"
 #include "engine/platform/math.h"
 #include "engine/scene/object.h"
 #include "engine/physics/physics.h"
@@ -47,6 +48,7 @@ public:
 
 private:
     void ResolveLinePrefab();
+    void HandlePointer(const eng::PointerEvent& e);
     bool CanDraw() const;
     bool PointerOverUI() const;
     void BeginStroke();
@@ -54,6 +56,7 @@ private:
     void UpdatePreview(eng::Vec2 p);
     void EndStroke();
     eng::LineRenderer* preview_ = nullptr;
+    eng::Vec2 pointer_;  // screen position of the pointer event being handled
 };
 
 }  // namespace game

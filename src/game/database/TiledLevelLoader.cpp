@@ -502,6 +502,8 @@ TiledLevel TiledLevelLoader::Parse(const json& map, const std::string& file) {
 }
 
 TiledLevel TiledLevelLoader::Read(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw eng::DataError(path + ": is a folder, not a level file (.tmj)");
     json map;
     try {
         map = eng::ReadJsonFile(path);

@@ -1,0 +1,164 @@
+// Screens built from layout data: refusals, anchoring, containers, scrolling, fading.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/interface/layout.h"
+#include "engine/interface/ui.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+
+namespace {
+
+using eng::Vec2;
+using nlohmann::json;
+
+// A screen controller with two operations that count their calls.
+struct Counter : eng::Component, eng::UIOperations {
+    int taps = 0, toggles = 0;
+    void AddOperations(eng::UIOperationTable& t) override {
+        t["Tap"] = [this] { ++taps; };
+        t["Flip"] = [this] { ++toggles; };
+    }
+};
+
+const eng::UITheme& Theme() {
+    static const eng::UITheme theme = eng::UITheme::FromJson(
+        {{"colors", {{"ink", "#203040"}}}, {"fonts", {{"big", {{"fontSize", 50}, {"color", "ink"}}}}},
+         {"buttons", {{"main", {{"color", "#ffcc00"}, {"labelColor", "ink"}}}}}},
+        "theme.json");
+    return theme;
+}
+
+struct Screen {
+    eng::Scene scene;
+    eng::GameObject* root = scene.CreateObject("Menu");
+    Counter* counter = root->AddComponent<Counter>();
+    void Build(const json& layout, Vec2 size = {720, 1280}) { eng::BuildLayout(*root, layout, "Menu.json", Theme(), size); }
+    template <class T>
+    T* W(const char* name) { return eng::FindWidget<T>(*root, name); }
+    void Tap(Vec2 at) {
+        scene.input().InjectPointerDown(at);
+        scene.input().InjectPointerUp(at);
+        scene.Frame();
+        scene.Frame();
+    }
+};
+
+TEST(Layout, RefusesBadEntriesNamingTheFileAndTheEntry) {
+    struct Bad { json widget; const char* says; };
+    const Bad bad[] = {
+        {{{"name", "w"}, {"kind", "sparkle"}, {"size", {1, 1}}}, "unknown widget kind 'sparkle'"},
+        {{{"name", "w"}, {"kind", "text"}, {"size", {1, 1}}, {"colour", "ink"}}, "unknown field 'colour'"},
+        {{{"name", "w"}, {"kind", "image"}, {"size", {1, 1}}, {"image", "nowhere/none.svg"}}, "none.svg"},
+        {{{"name", "w"}, {"kind", "button"}, {"size", {1, 1}}, {"onTap", "Launch"}}, "unknown operation 'Launch'"},
+        {{{"name", "w"}, {"kind", "panel"}, {"size", {1, 1}}, {"color", "mauve"}}, "unknown colour 'mauve'"},
+        {{{"name", "w"}, {"kind", "text"}, {"size", {1, 1}}, {"font", "tiny"}}, "unknown font style 'tiny'"},
+        {{{"name", "w"}, {"kind", "panel"}, {"anchor", "middle"}, {"size", {1, 1}}}, "unknown anchor 'middle'"},
+        {{{"name", "w"}, {"kind", "panel"}}, "needs a size"},
+        {{{"name", "w"}, {"kind", "panel"}, {"size", {1, 1}}, {"children", {{{"name", "w"}, {"kind", "panel"}, {"size", {1, 1}}}}}},
+         "used twice"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.widget.dump());
+        Screen s;
+        try {
+            s.Build({{"name", "Menu"}, {"children", {b.widget}}});
+            ADD_FAILURE() << "accepted";
+        } catch (const eng::DataError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("Menu.json"), std::string::npos) << what;
+            EXPECT_NE(what.find("'w'"), std::string::npos) << what;
+            EXPECT_NE(what.find(b.says), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(Layout, AnchorsFollowTheScreenEdgesAndStylesComeFromTheTheme) {
+    const json layout = {{"name", "Menu"}, {"children", {
+        {{"name", "corner"}, {"kind", "button"}, {"style", "main"}, {"anchor", "top-right"}, {"offset", {-20, 30}},
+         {"size", {100, 60}}, {"onTap", "Tap"}},
+        {{"name", "footer"}, {"kind", "panel"}, {"anchor", "bottom"}, {"stretch", "x"}, {"margin", 10}, {"size", {0, 80}}},
+        {{"name", "title"}, {"kind", "text"}, {"font", "big"}, {"anchor", "center"}, {"size", {300, 60}}, {"text", "HI"}}}}};
+    for (Vec2 size : {Vec2{720, 960}, Vec2{720, 1280}, Vec2{720, 1680}}) {
+        SCOPED_TRACE(size.y);
+        Screen s;
+        s.Build(layout, size);
+        auto* corner = s.W<eng::UIButton>("corner");
+        EXPECT_FLOAT_EQ(corner->ScreenCenter().x, size.x - 20 - 50);
+        EXPECT_FLOAT_EQ(corner->ScreenCenter().y, 30 + 30);
+        EXPECT_FLOAT_EQ(corner->color.r, 1.0f);  // the theme's button style
+        auto* footer = s.W<eng::UIImage>("footer");
+        EXPECT_FLOAT_EQ(footer->ScreenSize().x, size.x - 20);
+        EXPECT_FLOAT_EQ(footer->ScreenCenter().y, size.y - 40);
+        auto* title = s.W<eng::UIText>("title");
+        EXPECT_FLOAT_EQ(title->fontSize, 50);
+        EXPECT_NEAR(title->color.r, 0x20 / 255.0f, 1e-4);
+        EXPECT_FLOAT_EQ(title->ScreenCenter().y, size.y / 2);
+        s.Tap(corner->ScreenCenter());
+        EXPECT_EQ(s.counter->taps, 1);
+    }
+}
+
+// Thirty rows in a scroll window: a drag moves them and drops the press, a tap still clicks, and rows
+// outside the window are neither hit nor part of the interface there.
+TEST(Layout, ScrollViewMovesItsRowsByDragAndClipsThem) {
+    json rows = json::array();
+    for (int i = 0; i < 30; ++i)
+        rows.push_back({{"name", "row" + std::to_string(i)}, {"kind", "button"}, {"size", {400, 80}}, {"onTap", "Tap"}});
+    Screen s;
+    s.Build({{"name", "Menu"}, {"children", {
+        {{"name", "list"}, {"kind", "scroll"}, {"anchor", "top"}, {"offset", {0, 100}}, {"size", {440, 400}}, {"children", {
+            {{"name", "rows"}, {"kind", "column"}, {"anchor", "top"}, {"size", {440, 0}}, {"fit", true}, {"spacing", 10},
+             {"padding", 5}, {"children", rows}}}}}}}});
+    auto* view = s.W<eng::UIScrollView>("list");
+    auto* row0 = s.W<eng::UIButton>("row0");
+    auto* row1 = s.W<eng::UIButton>("row1");
+    EXPECT_FLOAT_EQ(row0->ScreenCenter().y, 100 + 5 + 40);
+    EXPECT_FLOAT_EQ(row1->ScreenCenter().y - row0->ScreenCenter().y, 90);
+    EXPECT_FLOAT_EQ(view->contentSize.y, 5 * 2 + 30 * 80 + 29 * 10);
+    Vec2 below = {360, 560};  // under the window: row 5 lies there, hidden
+    EXPECT_EQ(s.scene.ui().ElementAt(below), nullptr);
+
+    eng::Input& in = s.scene.input();
+    Vec2 start = row1->ScreenCenter();
+    in.InjectPointerDown(start);
+    s.scene.Frame();
+    EXPECT_TRUE(row1->pressed());
+    for (int k = 1; k <= 10; ++k) {
+        in.InjectPointerMove(start - Vec2{0, 30.0f * k});
+        s.scene.Frame();
+    }
+    in.InjectPointerUp(start - Vec2{0, 300});
+    s.scene.Frame();
+    EXPECT_EQ(s.counter->taps, 0);
+    EXPECT_FLOAT_EQ(view->scroll.y, 300);
+    EXPECT_FLOAT_EQ(row1->ScreenCenter().y, start.y - 300);
+    s.Tap(s.W<eng::UIButton>("row6")->ScreenCenter());
+    EXPECT_EQ(s.counter->taps, 1);
+    view->ScrollTo({0, 1e6f});
+    EXPECT_FLOAT_EQ(view->scroll.y, view->contentSize.y - 400);
+}
+
+TEST(Layout, FadeGroupsMultiplyAndTogglesFlipBeforeTheirOperation) {
+    Screen s;
+    s.Build({{"name", "Menu"}, {"children", {
+        {{"name", "group"}, {"kind", "group"}, {"anchor", "fill"}, {"opacity", 0.5}, {"children", {
+            {{"name", "inner"}, {"kind", "group"}, {"anchor", "fill"}, {"opacity", 0.5}, {"children", {
+                {{"name", "sound"}, {"kind", "toggle"}, {"size", {120, 60}}, {"isOn", true}, {"onTap", "Flip"}}}}}}}},
+        {{"name", "row"}, {"kind", "row"}, {"anchor", "bottom-left"}, {"size", {600, 100}}, {"spacing", 20}, {"children", {
+            {{"name", "a"}, {"kind", "panel"}, {"size", {100, 50}}},
+            {{"name", "b"}, {"kind", "panel"}, {"size", {100, 50}}, {"active", false}},
+            {{"name", "c"}, {"kind", "panel"}, {"size", {100, 50}}}}}}}}});
+    auto* toggle = s.W<eng::UIToggle>("sound");
+    EXPECT_FLOAT_EQ(toggle->Opacity(), 0.25f);
+    s.Tap(toggle->ScreenCenter());
+    EXPECT_FALSE(toggle->isOn);
+    EXPECT_EQ(s.counter->toggles, 1);
+    // A hidden entry of a row leaves no gap.
+    EXPECT_FLOAT_EQ(s.W<eng::UIImage>("a")->ScreenCenter().x, 50);
+    EXPECT_FLOAT_EQ(s.W<eng::UIImage>("c")->ScreenCenter().x, 170);
+    EXPECT_FLOAT_EQ(s.W<eng::UIImage>("c")->ScreenCenter().y, 1280 - 50);
+}
+
+}  // namespace

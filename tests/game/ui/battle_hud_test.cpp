@@ -1,0 +1,166 @@
+// The battle HUD as a player sees it, through levels played headless.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/HeadlessGame.h"
+#include "engine/drawing/render.h"
+#include "engine/interface/layout.h"
+#include "engine/scene/scene.h"
+#include "game/StrokeDriver.h"
+#include "game/controller/LevelController.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/UIManager.h"
+#include "game/ui/UIBattleController.h"
+
+namespace {
+
+using eng::Vec2;
+using game::ELevelState;
+using game::UIBattleController;
+
+app::HeadlessGame Level(const char* file) {
+    app::HeadlessOptions o;
+    o.launch.levelFile = std::string(BARKWELL_DATA_DIR) + "/levels/" + file;
+    return app::HeadlessGame(o);
+}
+
+UIBattleController& Hud() { return *UIBattleController::Instance; }
+game::LevelController& LevelNow() { return *game::LevelController::Instance; }
+bool Shown(const eng::Component* c) { return c && c->gameObject().activeInHierarchy(); }
+bool Shown(const eng::Ref<eng::GameObject>& o) { return o && o->activeInHierarchy(); }
+
+void Tap(app::HeadlessGame& g, const char* name) {
+    auto* b = eng::FindWidget<eng::UIButton>(Hud().gameObject(), name);
+    ASSERT_TRUE(b && b->isActiveAndEnabled()) << name;
+    g.scene().input().InjectPointerDown(b->ScreenCenter());
+    g.scene().input().InjectPointerUp(b->ScreenCenter());
+    g.Step(2);
+}
+
+// A zigzag long enough to cost every star but one.
+std::vector<Vec2> LongStroke() {
+    std::vector<Vec2> pts;
+    for (int row = 0; row < 3; ++row)
+        for (int i = 0; i <= 32; ++i) pts.push_back({row % 2 == 0 ? -8.0f + i * 0.5f : 8.0f - i * 0.5f, 4.0f - row * 1.5f});
+    return pts;
+}
+
+TEST(BattleHud, ShowsTheNameCountdownGaugeAndStarsOfTheLevelBeingPlayed) {
+    auto g = Level("level02.tmj");  // a hint to buy, not shown at the start
+    g.Step(5);
+    UIBattleController& hud = Hud();
+    EXPECT_EQ(hud.gameObject().name, "UIBattle");
+    EXPECT_EQ(hud.nameLV->text, "LEVEL 2");
+    EXPECT_EQ(hud.txtTimeToEndGame->text, "10");
+    EXPECT_FLOAT_EQ(hud.sliderScore->value, 300);
+    EXPECT_EQ(hud.bgObj->image, hud.bgGameplay);
+    ASSERT_EQ(hud.listImgScore.size(), 3u);
+    for (auto* star : hud.listImgScore) EXPECT_TRUE(Shown(star));
+    EXPECT_TRUE(Shown(hud.groupBtnHint));
+    EXPECT_TRUE(Shown(hud.btnSkin));
+    EXPECT_FALSE(Shown(hud.hand));
+
+    g.DrawStroke(LongStroke());
+    ASSERT_EQ(LevelNow().lvState, ELevelState::PLAYING);
+    EXPECT_EQ(LevelNow().score, 1);
+    EXPECT_NEAR(hud.sliderScore->value, 300 - LevelNow().lineLenghtCurrent, 1e-3);
+    EXPECT_TRUE(Shown(hud.listImgScore[0]));
+    EXPECT_FALSE(Shown(hud.listImgScore[1]));
+    EXPECT_FALSE(Shown(hud.listImgScore[2]));
+    EXPECT_FALSE(Shown(hud.groupBtnHint));
+    EXPECT_FALSE(Shown(hud.btnSkin));
+    g.StepSeconds(2.05);
+    EXPECT_EQ(hud.txtTimeToEndGame->text, std::to_string(static_cast<int>(LevelNow().timeToEndLv)));
+    EXPECT_NE(hud.txtTimeToEndGame->text, "10");
+}
+
+TEST(BattleHud, EachModeShowsItsLabelAndBackground) {
+    auto g = Level("level02.tmj");
+    g.Step();
+    struct Mode { game::ETypeLevel type; const char* label; std::string UIBattleController::*bg; };
+    const Mode modes[] = {{game::ETypeLevel::NORMAL, "LEVEL 12", &UIBattleController::bgGameplay},
+                          {game::ETypeLevel::NIGHTMARE, "NIGHTMARE: 12", &UIBattleController::bgGameplay},
+                          {game::ETypeLevel::BEEQUEEN, "QEEN BEE: 12", &UIBattleController::bgQueenBee},
+                          {game::ETypeLevel::LION, "LION: 12", &UIBattleController::bgLion}};
+    game::PlayerData& d = game::PlayerDataManager::Instance->_playerData;
+    d.currentLV = d.currentLVNM = d.currentLVQueen = d.currentLVLion = 12;
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.label);
+        d.typeLevelCurrent = m.type;
+        Hud().Init();
+        EXPECT_EQ(Hud().nameLV->text, m.label);
+        EXPECT_EQ(Hud().bgObj->image, Hud().*m.bg);
+    }
+    EXPECT_NE(Hud().bgQueenBee, Hud().bgLion);
+}
+
+// Retry rebuilds the level from its file with a full gauge and all stars, and the hint button calls for
+// attention; going on to the next level after a win ends that.
+TEST(BattleHud, RetryRestartsTheLevelAndPointsAtTheHint) {
+    auto g = Level("level02.tmj");
+    g.Step(5);
+    g.DrawStroke(LongStroke());
+    const game::LevelController* first = &LevelNow();
+    Tap(g, "btnRetry");
+    EXPECT_NE(&LevelNow(), first);
+    EXPECT_EQ(LevelNow().lvState, ELevelState::WAITTING);
+    UIBattleController& hud = Hud();
+    EXPECT_TRUE(hud.rePlay);
+    EXPECT_FLOAT_EQ(hud.sliderScore->value, 300);
+    for (auto* star : hud.listImgScore) EXPECT_TRUE(Shown(star));
+    EXPECT_EQ(hud.txtTimeToEndGame->text, "10");
+    EXPECT_TRUE(Shown(hud.groupBtnHint));
+    EXPECT_TRUE(Shown(hud.hand));
+    ASSERT_NE(hud.btnHintAnimator, nullptr);
+    EXPECT_TRUE(hud.btnHintAnimator->enabled());
+    g.Step(30);
+    EXPECT_NE(hud.btnHintAnimator->gameObject().lossyScale().x, 1.0f);  // it pulses
+
+    g.DrawStroke(game::StrokeDriver::HintPoints());
+    g.StepSeconds(11);
+    auto* ui = game::UIManager::Instance.get();
+    ASSERT_TRUE(ui->endPanelShown());
+    ASSERT_EQ(ui->popupWinCount, 1);
+    ui->endPanelButton()->onClick();  // NEXT
+    g.Step(2);
+    EXPECT_FALSE(Hud().rePlay);
+    EXPECT_FALSE(Shown(Hud().hand));
+    EXPECT_FALSE(Hud().btnHintAnimator->enabled());
+}
+
+// Both HUD layouts keep every widget on screens from 3:4 to 9:21, and the corner buttons stay in their corners.
+TEST(BattleHud, LayoutsFitPortraitScreensFrom3By4To9By21) {
+    auto g = Level("level02.tmj");
+    g.Step();
+    for (const char* screen : {"UIBattle", "UIBattleNightmare"}) {
+        eng::GameObject* o = nullptr;
+        for (auto* c : g.scene().FindObjectsOfType<UIBattleController>(true))
+            if (c->gameObject().name == screen) o = &c->gameObject();
+        ASSERT_NE(o, nullptr) << screen;
+        for (Vec2 size : {Vec2{720, 960}, Vec2{720, 1280}, Vec2{720, 1680}, Vec2{1080, 1920}}) {
+            SCOPED_TRACE(std::string(screen) + " " + std::to_string(size.x) + "x" + std::to_string(size.y));
+            eng::FitLayout(*o, size);
+            std::vector<eng::UIElement*> all;
+            std::function<void(eng::GameObject&)> walk = [&](eng::GameObject& n) {
+                for (auto* e : n.GetComponents<eng::UIElement>()) all.push_back(e);
+                for (auto* c : n.children()) walk(*c);
+            };
+            walk(*o);
+            ASSERT_GT(all.size(), 10u);
+            for (auto* e : all) {
+                Vec2 c = e->ScreenCenter(), h = e->ScreenSize() * 0.5f;
+                EXPECT_TRUE(c.x - h.x >= -0.5f && c.y - h.y >= -0.5f && c.x + h.x <= size.x + 0.5f &&
+                            c.y + h.y <= size.y + 0.5f)
+                    << e->gameObject().name;
+            }
+            auto* retry = eng::FindWidget<eng::UIButton>(*o, "btnRetry");
+            EXPECT_FLOAT_EQ(retry->ScreenCenter().x + retry->ScreenSize().x / 2, size.x - 18);
+            auto* bg = eng::FindWidget<eng::UIImage>(*o, "bgObj");
+            EXPECT_FLOAT_EQ(bg->ScreenSize().y, size.y);
+        }
+        eng::FitLayout(*o, g.scene().camera().screenSize);
+    }
+}
+
+}  // namespace
