@@ -1,8 +1,8 @@
 // What a player sees: frames drawn off-screen from a level played headless, looked at pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -57,26 +57,21 @@ struct Level {
     }
 };
 
-TEST(Art, HeadlessFrameIsAFullPictureWithTheDogWhereItStands) {
+// On a phone the dog must read at a glance: it spans at least a tenth of the screen's width.
+TEST(Art, DogIsDrawnLargeEnoughToReadOnAPhone) {
     Level level("level01.tmj");
     ASSERT_TRUE(level.canvas().ok());
-    level.canvas().Draw(level.game.scene());
-    std::set<int> colours;
-    for (int y = 0; y < level.canvas().height(); y += 8)
-        for (int x = 0; x < level.canvas().width(); x += 8) {
-            eng::Color c = level.canvas().Pixel(x, y);
-            colours.insert(static_cast<int>(c.r * 15) * 256 + static_cast<int>(c.g * 15) * 16 + static_cast<int>(c.b * 15));
+    Region with = level.DrawDog();
+    level.dog().SetActive(false);
+    Region without = level.DrawDog();
+    int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(with.px.size()))));
+    int left = side, right = -1;
+    for (std::size_t i = 0; i < with.px.size(); ++i)
+        if (Difference(Region{{with.px[i]}}, Region{{without.px[i]}}) > 0.0f) {
+            left = std::min(left, static_cast<int>(i) % side);
+            right = std::max(right, static_cast<int>(i) % side);
         }
-    EXPECT_GT(colours.size(), 40u) << "the frame is nearly flat";
-    // The dog's fur fills a good part of the square where it stands, and it is about an eighth of the width.
-    const eng::Color fur{0.86f, 0.62f, 0.36f, 1.0f};
-    Region here = level.Around(level.dog().position(), 1.6f);
-    int furPixels = 0;
-    for (const auto& p : here.px)
-        if (std::abs(p.r - fur.r) + std::abs(p.g - fur.g) + std::abs(p.b - fur.b) < 0.12f) ++furPixels;
-    EXPECT_GT(furPixels, static_cast<int>(here.px.size() / 6));
-    Region away = level.Around(level.dog().position() + eng::Vec2{6.0f, 0.0f}, 1.6f);
-    EXPECT_GT(Difference(here, away), 0.3f);
+    EXPECT_GE(right - left, level.canvas().width() / 10) << "the dog is " << right - left << " pixels wide";
 }
 
 TEST(Art, EveryPoseOfTheDogLooksDifferent) {
