@@ -150,11 +150,46 @@ void AddPlatformTexture(Node& n, eng::Vec2 size) {
     }
 }
 
+bool Inside(const std::vector<eng::Vec2>& outline, eng::Vec2 q) {
+    bool in = false;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        eng::Vec2 a = outline[i], b = outline[j];
+        if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
+// Rocks and odd shapes get a lit edge and specks that stay inside their outline.
+void AddRockTexture(Node& n, const std::vector<eng::Vec2>& outline) {
+    eng::Vec2 lo = outline.front(), hi = outline.front();
+    for (eng::Vec2 q : outline) {
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    }
+    std::uint32_t h = 40503u + static_cast<std::uint32_t>(outline.size()) * 7919u;
+    auto next = [&h] { h = h * 1664525u + 1013904223u; return static_cast<float>(h >> 8) / 16777216.0f; };
+    eng::Vec2 span = hi - lo;
+    int wanted = std::clamp(static_cast<int>(span.x * span.y / 1.2f), 3, 30);
+    for (int tries = 0, placed = 0; tries < wanted * 8 && placed < wanted; ++tries) {
+        float r = 0.08f + 0.1f * next();
+        eng::Vec2 at{lo.x + span.x * next(), lo.y + span.y * next()};
+        if (!Inside(outline, at + eng::Vec2{-r, 0}) || !Inside(outline, at + eng::Vec2{r, 0}) ||
+            !Inside(outline, at + eng::Vec2{0, r}) || !Inside(outline, at + eng::Vec2{0, -r}))
+            continue;
+        n.components.push_back({"ShapeRenderer", {{"sortingLayer", "Platform"}, {"sortingOrder", 1},
+                                                  {"color", Color(placed % 2 ? kPebbleDark : kPebbleLight)},
+                                                  {"shape", "circle"}, {"radius", r}, {"offset", {at.x, at.y}}}});
+        ++placed;
+    }
+}
+
 void BuildObstacle(BuildContext& ctx, const LevelPiece& p) {
     Node n;
     n.layer = kObstacleLayer;
     AddObstacleShape(n, p);
     if (p.shape == Shape::Rectangle && p.size.y > 2 * kGrassDepth) AddPlatformTexture(n, p.size);
+    else if (p.shape == Shape::Polygon) AddRockTexture(n, p.points);
+    else if (p.shape == Shape::Ellipse) AddRockTexture(n, EllipseOutline(p.size));
     AddNode(ctx, std::move(n), p);
 }
 
