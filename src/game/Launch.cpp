@@ -174,14 +174,12 @@ nlohmann::json LevelName(eng::Scene& scene) {
 }
 
 // The clips every sound source plays from; a broken or missing file leaves the game silent, not stopped.
-void LoadSoundBank(const std::string& dataDir) {
-    static eng::SoundBank bank;
+void LoadSoundBank(eng::Scene& scene, const std::string& dataDir) {
     try {
-        bank.Load(dataDir + "/sounds.json");
+        scene.sounds().Load(dataDir + "/sounds.json");
     } catch (const eng::DataError& e) {
         eng::log::Error(std::string("sound is off: ") + e.what());
     }
-    eng::AudioSource::SetBank(&bank);
 }
 
 }  // namespace
@@ -196,7 +194,7 @@ void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
     if (level && options.stroke == "hint" && level->HintPoints().empty())
         throw OptionError("--stroke hint: the level " + options.levelFile + " has no Hint to draw");
 
-    LoadSoundBank(dataDir);
+    LoadSoundBank(scene, dataDir);
     CreateGameScene(scene);
     eng::GameObject* host = scene.CreateObject("Launch");
     if (level) {

@@ -1,6 +1,7 @@
 #include "game/TrackingClass.h"
 
 #include "engine/platform/log.h"
+#include "engine/scene/scene.h"
 #include "game/manager/PlayerDataManager.h"
 
 namespace game {
@@ -29,13 +30,22 @@ void TrackingClass::LevelEndTracking(const std::string& status, const std::strin
            ModeParam()}});
 }
 
+const std::vector<TrackingClass::Event>& TrackingClass::Events() {
+    static const std::vector<Event> kNone;
+    eng::Scene* scene = eng::Scene::Current();
+    return scene ? scene->Local<SceneLog>().events : kNone;
+}
+
 void TrackingClass::Send(Event e) {
     std::string line = e.name;
     for (const auto& [k, v] : e.params) line += " " + k + "=" + v;
     eng::log::Info(line);
+    eng::Scene* scene = eng::Scene::Current();
+    if (!scene) return;
+    auto& events = scene->Local<SceneLog>().events;
     // Bees keep touching a dog after a loss; keep only the recent past.
-    if (events_.size() >= kKeptEvents) events_.erase(events_.begin());
-    events_.push_back(std::move(e));
+    if (events.size() >= kKeptEvents) events.erase(events.begin());
+    events.push_back(std::move(e));
 }
 
 }  // namespace game

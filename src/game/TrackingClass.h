@@ -7,6 +7,8 @@
 namespace game {
 
 // Analytics events. For now they go to the log and to an in-memory list that the report and tests read.
+// The list belongs to the running scene, so a new scene starts with none; with no scene running an
+// event only reaches the log.
 class TrackingClass {
 public:
     struct Event {
@@ -17,13 +19,15 @@ public:
     static void LevelStartTracking();
     static void LevelEndTracking(const std::string& status, const std::string& reason);
 
-    static const std::vector<Event>& Events() { return events_; }
-    static void ClearEvents() { events_.clear(); }
+    // The events sent in the running scene, oldest first.
+    static const std::vector<Event>& Events();
 
 private:
     static constexpr std::size_t kKeptEvents = 1000;
+    struct SceneLog {
+        std::vector<Event> events;
+    };
     static void Send(Event e);
-    static inline std::vector<Event> events_;
 };
 
 }  // namespace game

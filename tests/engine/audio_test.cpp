@@ -131,21 +131,16 @@ struct RecordingAudio : eng::AudioBackend {
 class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = eng::AudioSource::bank();
-        bank_.Add(Clip("beep", "sine", 440, 440, 0.5f));
-        bank_.Add(Clip("hum", "saw", 180, 180, 1.0f));
-        eng::AudioSource::SetBank(&bank_);
+        scene_.sounds().Add(Clip("beep", "sine", 440, 440, 0.5f));
+        scene_.sounds().Add(Clip("hum", "saw", 180, 180, 1.0f));
         source_ = scene_.CreateObject("speaker")->AddComponent<eng::AudioSource>();
         source_->clip = "beep";
         scene_.Frame();
     }
-    void TearDown() override { eng::AudioSource::SetBank(previous_); }
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(std::lround(s * 60.0)); ++i) scene_.Frame();
     }
 
-    const eng::SoundBank* previous_ = nullptr;
-    eng::SoundBank bank_;
     eng::Scene scene_;
     eng::AudioSource* source_ = nullptr;
 };

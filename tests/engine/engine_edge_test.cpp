@@ -256,20 +256,17 @@ TEST(Timers, WaitsOfFloatSecondsEndOnTheirFrame) {
 }
 
 TEST(Timers, AClipEndsOnTheFrameItsLengthIsReached) {
-    SoundBank bank;
+    Scene s;
     SoundClip c;
     c.name = "c";
     c.duration = 0.3f;
-    bank.Add(c);
-    AudioSource::SetBank(&bank);
-    Scene s;
+    s.sounds().Add(c);
     auto* a = s.CreateObject("o")->AddComponent<AudioSource>();
     a->clip = "c";
     a->Play();
     int frames = 0;
     while (a->isPlaying() && frames < 100) { s.Frame(); ++frames; }
     EXPECT_EQ(frames, 18);
-    AudioSource::SetBank(nullptr);
 }
 
 TEST(Timers, ParticlesEndOnTheirFrame) {

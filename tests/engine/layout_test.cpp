@@ -3,6 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
+#include "engine/drawing/render.h"
 #include "engine/interface/layout.h"
 #include "engine/interface/ui.h"
 #include "engine/scene/scene.h"
@@ -159,6 +162,47 @@ TEST(Layout, FadeGroupsMultiplyAndTogglesFlipBeforeTheirOperation) {
     EXPECT_FLOAT_EQ(s.W<eng::UIImage>("a")->ScreenCenter().x, 50);
     EXPECT_FLOAT_EQ(s.W<eng::UIImage>("c")->ScreenCenter().x, 170);
     EXPECT_FLOAT_EQ(s.W<eng::UIImage>("c")->ScreenCenter().y, 1280 - 50);
+}
+
+// Keeps the pictures drawn, for the nine-slice check; every picture reads as 90 x 60 pixels.
+struct PictureBackend : eng::RenderBackend {
+    std::vector<eng::ImageDraw> images;
+    void BeginFrame(eng::Color) override {}
+    void FillPolygon(const std::vector<Vec2>&, eng::Color) override {}
+    void FillCircle(Vec2, float, eng::Color) override {}
+    void Polyline(const std::vector<Vec2>&, float, eng::Color, eng::Color) override {}
+    void Text(const std::string&, Vec2, float, eng::Color, int) override {}
+    Vec2 ImageSize(const std::string&) override { return {90, 60}; }
+    void Image(const std::string&, const eng::ImageDraw& d) override { images.push_back(d); }
+    void EndFrame() override {}
+};
+
+// A nine-slice panel keeps its corners at their own size and stretches only the middle parts.
+TEST(Layout, NineSlicePanelsKeepTheirCorners) {
+    eng::Scene scene;
+    auto* panel = scene.CreateObject("panel")->AddComponent<eng::UIImage>();
+    panel->image = "/any/panel.png";
+    panel->position = {300, 200};
+    panel->size = {400, 300};
+    const float slice[4] = {10, 20, 30, 15};
+    std::copy(slice, slice + 4, panel->slice);
+    PictureBackend out;
+    panel->Draw(out);
+    ASSERT_EQ(out.images.size(), 9u);
+    const auto& topLeft = out.images[0];
+    EXPECT_FLOAT_EQ(topLeft.size.x, 10);
+    EXPECT_FLOAT_EQ(topLeft.size.y, 20);
+    EXPECT_FLOAT_EQ(topLeft.center.x, 100 + 5);
+    EXPECT_FLOAT_EQ(topLeft.center.y, 50 + 10);
+    const auto& middle = out.images[4];
+    EXPECT_FLOAT_EQ(middle.size.x, 400 - 40);
+    EXPECT_FLOAT_EQ(middle.size.y, 300 - 35);
+    EXPECT_FLOAT_EQ(middle.sourceOrigin.x, 10);
+    EXPECT_FLOAT_EQ(middle.sourceSize.x, 90 - 40);
+    const auto& bottomRight = out.images[8];
+    EXPECT_FLOAT_EQ(bottomRight.size.x, 30);
+    EXPECT_FLOAT_EQ(bottomRight.center.y, 350 - 7.5f);
+    EXPECT_FLOAT_EQ(bottomRight.sourceOrigin.y, 60 - 15);
 }
 
 }  // namespace

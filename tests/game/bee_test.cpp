@@ -74,11 +74,11 @@ TEST(Hive, ReleasesNothingOnceTheLevelHasEnded) {
         EXPECT_EQ(f.hive->beeList.size(), 2u) << (won ? "after a win" : "after a loss");
         if (!won) continue;
         // The first bee was chasing: it freezes in the air, silent. The second was still on its entry
-        // flight, which ends after the win and lets it move again.
+        // flight, which ends after the win without starting the chase.
         EXPECT_EQ(chaser->gameObject().GetComponent<eng::RigidBody>()->bodyType(), eng::BodyType::Static);
         EXPECT_EQ(chaser->gameObject().position(), frozenAt);
         EXPECT_FALSE(chaser->beeSound->isPlaying());
-        EXPECT_NE(BeeOf(f.hive->beeList[1])->state, EBeeState::HOLDING);
+        EXPECT_EQ(BeeOf(f.hive->beeList[1])->state, EBeeState::HOLDING);
     }
 }
 
@@ -216,4 +216,51 @@ TEST(Bee, DestroyedBeeStopsAtOnceAndIsGone0_7sLater) {
     EXPECT_TRUE(ref);
     f.Step();
     EXPECT_FALSE(ref);
+}
+
+namespace {
+
+enum class BeeMoment { Entering, Chasing, FrozenByWin, Dying };
+
+struct BumpCase {
+    const char* name;
+    BeeMoment moment;
+    bool pushed;
+};
+
+class BumpTest : public ::testing::TestWithParam<BumpCase> {};
+
+}  // namespace
+
+TEST_P(BumpTest, OnlyALiveChasingBeeIsPushedAbout) {
+    HiveLevel f(1);
+    f.level->StartLV();
+    BeeController* bee = BeeOf(f.hive->beeList[0]);
+    f.Step(GetParam().moment == BeeMoment::Entering ? 5 : 60);
+    if (GetParam().moment == BeeMoment::FrozenByWin) f.level->WinLV();
+    if (GetParam().moment == BeeMoment::Dying) bee->DestroyBee();
+    eng::GameObject* line = f.AddObstacle({3, 3}, {1, 0.3f}, "Line");
+    eng::Collision touch;
+    touch.other = line;
+    bee->OnContact(touch);
+    EXPECT_EQ(bee->state, GetParam().pushed ? EBeeState::PUSHING : EBeeState::HOLDING);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, BumpTest,
+                         ::testing::Values(BumpCase{"Entering", BeeMoment::Entering, false},
+                                           BumpCase{"Chasing", BeeMoment::Chasing, true},
+                                           BumpCase{"FrozenByWin", BeeMoment::FrozenByWin, false},
+                                           BumpCase{"Dying", BeeMoment::Dying, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Bee, ABeeStillEnteringWhenTheLevelIsWonStaysFrozen) {
+    HiveLevel f(1);
+    f.level->StartLV();
+    BeeController* bee = BeeOf(f.hive->beeList[0]);
+    f.Step(5);
+    ASSERT_EQ(bee->state, EBeeState::HOLDING) << "still on its entry flight";
+    f.level->WinLV();
+    f.Step(60);
+    EXPECT_EQ(bee->state, EBeeState::HOLDING);
+    EXPECT_EQ(bee->gameObject().GetComponent<eng::RigidBody>()->bodyType(), eng::BodyType::Static);
 }

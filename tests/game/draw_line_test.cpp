@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DrawLine, FinishedStrokeStartsPlayAndASecondOneIsRefused) {
     LevelFixture f;
-    game::LuoiCauMorRong::state = game::State::None;
+    EXPECT_EQ(game::LuoiCauMorRong::state, game::State::None);
     f.Step();
     f.Stroke(LevelFixture::Straight({-4, 6}, {4, 6}, 16));
     ASSERT_EQ(LiveLines(f).size(), 1u);
@@ -188,6 +188,53 @@ TEST(DrawLine, StrokeStopsAtAnObstacleAndResumesOnlyAroundIt) {
         }
     }
 }
+
+struct ThinWallCase {
+    Vec2 centre, size;
+    std::vector<Vec2> stroke;  // one point a frame, some of them a whole wall apart
+    std::size_t points;        // what the finished line keeps
+};
+
+class ThinWallTest : public ::testing::TestWithParam<ThinWallCase> {};
+
+TEST_P(ThinWallTest, AFastFingerNeverCarriesTheLineThroughAWall) {
+    LevelFixture f;
+    const ThinWallCase& c = GetParam();
+    f.AddObstacle(c.centre, c.size);
+    f.Step();
+    game::DrawLine& drawer = Drawer(f);
+    f.Down(c.stroke.front());
+    f.Step();
+    game::Line* line = drawer.currentLine.get();
+    ASSERT_NE(line, nullptr);
+    for (std::size_t i = 1; i < c.stroke.size(); ++i) {
+        f.Move(c.stroke[i]);
+        f.Step();
+    }
+    f.Up(c.stroke.back());
+    f.Step();
+    const auto& pts = line->Points();
+    EXPECT_EQ(pts.size(), c.points);
+    const Vec2 lo = c.centre - c.size / 2, hi = c.centre + c.size / 2;
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        EXPECT_FALSE(CrossesBox(pts[i - 1], pts[i], lo, hi)) << "segment " << i << " " << pts[i - 1].x << ","
+                                                             << pts[i - 1].y << " to " << pts[i].x << "," << pts[i].y;
+    EXPECT_EQ(f.level->lvState, ELevelState::PLAYING) << "the part drawn before the wall is a line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, ThinWallTest,
+    ::testing::Values(
+        // Straight across a post 0.1 wide; nothing beyond it is kept.
+        ThinWallCase{{0, 5}, {0.1f, 10}, {{-6, 5}, {-2, 5}, {2, 5}, {6, 5}}, 2},
+        // Down through a ledge 0.1 thick in one frame.
+        ThinWallCase{{0, 5}, {10, 0.1f}, {{-1, 9}, {0, 7}, {0.5f, 3}, {1, 1}}, 2},
+        // Held off by the post, then round its foot, resting a frame at each corner: the line goes on
+        // once the way back to its last point is clear.
+        ThinWallCase{{0, 5},
+                     {0.1f, 8},
+                     {{-6, 5}, {-2, 5}, {2, 5}, {-1, -2}, {-1, -2}, {1, -2}, {1, -2}, {2, 5}, {2, 5}},
+                     5}));
 
 struct SkinCase {
     int currentSkinLine;

@@ -29,8 +29,8 @@ std::string Shipped(const char* name) { return std::string(BARKWELL_SOURCE_DIR) 
 
 // A headless game started on a level file, with the end panel's button pressed like a finger would.
 struct ContinueRun {
-    explicit ContinueRun(const std::string& file) : game(Options(file)) {
-        game::TrackingClass::ClearEvents();  // the launch's own start is forgotten; only the reloads count
+    explicit ContinueRun(const std::string& file)
+        : game(Options(file)), launchEvents(game::TrackingClass::Events().size()) {
         game.Step(3);
     }
     static app::HeadlessOptions Options(const std::string& file) {
@@ -61,12 +61,15 @@ struct ContinueRun {
             return std::find(e.params.begin(), e.params.end(), std::make_pair(std::string(key), value)) !=
                    e.params.end();
         };
+        // The launch's own start is left out; only the reloads count.
+        const auto& events = game::TrackingClass::Events();
         int n = 0;
-        for (const auto& e : game::TrackingClass::Events())
-            if (has(e, "tracking_type", "readyLoading") && has(e, "tracking_lv_current", std::to_string(lv))) ++n;
+        for (std::size_t i = launchEvents; i < events.size(); ++i)
+            if (const auto& e = events[i]; has(e, "tracking_type", "readyLoading") && has(e, "tracking_lv_current", std::to_string(lv))) ++n;
         return n;
     }
     app::HeadlessGame game;
+    std::size_t launchEvents;
 };
 
 // Every live line the drawer still knows.

@@ -22,12 +22,7 @@ namespace testing_game {
 
 inline void RegisterOnce() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        game::RegisterGameComponents(eng::ComponentRegistry::Global());
-        static eng::SoundBank bank;
-        bank.Load(std::string(BARKWELL_DATA_DIR) + "/sounds.json");
-        eng::AudioSource::SetBank(&bank);
-    });
+    std::call_once(once, [] { game::RegisterGameComponents(eng::ComponentRegistry::Global()); });
 }
 
 struct LevelFixture {
@@ -37,8 +32,8 @@ struct LevelFixture {
 
     explicit LevelFixture(std::uint64_t seed = 7) {
         RegisterOnce();
-        game::TrackingClass::ClearEvents();
         scene.random().Seed(seed);
+        scene.sounds().Load(std::string(BARKWELL_DATA_DIR) + "/sounds.json");
         game::CreateGameScene(scene);
         levelObj = scene.CreateObject("Level");
         level = levelObj->AddComponent<game::LevelController>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/drawing/puppet.h"
+#include "game/controller/BeeController.h"
 #include "game/controller/DobboAnimController.h"
 #include "game/controller/ObjProtectedController.h"
 #include "game/ui/UIBattleController.h"
@@ -97,9 +98,11 @@ INSTANTIATE_TEST_SUITE_P(Bands, StarBandTest,
                                            BandCase{300, 60, 3, true, true},       // exactly 240 left
                                            BandCase{300, 60.5f, 2, false, true},   // just under 240
                                            BandCase{300, 140, 2, false, true},     // exactly 160
-                                           BandCase{300, 140.5f, 1, true, false},  // just under 160
-                                           BandCase{400, 100, 1, true, false},     // exactly 300 left
-                                           BandCase{300, 500, 1, true, false}));   // over budget
+                                           BandCase{300, 140.5f, 1, false, false}, // just under 160
+                                           BandCase{400, 100, 3, true, true},      // exactly 300 left
+                                           BandCase{500, 0.5f, 3, true, true},     // far more than 300 left
+                                           BandCase{500, 260.5f, 2, false, true},  // just under 240 left of a big budget
+                                           BandCase{300, 500, 1, false, false}));  // over budget
 
 TEST(LevelFlow, StarsFallThroughTheBandsAsALongStrokeIsDrawn) {
     LevelFixture f;
@@ -134,6 +137,18 @@ TEST(LevelFlow, AfterAWinTheDogsStayFrozenWhateverTheBeesDo) {
     EXPECT_EQ(dog->GetComponent<eng::RigidBody>()->bodyType(), eng::BodyType::Static);
     EXPECT_EQ(f.ui().popupLoseCount, 0);
     EXPECT_EQ(f.level->lvState, ELevelState::FINISH);
+    // Bees that were still arriving stay frozen too: the won dog keeps its pose and no loss is reported.
+    EXPECT_EQ(PoseOf(dog), "happy");
+    EXPECT_EQ(f.CountEvents("lose", "bee_hit"), 0);
+    EXPECT_EQ(f.CountEvents("win", "win_by_play"), 1);
+    for (auto& bee : f.level->listTargetSpawbBee[0]->GetComponent<game::SpawnBeeController>()->beeList)
+        EXPECT_EQ(bee->GetComponent<game::BeeController>()->state, game::EBeeState::HOLDING);
+    // Nor can anything kill a dog of a won level.
+    dog->GetComponent<game::ObjProtectedController>()->DestroyDobbo();
+    f.Step(60);
+    EXPECT_TRUE(dog->FindChild("dobboprite")->activeSelf());
+    EXPECT_EQ(f.CountEvents("lose", "drop"), 0);
+    EXPECT_EQ(f.ui().popupLoseCount, 0);
 }
 
 TEST(LevelFlow, WinStoresTheStarsAndFreezesTheDogs) {
@@ -201,7 +216,8 @@ TEST(LevelFlow, BeeHitLosesAtOnceAndAsksForTheLosePopupOnce1_5sLater) {
     f.Step();
     EXPECT_EQ(f.ui().popupLoseCount, 1);
     f.Step(5 * 60);
-    EXPECT_GT(f.CountEvents("lose", "bee_hit"), 1) << "want a second hit to show it is ignored";
+    EXPECT_EQ(f.CountEvents("lose", "bee_hit"), 1) << "bees touching the dog after the loss report nothing";
+    EXPECT_EQ(PoseOf(f.dog), "lose");
     EXPECT_EQ(f.ui().popupLoseCount, 1);
     EXPECT_EQ(f.ui().popupWinCount, 0) << "the countdown must not win a lost level";
 }
@@ -216,6 +232,11 @@ TEST(LevelFlow, ASkipPaidForBeforeTheLosePopupTurnsTheLossIntoAWin) {
     EXPECT_TRUE(f.ui().lastWinUseAds);
     EXPECT_EQ(game::PlayerDataManager::Instance->GetScoreLevel(1, game::ETypeLevel::NORMAL), 3);
     EXPECT_EQ(f.CountEvents("win", "win_by_ads"), 1);
+    f.Step(3 * 60);
+    EXPECT_EQ(f.ui().popupLoseCount, 0) << "the loss waiting for its popup gave way to the win";
+    EXPECT_EQ(f.ui().popupWinCount, 1);
+    f.level->WinByAds();
+    EXPECT_EQ(f.ui().popupWinCount, 1) << "a won level stays won once";
 }
 
 TEST(LevelFlow, DestroyedDogIsGoneAfter0_7sAndTheLosePopupComes1_5sAfterTheCall) {
@@ -229,7 +250,7 @@ TEST(LevelFlow, DestroyedDogIsGoneAfter0_7sAndTheLosePopupComes1_5sAfterTheCall)
     EXPECT_FALSE(f.dog->FindChild("dobboprite")->activeSelf());
     EXPECT_TRUE(f.dog->FindChild("FxDeath")->activeSelf());
     EXPECT_EQ(dog->dobboRigidbody->bodyType(), eng::BodyType::Static);
-    EXPECT_EQ(f.CountEvents("lose", "drop"), 2);
+    EXPECT_EQ(f.CountEvents("lose", "drop"), 1) << "once dead is once";
     eng::Ref<eng::GameObject> ref = f.dog->ref();
     f.Step(41);
     EXPECT_TRUE(ref);

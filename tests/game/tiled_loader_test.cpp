@@ -213,6 +213,19 @@ TEST_F(TiledLoader, RefusesBrokenMapsNamingFileObjectAndField) {
         {"second hint", [&](json& m) { json h = objects(m)[3]; h["id"] = 9; objects(m).push_back(h); },
          "object 9 (Hint): field 'type'"},
         {"no dog", [&](json& m) { objects(m).erase(0); }, "Dobbo"},
+        // Values of the right kind but outside what a level can play.
+        {"ellipse flag not a flag", [&](json& m) { obstacles(m)[2]["ellipse"] = "yes"; }, "object 7 (CantDrawOver): field 'ellipse'"},
+        {"id beyond an int", [&](json& m) { objects(m)[0]["id"] = 4294967297.0; }, "field 'id'"},
+        {"position far off the map", [&](json& m) { objects(m)[0]["y"] = 1e6; }, "object 1 (Dobbo): field 'y'"},
+        {"wild rotation", [&](json& m) { obstacles(m)[1]["rotation"] = 1e30; }, "object 6 (CantDrawOver): field 'rotation'"},
+        {"polygon point far out", [&](json& m) { obstacles(m)[3]["polygon"][1]["x"] = 1e9; },
+         "object 8 (CantDrawOver): field 'polygon'"},
+        {"number beyond a float", [&](json& m) { obstacles(m)[0]["width"] = 1e300; }, "object 5 (CantDrawOver): field 'width'"},
+        {"huge countdown", [](json& m) { m["properties"][0] = Prop("timeToEndLv", "float", 1e7); }, "map: field 'timeToEndLv'"},
+        {"no ink budget", [](json& m) { m["properties"].push_back(Prop("maxLenghtLine", "float", 0)); },
+         "map: field 'maxLenghtLine'"},
+        {"negative coins", [](json& m) { m["properties"][1] = Prop("coinTakePerScore", "int", -5); },
+         "map: field 'coinTakePerScore'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -36,7 +36,6 @@ b2BodyType ToB2(BodyType t) {
     return b2_dynamicBody;
 }
 
-b2Body* AsBody(void* p) { return static_cast<b2Body*>(p); }
 BodyLink* LinkOf(b2Body& b) { return reinterpret_cast<BodyLink*>(b.GetUserData().pointer); }
 Collider* ColliderOf(b2Fixture& f) { return reinterpret_cast<Collider*>(f.GetUserData().pointer); }
 
@@ -433,7 +432,7 @@ void RigidBody::EnsureBody() {
 
 void RigidBody::DestroyBody() {
     if (!body_) return;
-    b2Body* b = AsBody(body_);
+    b2Body* b = body_;
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
         if (Collider* c = ColliderOf(*f)) c->fixtures_.clear();
     b->GetWorld()->DestroyBody(b);
@@ -442,7 +441,7 @@ void RigidBody::DestroyBody() {
 
 void RigidBody::UpdateEnabled() {
     if (!body_) return;
-    b2Body* b = AsBody(body_);
+    b2Body* b = body_;
     bool on = enabled() && gameObject().activeInHierarchy();
     if (b->IsEnabled() == on) return;
     b->SetEnabled(on);
@@ -450,7 +449,7 @@ void RigidBody::UpdateEnabled() {
 }
 
 void RigidBody::ApplyMass() {
-    b2Body* b = AsBody(body_);
+    b2Body* b = body_;
     if (!b || mass_ <= 0.0f || b->GetType() != b2_dynamicBody) return;
     b->ResetMassData();
     b2MassData md;
@@ -472,79 +471,79 @@ void RigidBody::OnHierarchyActiveChanged(bool) { UpdateEnabled(); }
 
 void RigidBody::SetBodyType(BodyType t) {
     type_ = t;
-    if (!body_ || AsBody(body_)->GetType() == ToB2(t)) return;
-    AsBody(body_)->SetType(ToB2(t));
+    if (!body_ || body_->GetType() == ToB2(t)) return;
+    body_->SetType(ToB2(t));
     ApplyMass();
 }
 
 void RigidBody::SetGravityScale(float s) {
     if (!std::isfinite(s)) return;
     gravityScale_ = s;
-    if (body_) AsBody(body_)->SetGravityScale(s);
+    if (body_) body_->SetGravityScale(s);
 }
 
 void RigidBody::SetLinearDamping(float d) {
     linearDamping_ = NonNegative(d);
-    if (body_) AsBody(body_)->SetLinearDamping(linearDamping_);
+    if (body_) body_->SetLinearDamping(linearDamping_);
 }
 
 void RigidBody::SetAngularDamping(float d) {
     angularDamping_ = NonNegative(d);
-    if (body_) AsBody(body_)->SetAngularDamping(angularDamping_);
+    if (body_) body_->SetAngularDamping(angularDamping_);
 }
 
 void RigidBody::SetFixedRotation(bool f) {
     fixedRotation_ = f;
-    if (body_) AsBody(body_)->SetFixedRotation(f);
+    if (body_) body_->SetFixedRotation(f);
 }
 
 void RigidBody::SetBullet(bool b) {
     bullet_ = b;
-    if (body_) AsBody(body_)->SetBullet(b);
+    if (body_) body_->SetBullet(b);
 }
 
 void RigidBody::SetMass(float kg) {
     mass_ = std::max(0.0f, kg);
     if (!body_) return;
-    if (mass_ > 0.0f) ApplyMass(); else AsBody(body_)->ResetMassData();
+    if (mass_ > 0.0f) ApplyMass(); else body_->ResetMassData();
 }
 
-Vec2 RigidBody::velocity() const { return body_ ? FromB2(AsBody(body_)->GetLinearVelocity()) : Vec2{}; }
+Vec2 RigidBody::velocity() const { return body_ ? FromB2(body_->GetLinearVelocity()) : Vec2{}; }
 
 void RigidBody::SetVelocity(Vec2 v) {
     if (!Finite(v)) return;
     EnsureBody();
-    AsBody(body_)->SetLinearVelocity(ToB2(v));
+    body_->SetLinearVelocity(ToB2(v));
 }
 
-float RigidBody::angularVelocity() const { return body_ ? AsBody(body_)->GetAngularVelocity() * kRadToDeg : 0.0f; }
+float RigidBody::angularVelocity() const { return body_ ? body_->GetAngularVelocity() * kRadToDeg : 0.0f; }
 
 void RigidBody::SetAngularVelocity(float degPerSec) {
     if (!std::isfinite(degPerSec)) return;
     EnsureBody();
-    AsBody(body_)->SetAngularVelocity(degPerSec * kDegToRad);
+    body_->SetAngularVelocity(degPerSec * kDegToRad);
 }
 
-float RigidBody::mass() const { return body_ ? AsBody(body_)->GetMass() : 0.0f; }
+float RigidBody::mass() const { return body_ ? body_->GetMass() : 0.0f; }
 
 // Box2D clears applied forces after every step, so this lasts exactly through the next one.
 void RigidBody::AddForce(Vec2 force) {
     if (!Finite(force)) return;
     EnsureBody();
-    AsBody(body_)->ApplyForceToCenter(ToB2(force), true);
+    body_->ApplyForceToCenter(ToB2(force), true);
 }
 
 void RigidBody::AddImpulse(Vec2 impulse) {
     if (!Finite(impulse)) return;
     EnsureBody();
-    AsBody(body_)->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+    body_->ApplyLinearImpulseToCenter(ToB2(impulse), true);
 }
 
 void RigidBody::MoveTo(Vec2 pos, float deg) {
     gameObject().SetPosition(pos);
     gameObject().SetRotation(deg);
     EnsureBody();
-    PushPose(*AsBody(body_), link_);
+    PushPose(*body_, link_);
 }
 
 void RigidBody::RebuildShapes() {
@@ -602,12 +601,12 @@ void Collider::OnHierarchyActiveChanged(bool active) {
         DestroyFixtures();
     }
     if (!staticBody_) return;
-    b2Body* b = AsBody(staticBody_);
+    b2Body* b = staticBody_;
     b->SetEnabled(active);
     if (active) PushPose(*b, ownLink_);
 }
 
-void* Collider::OwnBody() {
+b2Body* Collider::OwnBody() {
     if (staticBody_) return staticBody_;
     b2BodyDef def;
     def.type = b2_staticBody;
@@ -620,15 +619,14 @@ void* Collider::OwnBody() {
 
 void Collider::DestroyOwnBody() {
     if (!staticBody_) return;
-    b2Body* b = AsBody(staticBody_);
+    b2Body* b = staticBody_;
     b->GetWorld()->DestroyBody(b);
     staticBody_ = nullptr;
     fixtures_.clear();
 }
 
 void Collider::DestroyFixtures() {
-    for (void* p : fixtures_) {
-        auto* f = static_cast<b2Fixture*>(p);
+    for (b2Fixture* f : fixtures_) {
         f->GetBody()->DestroyFixture(f);
     }
     fixtures_.clear();
@@ -636,7 +634,7 @@ void Collider::DestroyFixtures() {
 
 namespace {
 
-void AddFixture(b2Body& body, const b2Shape& shape, const Collider& c, std::vector<void*>& out) {
+void AddFixture(b2Body& body, const b2Shape& shape, const Collider& c, std::vector<b2Fixture*>& out) {
     b2FixtureDef def;
     def.shape = &shape;
     def.density = NonNegative(c.density);
@@ -647,7 +645,7 @@ void AddFixture(b2Body& body, const b2Shape& shape, const Collider& c, std::vect
     out.push_back(body.CreateFixture(&def));
 }
 
-void AddPiece(b2Body& body, const Collider::Piece& piece, const Collider& c, std::vector<void*>& out) {
+void AddPiece(b2Body& body, const Collider::Piece& piece, const Collider& c, std::vector<b2Fixture*>& out) {
     using Kind = Collider::Piece::Kind;
     if (piece.kind == Kind::Circle) {
         if (!(piece.radius > 0.0f) || !std::isfinite(piece.radius) || !Finite(piece.center)) return;
@@ -681,7 +679,7 @@ void Collider::Build() {
     if (rb) rb->EnsureBody();
     DestroyFixtures();  // making the body may already have built this collider
     if (rb) DestroyOwnBody();
-    b2Body* body = AsBody(rb ? rb->body_ : OwnBody());
+    b2Body* body = rb ? rb->body_ : OwnBody();
     for (const Piece& p : Pieces()) AddPiece(*body, p, *this, fixtures_);
     if (rb) rb->ApplyMass();
 }

@@ -8,6 +8,10 @@
 #include "engine/platform/math.h"
 #include "engine/scene/object.h"
 
+// The physics engine's own types, known here only by name.
+class b2Body;
+class b2Fixture;
+
 namespace eng {
 
 class RigidBody;
@@ -143,7 +147,7 @@ public:
 
     // Rebuilds the fixtures of every collider on the object (after a shape change).
     void RebuildShapes();
-    void* box2dBody() const { return body_; }
+    b2Body* box2dBody() const { return body_; }
 
 private:
     friend class PhysicsWorld;
@@ -156,7 +160,7 @@ private:
     float gravityScale_ = 1.0f, linearDamping_ = 0.0f, angularDamping_ = 0.05f;
     bool fixedRotation_ = false, bullet_ = false;
     float mass_ = 0.0f;
-    void* body_ = nullptr;  // b2Body*
+    b2Body* body_ = nullptr;
     BodyLink link_;
 };
 
@@ -189,7 +193,7 @@ public:
     };
     virtual std::vector<Piece> Pieces() const = 0;
 
-    std::vector<void*>& fixtures() { return fixtures_; }  // b2Fixture*
+    const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
 
 protected:
     // Fields shared by every shape: "offset", "isTrigger", "density", "friction", "restitution".
@@ -201,9 +205,9 @@ private:
     void Build();
     void DestroyFixtures();
     void DestroyOwnBody();
-    void* OwnBody();
-    std::vector<void*> fixtures_;
-    void* staticBody_ = nullptr;  // a body of its own when the object has no RigidBody
+    b2Body* OwnBody();
+    std::vector<b2Fixture*> fixtures_;
+    b2Body* staticBody_ = nullptr;  // a body of its own when the object has no RigidBody
     BodyLink ownLink_;
     bool live_ = false;           // enabled and built; fixtures follow the shape from now on
 };

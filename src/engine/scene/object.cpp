@@ -97,8 +97,7 @@ GameObject* GameObject::FindChild(const std::string& childName) const {
     return nullptr;
 }
 
-namespace { unsigned gPoseCounter = 0; }
-void GameObject::MarkPoseChanged() { poseVersion_ = ++gPoseCounter; }
+void GameObject::MarkPoseChanged() { poseVersion_ = scene_->NextPoseVersion(); }
 
 unsigned GameObject::poseVersion() const {
     unsigned v = 0;

@@ -57,7 +57,8 @@ public:
         return Ref<T>(std::weak_ptr<T>(std::static_pointer_cast<T>(shared_from_this())));
     }
 
-    // A timed routine run by this component's object.
+    // A timed routine run by this component's object: write other->StartRoutine(other->CRWork()) to run
+    // another component's routine on that component's object.
     RoutineHandle StartRoutine(Routine r);
 
     // Field values from a template file; throws DataError naming the field when one is mistyped.

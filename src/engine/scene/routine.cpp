@@ -8,6 +8,7 @@ namespace eng {
 
 void Routine::promise_type::unhandled_exception() {
     // A routine that throws is stopped; the game goes on.
+    failed = true;
     try {
         std::rethrow_exception(std::current_exception());
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/template.h"
+#include "engine/sound/audio.h"
 #include "engine/scene/tween.h"
 #include "engine/interface/ui.h"
 
@@ -25,16 +26,65 @@ void Guarded(Component& c, const char* hook, Fn fn) {
 }
 
 constexpr double kMaxFrameDelta = 0.25;  // a stalled window must not make physics catch up for seconds
+
+// Scenes alive, oldest first, and the one stepping now; both empty once the last scene is gone.
+std::vector<Scene*> gAliveScenes;
+Scene* gSteppingScene = nullptr;
+
+// Makes a scene the current one for a scope (its frame, its teardown).
+class CurrentScope {
+public:
+    explicit CurrentScope(Scene* s) : previous_(gSteppingScene) { gSteppingScene = s; }
+    ~CurrentScope() {
+        bool alive = std::find(gAliveScenes.begin(), gAliveScenes.end(), previous_) != gAliveScenes.end();
+        gSteppingScene = alive ? previous_ : nullptr;
+    }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    Scene* previous_;
+};
 }  // namespace
+
+Scene* Scene::Current() {
+    if (gSteppingScene) return gSteppingScene;
+    return gAliveScenes.empty() ? nullptr : gAliveScenes.back();
+}
+
+Component* Scene::FindInstance(std::type_index type) const {
+    auto it = instances_.find(type);
+    if (it == instances_.end()) return nullptr;
+    Component* c = it->second.lock().get();
+    return c && !c->gameObject().isDestroying() ? c : nullptr;
+}
+
+bool Scene::RegisterInstance(std::type_index type, Component& c) {
+    Component* held = FindInstance(type);
+    if (held && held != &c) return false;
+    instances_[type] = c.weak_from_this();
+    return true;
+}
 
 Scene::Scene()
     : physics_(std::make_unique<PhysicsWorld>(*this)),
       tweens_(std::make_unique<Tweens>(time_)),
       camera_(std::make_unique<Camera>()),
       ui_(std::make_unique<UISystem>(*this)),
-      templates_(std::make_unique<TemplateLibrary>()) {}
+      templates_(std::make_unique<TemplateLibrary>()),
+      sounds_(std::make_unique<SoundBank>()) {
+    gAliveScenes.push_back(this);
+}
 
-Scene::~Scene() { DestroyImmediateAll(); }
+Scene::~Scene() {
+    {
+        CurrentScope scope(this);  // OnDestroy hooks still reach this scene's singletons and state
+        tearingDown_ = true;
+        DestroyImmediateAll();
+    }
+    std::erase(gAliveScenes, this);
+    if (gSteppingScene == this) gSteppingScene = nullptr;
+}
 
 GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
     auto o = std::make_shared<GameObject>(*this, name);
@@ -142,6 +192,7 @@ void Scene::SetPaused(bool paused) {
 }
 
 void Scene::Frame(double realDt) {
+    CurrentScope scope(this);
     double gameDt = time_.paused ? 0.0 : std::min(realDt, kMaxFrameDelta);
     time_.realDeltaTime = realDt;
     time_.realtime += realDt;
@@ -217,12 +268,12 @@ RoutineHandle Scene::StartRoutine(GameObject& owner, Routine r) {
         h.destroy();
         return {};
     }
-    auto running = std::make_shared<bool>(true);
-    routines_.push_back({&owner, owner.weak_from_this(), h, running});
-    RoutineHandle handle(running);
+    auto state = std::make_shared<RoutineState>(RoutineState::Running);
+    routines_.push_back({&owner, owner.weak_from_this(), h, state});
+    RoutineHandle handle(state);
     // Runs at once up to its first wait, like any call.
     RunningRoutine copy = routines_.back();
-    if (!Resume(copy)) *running = false;
+    Resume(copy);
     return handle;
 }
 
@@ -232,6 +283,7 @@ bool Scene::WaitOver(RoutineWait& w) const {
         case RoutineWait::Kind::GameSeconds: return time_.time + kTimeEpsilon >= w.until;
         case RoutineWait::Kind::RealSeconds: return time_.realtime + kTimeEpsilon >= w.until;
         case RoutineWait::Kind::Until: return !w.condition || w.condition();
+        case RoutineWait::Kind::Routine: return !w.routine || *w.routine != RoutineState::Running;
     }
     return true;
 }
@@ -239,13 +291,18 @@ bool Scene::WaitOver(RoutineWait& w) const {
 // Resumes once; arms the next wait against this frame's clocks. False when the routine has ended.
 bool Scene::Resume(RunningRoutine& r) {
     r.handle.resume();
-    if (r.handle.done()) return false;
+    if (r.handle.done()) {
+        // Stopped from inside its own last step still reads as stopped.
+        if (r.running()) *r.state = r.handle.promise().failed ? RoutineState::Stopped : RoutineState::Finished;
+        return false;
+    }
     RoutineWait& w = r.handle.promise().wait;
     switch (w.kind) {
         case RoutineWait::Kind::NextFrame: w.until = static_cast<double>(time_.frameCount); break;
         case RoutineWait::Kind::GameSeconds: w.until = time_.time + w.seconds; break;
         case RoutineWait::Kind::RealSeconds: w.until = time_.realtime + w.seconds; break;
-        case RoutineWait::Kind::Until: break;
+        case RoutineWait::Kind::Until:
+        case RoutineWait::Kind::Routine: break;
     }
     w.armed = true;
     return true;
@@ -254,7 +311,7 @@ bool Scene::Resume(RunningRoutine& r) {
 // Frees the frames of routines that finished or were stopped; never called while one is running.
 void Scene::SweepStoppedRoutines() {
     std::erase_if(routines_, [](RunningRoutine& r) {
-        if (*r.running) return false;
+        if (r.running()) return false;
         r.handle.destroy();
         return true;
     });
@@ -262,19 +319,37 @@ void Scene::SweepStoppedRoutines() {
 
 void Scene::StopRoutinesOf(const GameObject& owner) {
     for (auto& r : routines_)
-        if (r.owner == &owner) *r.running = false;
+        if (r.owner == &owner && r.running()) *r.state = RoutineState::Stopped;
 }
 
 void Scene::RunRoutines() {
-    // Routines started while this runs are appended; they already ran up to their first wait.
-    std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        RunningRoutine r = routines_[i];
-        if (!*r.running) continue;
-        auto owner = r.alive.lock();
-        if (!owner || owner->destroying_ || !owner->activeInHierarchy()) { *r.running = false; continue; }
-        if (!WaitOver(r.handle.promise().wait)) continue;
-        if (!Resume(r)) *r.running = false;
+    // The first pass steps every routine whose wait is over. A routine that ends in it lets the
+    // ones awaiting it go on in this same frame, so later passes resume only those, until none is left;
+    // a chain of awaits is finite, the bound only guards against a runaway.
+    constexpr int kMaxPasses = 64;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        bool awaitersLeft = false, resumedAny = false;
+        // Routines started while this runs are appended; they already ran up to their first wait.
+        std::size_t n = routines_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            RunningRoutine r = routines_[i];
+            if (!r.running()) continue;
+            auto owner = r.alive.lock();
+            if (!owner || owner->destroying_ || !owner->activeInHierarchy()) {
+                *r.state = RoutineState::Stopped;
+                continue;
+            }
+            RoutineWait& w = r.handle.promise().wait;
+            bool awaiting = w.kind == RoutineWait::Kind::Routine;
+            if (pass > 0 && !awaiting) continue;
+            if (!WaitOver(w)) {
+                awaitersLeft = awaitersLeft || awaiting;
+                continue;
+            }
+            resumedAny = true;
+            Resume(r);
+        }
+        if (!awaitersLeft || (pass > 0 && !resumedAny)) break;
     }
     SweepStoppedRoutines();
 }
@@ -327,12 +402,19 @@ void Scene::RunDestruction() {
 }
 
 void Scene::DestroyImmediateAll() {
+    bool wasTearingDown = tearingDown_;
+    tearingDown_ = true;
     for (auto& o : objects_)
         if (!o->parent_) o->Destroy();
     RunDestruction();
-    for (auto& r : routines_) r.handle.destroy();
+    for (auto& r : routines_) {
+        if (r.running()) *r.state = RoutineState::Stopped;
+        r.handle.destroy();
+    }
     routines_.clear();
     objects_.clear();
+    instances_.clear();
+    tearingDown_ = wasTearingDown;
 }
 
 void Scene::Draw() {

@@ -2,6 +2,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/input.h"
@@ -16,6 +18,7 @@ class Tweens;
 class Camera;
 class RenderBackend;
 class AudioBackend;
+class SoundBank;
 class UISystem;
 class Template;
 struct TemplateNode;
@@ -48,6 +51,27 @@ public:
     GameObject* Instantiate(const Template& t, GameObject* parent = nullptr);
     void Destroy(GameObject* obj) { if (obj) obj->Destroy(); }
     void DestroyImmediateAll();  // tears the whole scene down (OnDestroy included)
+    // True while the scene is being torn down: nothing may make new objects then.
+    bool tearingDown() const { return tearingDown_; }
+
+    // The scene that is running: the one whose frame is being stepped, else the newest one alive;
+    // null when there is none. Static singleton access reads its instances through it.
+    static Scene* Current();
+
+    // One registered component per type, as singletons need: the first live one wins and the
+    // slot empties once its object is being destroyed; it all goes with the scene.
+    Component* FindInstance(std::type_index type) const;
+    // False (and nothing changes) when another live component already holds the slot.
+    bool RegisterInstance(std::type_index type, Component& c);
+
+    // State of this scene that belongs to no object (an event log, say): made on first use,
+    // kept until the scene itself is gone, so it outlives every object's OnDestroy.
+    template <class T>
+    T& Local() {
+        auto& slot = locals_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
 
     // Lookups over live, active objects (exact names and tags).
     GameObject* Find(const std::string& name) const;
@@ -98,6 +122,8 @@ public:
     Network* network() const { return network_; }
     void SetAudioBackend(AudioBackend* a) { audio_ = a; }
     AudioBackend* audioBackend() const { return audio_; }
+    // The clips this scene's sound sources play, by name.
+    SoundBank& sounds() { return *sounds_; }
 
     // Routines (used by GameObject::StartRoutine).
     RoutineHandle StartRoutine(GameObject& owner, Routine r);
@@ -108,13 +134,15 @@ public:
     void RegisterComponent(Component& c);
     void CreateComponent(Component& c);
     void QueueDestroy(GameObject& o);
+    unsigned NextPoseVersion() { return ++poseCounter_; }
 
 private:
     struct RunningRoutine {
         GameObject* owner;
         std::weak_ptr<GameObject> alive;
         Routine::Handle handle;
-        std::shared_ptr<bool> running;
+        std::shared_ptr<RoutineState> state;
+        bool running() const { return *state == RoutineState::Running; }
     };
     bool Resume(RunningRoutine& r);  // false when finished
     bool WaitOver(RoutineWait& w) const;
@@ -129,8 +157,13 @@ private:
 
     void BuildNode(const TemplateNode& node, GameObject* parent, std::vector<Component*>& made);
 
+    // Declared first so it is destroyed last, after every object.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
+    std::unordered_map<std::type_index, std::weak_ptr<Component>> instances_;
     Time time_;
     bool quitRequested_ = false;
+    bool tearingDown_ = false;
+    unsigned poseCounter_ = 0;
     int building_ = 0;  // > 0 while a template tree is being made; creation waits for the whole tree
     double fixedAccumulator_ = 0.0;
     Input input_;
@@ -144,6 +177,7 @@ private:
     std::unique_ptr<Camera> camera_;
     std::unique_ptr<UISystem> ui_;
     std::unique_ptr<TemplateLibrary> templates_;
+    std::unique_ptr<SoundBank> sounds_;
     RenderBackend* render_ = nullptr;
     AudioBackend* audio_ = nullptr;
     Clock* clock_ = nullptr;

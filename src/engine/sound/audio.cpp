@@ -151,10 +151,10 @@ double AudioSource::Now() const { return scene().time().time; }
 void AudioSource::Play() {
     StopVoice();
     playing_ = false;
-    const SoundClip* c = bank_ ? bank_->Find(clip) : nullptr;
+    SoundBank& bank = scene().sounds();
+    const SoundClip* c = bank.Find(clip);
     if (!c) {
-        static std::set<std::string> warned;  // one line per missing clip, not one per bee
-        if (warned.insert(clip).second) log::Warning("sound clip \"" + clip + "\" is not in the sound bank");
+        if (bank.FirstMiss(clip)) log::Warning("sound clip \"" + clip + "\" is not in the sound bank");
         return;
     }
     playing_ = true;
@@ -205,7 +205,7 @@ void AudioSource::OnUpdate() {
     if (volume != voiceVolume_) SetVolume(volume);
     // Callers may set the loop flag right after Play; the voice is restarted with it.
     if (loop != voiceLoop_)
-        if (const SoundClip* c = bank_ ? bank_->Find(clip) : nullptr) {
+        if (const SoundClip* c = scene().sounds().Find(clip)) {
             StopVoice();
             StartVoice(*c);
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,12 @@ public:
     void Add(SoundClip c) { clips_[c.name] = std::move(c); }
     const SoundClip* Find(const std::string& name) const;
     const std::map<std::string, SoundClip>& clips() const { return clips_; }
+    // True the first time a missing name is asked about: one warning per clip, not one per bee.
+    bool FirstMiss(const std::string& name) { return missed_.insert(name).second; }
 
 private:
     std::map<std::string, SoundClip> clips_;
+    std::set<std::string> missed_;
 };
 
 // Plays clips; the SDL_mixer back end makes sound, headless runs have none.
@@ -48,7 +52,7 @@ public:
     virtual void SetVolume(int voice, float volume) = 0;
 };
 
-// One sound source on an object: play, stop, volume, loop, is-playing.
+// One sound source on an object: play, stop, volume, loop, is-playing. It plays from its scene's bank.
 // Whether it plays is kept here in game time, so it reads the same with or without a back end.
 class AudioSource : public Component {
 public:
@@ -68,14 +72,10 @@ public:
     void OnDisable() override { Stop(); }
     void OnDestroy() override { Stop(); }
 
-    static void SetBank(const SoundBank* bank) { bank_ = bank; }
-    static const SoundBank* bank() { return bank_; }
-
 private:
     double Now() const;
     void StartVoice(const SoundClip& c);
     void StopVoice();
-    static inline const SoundBank* bank_ = nullptr;
     bool playing_ = false;
     double endsAt_ = 0.0;
     int voice_ = -1;

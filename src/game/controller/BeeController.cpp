@@ -106,7 +106,9 @@ void BeeController::BackOff() {
     eng::Vec2 d = gameObject().position() - posDobbo;
     float length = d.Length();
     eng::Vec2 step{BackOffComponent(d.x, length), BackOffComponent(d.y, length)};
-    scene().tweens().MoveBy(gameObject(), step, 0.15f)->OnComplete([this] { SetStateBee(EBeeState::MOVING); });
+    scene().tweens().MoveBy(gameObject(), step, 0.15f)->OnComplete([this] {
+        if (!stopped_) SetStateBee(EBeeState::MOVING);
+    });
 }
 
 void BeeController::SetAngleRotateBee(eng::Vec2) {
@@ -167,21 +169,33 @@ void BeeController::OnFixedUpdate() {
 
 void BeeController::OnContact(const eng::Collision& c) {
     if (!c.other) return;
-    if (auto* dog = c.other->GetComponent<ObjProtectedController>()) {
+    auto* level = LevelController::Instance.get();
+    // Once the level is decided, a touch changes no pose, sends no event and starts no second loss.
+    bool decided = level && level->lvState == ELevelState::FINISH;
+    auto* dog = c.other->GetComponent<ObjProtectedController>();
+    if (dog && !decided) {
         dog->SetStateAnim(EStateSkinDobbo::LOSE);
         dog->PlaySoundGetHit();
-        if (auto* level = LevelController::Instance.get()) level->StartRoutine(level->LoseLV());
+        if (level) level->StartRoutine(level->LoseLV());
         TrackingClass::LevelEndTracking("lose", "bee_hit");
         moveSpeed = moveSpeedPushing;
     }
-    if (c.other->tag == "Bee" || c.other->tag == "Line") {
+    // Only a live bee on the chase is pushed about; entering, frozen and dying bees hold still.
+    bool chasing = state == EBeeState::MOVING || state == EBeeState::PUSHING;
+    if (chasing && (c.other->tag == "Bee" || c.other->tag == "Line")) {
         state = EBeeState::PUSHING;
         timeAttack = 0;
         moveSpeedCurrent = moveSpeedPushing;
     }
 }
 
+void BeeController::StopForGood() {
+    stopped_ = true;
+    SetStateBee(EBeeState::HOLDING);
+}
+
 void BeeController::DestroyBee() {
+    stopped_ = true;
     SetStateBee(EBeeState::HOLDING);
     if (beeSound) beeSound->Stop();
     if (beeSprite) beeSprite->SetActive(false);

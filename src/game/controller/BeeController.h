@@ -44,6 +44,8 @@ public:
     void SetAngleRotateBee(eng::Vec2 unused = {});
     int GetIndexObjToMove(LevelController* unused = nullptr) const;
     void DestroyBee();
+    // Frozen and silent for good: a bee still on its entry flight ends it without starting the chase.
+    void StopForGood();
 
     eng::Vec2 PosDobbo() const { return posDobbo; }
     float Angle() const { return angle; }
@@ -61,6 +63,7 @@ private:
     float timer = 0.0f;
     int index = 0;
     bool random = false;
+    bool stopped_ = false;  // the level was won or the bee died: it never chases again
     std::string fxDeathName_ = "FxDeath", spriteName_ = "BeeSprite", soundName_ = "BeeSound";
 };
 

@@ -90,7 +90,9 @@ void DrawLine::Draw() {
     eng::PhysicsWorld& physics = scene().physics();
     eng::Vec2 p = cam->ScreenToWorld(pointer_);
     bool fingerHit = physics.CircleCast(p, lineWidth / 20, {}, 0.01f, cantDrawOverLayer).has_value();
-    if (fingerHit) hitObj = true;
+    // A fast finger can jump a thin wall between two frames: the new segment itself must be clear.
+    bool segmentHit = line.pointsCount >= 1 && SegmentBlocked(line.GetLastPoint(), p);
+    if (fingerHit || segmentHit) hitObj = true;
     if (hitObj) UpdatePreview(p);
     eng::Vec2 gap = newPos - initMousePosition;
     float gapLength = gap.Length();
@@ -98,10 +100,17 @@ void DrawLine::Draw() {
     eng::Vec2 direction = gapLength < 1e-5f ? eng::Vec2{} : gap / gapLength;
     hitPlatform = physics.Raycast(initMousePosition, direction, gapLength, cantDrawOverLayer);
     isTouchPlatform = hitPlatform.has_value() && hitObj;
-    if (fingerHit || isTouchPlatform) return;
+    if (fingerHit || segmentHit || isTouchPlatform) return;
     if (preview_) preview_->SetPositionCount(0);
     line.AddPoint(p);
     check = true;
+}
+
+bool DrawLine::SegmentBlocked(eng::Vec2 from, eng::Vec2 to) const {
+    eng::Vec2 gap = to - from;
+    float length = gap.Length();
+    if (length < 1e-5f) return false;  // no segment: the finger test has already looked at the point
+    return scene().physics().Raycast(from, gap / length, length, cantDrawOverLayer).has_value();
 }
 
 void DrawLine::UpdatePreview(eng::Vec2 p) {

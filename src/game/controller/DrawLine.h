@@ -54,6 +54,7 @@ private:
     void BeginStroke();
     void Draw();
     void UpdatePreview(eng::Vec2 p);
+    bool SegmentBlocked(eng::Vec2 from, eng::Vec2 to) const;
     void EndStroke();
     eng::LineRenderer* preview_ = nullptr;
     eng::Vec2 pointer_;  // screen position of the pointer event being handled

@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/template.h"
 #include "engine/interface/ui.h"
+#include "game/StarBands.h"
 #include "game/TrackingClass.h"
 #include "game/controller/ObjProtectedController.h"
 #include "game/controller/SpawnBeeController.h"
@@ -56,7 +57,7 @@ void LevelController::ResolveNames() {
 }
 
 void LevelController::OnCreate() {
-    Instance = ref<LevelController>();
+    Instance.Register(*this);
     lvState = ELevelState::WAITTING;
     score = 3;
     ResolveNames();
@@ -65,10 +66,6 @@ void LevelController::OnCreate() {
 void LevelController::OnStart() {
     if (!showHintAtStart && hint) hint->SetActive(false);
     ChangeSkinDobbo();
-}
-
-void LevelController::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
 }
 
 void LevelController::ChangeSkinDobbo() {
@@ -117,15 +114,10 @@ void LevelController::CheckScoreLV() {
     auto hideStar = [&](int i) {
         if (hud) hud->HideStar(i);
     };
-    if (left >= 240 && left < 300) {
-        score = 3;
-    } else if (left >= 160 && left < 240) {
-        score = 2;
-        hideStar(2);
-    } else {
-        score = 1;
-        hideStar(1);
-    }
+    score = StarBands::StarsFor(left);
+    // Ink only grows, so the third star goes on the way to one star as well.
+    if (score <= 2) hideStar(2);
+    if (score <= 1) hideStar(1);
 }
 
 int LevelController::CurrentLevelNumber() const {
@@ -143,6 +135,8 @@ int LevelController::CurrentLevelNumber() const {
 }
 
 void LevelController::EndAsWin(int stars, bool useAds, const char* reason) {
+    if (won_) return;
+    won_ = true;
     lvState = ELevelState::FINISH;
     for (auto& entry : listObjProtected)
         if (auto* c = CharacterOf(entry)) {
@@ -177,6 +171,7 @@ eng::Routine LevelController::LoseLV() {
     if (lvState == ELevelState::FINISH) co_return;
     lvState = ELevelState::FINISH;
     co_await eng::WaitSeconds(1.5);
+    if (won_) co_return;  // a skip bought meanwhile made it a win
     if (auto* audio = AudioManager::Instance.get()) audio->PlayLoseSound();
     if (auto* ui = UIManager::Instance.get()) ui->ShowPopupLose();
 }

@@ -2,20 +2,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
 #include "game/GameTypes.h"
+#include "game/StarBands.h"
 
 namespace game {
 
 // The referee of one level: its countdown, ink budget, stars, state, win and loss.
 class LevelController : public eng::Component {
 public:
-    static inline eng::Ref<LevelController> Instance;
+    static inline eng::SceneInstance<LevelController> Instance;
 
     bool canDraw = true;
     float timeToEndLv = 10.0f;
-    float maxLenghtLine = 300.0f;
+    float maxLenghtLine = StarBands::kDefaultBudget;
     float lineLenghtCurrent = 0.0f;
     int score = 3;
     int coinTakePerScore = 10;
@@ -29,11 +31,10 @@ public:
     void Load(const eng::FieldReader& f) override;
     void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
 
     void StartLV();
     void WinLV();
-    void WinByAds();
+    void WinByAds();  // also turns a loss into a win until its popup opens
     eng::Routine LoseLV();
     void StopDobboMove();
     void ShowHint();
@@ -46,6 +47,7 @@ private:
     void EndAsWin(int stars, bool useAds, const char* reason);
     int CurrentLevelNumber() const;
     void ResolveNames();
+    bool won_ = false;  // a win, by play or bought, is final: a loss still waiting for its popup gives way
     std::vector<std::string> protectedNames_, hiveNames_;
     std::string hintName_;
 };

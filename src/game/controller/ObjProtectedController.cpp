@@ -36,6 +36,11 @@ void ObjProtectedController::OnCreate() {
 }
 
 void ObjProtectedController::DestroyDobbo() {
+    if (dead_) return;  // once dead is once: one "drop", one loss
+    // A level already decided keeps its dogs, its poses and its events as they are.
+    auto* level = LevelController::Instance.get();
+    if (level && level->lvState == ELevelState::FINISH) return;
+    dead_ = true;
     if (dobboprite) dobboprite->SetActive(false);
     if (dobboRigidbody) dobboRigidbody->SetBodyType(eng::BodyType::Static);
     if (fxDeath) {
@@ -44,7 +49,7 @@ void ObjProtectedController::DestroyDobbo() {
     }
     if (auto* shape = gameObject().GetComponent<eng::CircleCollider>()) shape->SetEnabled(false);
     TrackingClass::LevelEndTracking("lose", "drop");
-    if (auto* level = LevelController::Instance.get()) level->StartRoutine(level->LoseLV());
+    if (level) level->StartRoutine(level->LoseLV());
     StartRoutine(CRWaitToDestroy());
 }
 

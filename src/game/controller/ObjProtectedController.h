@@ -33,6 +33,7 @@ public:
 
 private:
     eng::AudioSource* SoundOf(const std::string& child) const;
+    bool dead_ = false;
     std::string fxDeathName_ = "FxDeath", spriteName_ = "dobboprite";
     std::string soundName_ = "SoundGetHit", sound2Name_ = "SoundGetHit2";
 };

@@ -61,7 +61,7 @@ void SpawnBeeController::SpawnBeeWithQueen() { StartRoutine(CRSpawnBeeAndQueen()
 void SpawnBeeController::StopBeeMoveAndSound() {
     for (auto& bee : beeList)
         if (bee)
-            if (auto* c = bee->GetComponent<BeeController>()) c->SetStateBee(EBeeState::HOLDING);
+            if (auto* c = bee->GetComponent<BeeController>()) c->StopForGood();
 }
 
 }  // namespace game

@@ -15,11 +15,7 @@ SkinDatabaseController::SkinDatabaseController() {
     };
 }
 
-void SkinDatabaseController::OnCreate() { Instance = ref<SkinDatabaseController>(); }
-
-void SkinDatabaseController::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void SkinDatabaseController::OnCreate() { Instance.Register(*this); }
 
 const SkinDB* SkinDatabaseController::GetSkinsByID(int id, ETypeSkin type) const {
     const auto& list = type == ETypeSkin::CHARACTER ? listSkin : listSkinLine;

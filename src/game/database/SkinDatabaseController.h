@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 
@@ -20,13 +21,12 @@ struct SkinDB {
 // The skin catalogue; the entry at position i has id i + 1, and entry 1 is owned by every player.
 class SkinDatabaseController : public eng::Component {
 public:
-    static inline eng::Ref<SkinDatabaseController> Instance;
+    static inline eng::SceneInstance<SkinDatabaseController> Instance;
     std::vector<SkinDB> listSkin;
     std::vector<SkinDB> listSkinLine;
 
     SkinDatabaseController();
     void OnCreate() override;
-    void OnDestroy() override;
 
     // The entry, or nullptr after logging "can't find skin".
     const SkinDB* GetSkinsByID(int id, ETypeSkin type) const;

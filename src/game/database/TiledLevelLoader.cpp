@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <optional>
 #include <set>
+#include <sstream>
 
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -268,6 +273,24 @@ const PieceKind* FindPieceKind(const std::string& name) {
     return nullptr;
 }
 
+// ---- limits: what a map may hold before it is refused rather than played ----
+
+constexpr int kMaxJsonDepth = 32;         // a level map nests about eight deep
+constexpr float kMapWidthPx = TiledLevelLoader::kMapWidth * TiledLevelLoader::kTileSize;
+constexpr float kMapHeightPx = TiledLevelLoader::kMapHeight * TiledLevelLoader::kTileSize;
+constexpr float kMarginPx = 640;          // how far outside the map an object may reach
+constexpr float kMaxCountdown = 600;      // seconds
+constexpr float kMaxInkBudget = 100000;
+constexpr int kMaxCoinsPerStar = 100000;
+constexpr int kMaxBeesPerHive = 200;
+constexpr float kMaxSpawnInterval = 60;   // seconds
+
+// A value as shown in a message: short, whatever the map holds.
+std::string Shown(const json& v) {
+    std::string s = v.dump();
+    return s.size() <= 40 ? s : s.substr(0, 37) + "...";
+}
+
 // Where an error is: the file, and the object when there is one.
 struct Where {
     std::string file;
@@ -284,14 +307,45 @@ struct Where {
 float Number(const json& o, const char* key, float def, const Where& w) {
     auto it = o.find(key);
     if (it == o.end()) return def;
-    if (!it->is_number()) w.Fail(key, "expected a number");
-    return it->get<float>();
+    if (!it->is_number()) w.Fail(key, "expected a number, got " + Shown(*it));
+    double d = it->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 1e9) w.Fail(key, "out of range: " + Shown(*it));
+    return static_cast<float>(d);
+}
+
+// An integer that fits an int, or nothing.
+std::optional<int> IntOf(const json& v) {
+    if (v.is_number_unsigned()) {
+        auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    if (!v.is_number_integer()) return std::nullopt;
+    auto i = v.get<std::int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(i);
+}
+
+// An optional true/false flag.
+bool Flag(const json& o, const char* key, const Where& w) {
+    auto it = o.find(key);
+    if (it == o.end() || it->is_null()) return false;
+    if (!it->is_boolean()) w.Fail(key, "expected true or false, got " + Shown(*it));
+    return it->get<bool>();
+}
+
+void CheckRange(double v, double lo, double hi, const char* field, const Where& w) {
+    if (!(v >= lo && v <= hi)) {
+        std::ostringstream range;
+        range << "must be between " << lo << " and " << hi << ", got " << v;
+        w.Fail(field, range.str());
+    }
 }
 
 std::string Text(const json& o, const char* key, const Where& w) {
     auto it = o.find(key);
     if (it == o.end() || it->is_null()) return "";
-    if (!it->is_string()) w.Fail(key, "expected a string");
+    if (!it->is_string()) w.Fail(key, "expected a string, got " + Shown(*it));
     return it->get<std::string>();
 }
 
@@ -306,13 +360,12 @@ TiledProperty ReadEnum(const json& value, const std::string& type, const PropRul
     if (type == "string" && value.is_string()) {
         auto it = std::find(names.begin(), names.end(), value.get<std::string>());
         if (it != names.end()) return EnumValue(static_cast<int>(it - names.begin()));
-    } else if (type == "int" && value.is_number_integer()) {
-        int v = value.get<int>();
-        if (v >= 0 && v < static_cast<int>(names.size())) return EnumValue(v);
+    } else if (type == "int") {
+        if (auto v = IntOf(value); v && *v >= 0 && *v < static_cast<int>(names.size())) return EnumValue(*v);
     }
     std::string all;
     for (const auto& n : names) all += (all.empty() ? "" : ", ") + n;
-    w.Fail(rule.name, "expected one of " + all + " (or its number), got " + value.dump());
+    w.Fail(rule.name, "expected one of " + all + " (or its number), got " + Shown(value));
 }
 
 TiledProperty ReadValue(const json& p, const PropRule& rule, const Where& w) {
@@ -322,14 +375,19 @@ TiledProperty ReadValue(const json& p, const PropRule& rule, const Where& w) {
     TiledProperty out;
     out.type = rule.type;
     bool ok = false;
+    auto integer = IntOf(v);
     switch (rule.type) {
-        case PType::Int: ok = type == "int" && v.is_number_integer(); if (ok) out.intValue = v.get<int>(); break;
-        case PType::Float: ok = (type == "float" || type == "int") && v.is_number(); if (ok) out.floatValue = v.get<float>(); break;
+        case PType::Int: ok = type == "int" && integer; if (ok) out.intValue = *integer; break;
+        case PType::Float:
+            ok = (type == "float" || type == "int") && v.is_number() && std::isfinite(v.get<double>()) &&
+                 std::fabs(v.get<double>()) <= 1e9;
+            if (ok) out.floatValue = static_cast<float>(v.get<double>());
+            break;
         case PType::Bool: ok = type == "bool" && v.is_boolean(); if (ok) out.boolValue = v.get<bool>(); break;
         case PType::String: ok = type == "string" && v.is_string(); if (ok) out.text = v.get<std::string>(); break;
-        case PType::Object: ok = type == "object" && v.is_number_integer(); if (ok) out.intValue = v.get<int>(); break;
+        case PType::Object: ok = type == "object" && integer; if (ok) out.intValue = *integer; break;
     }
-    if (!ok) w.Fail(rule.name, std::string("expected ") + TypeName(rule.type) + ", got " + type + " " + v.dump());
+    if (!ok) w.Fail(rule.name, std::string("expected ") + TypeName(rule.type) + ", got " + type + " " + Shown(v));
     if (rule.type == PType::Object && out.intValue == 0) w.Fail(rule.name, "missing (the reference is not set)");
     return out;
 }
@@ -360,6 +418,9 @@ std::vector<eng::Vec2> ReadPoints(const json& arr, const char* field, const Wher
         if (!p.is_object()) w.Fail(field, "expected points {x, y}");
         float x = Number(p, "x", NAN, w), y = Number(p, "y", NAN, w);
         if (std::isnan(x) || std::isnan(y)) w.Fail(field, "a point lacks x or y");
+        // Relative to the object, which lies on the map: a point may reach across it and its margins.
+        CheckRange(x, -(kMapWidthPx + 2 * kMarginPx), kMapWidthPx + 2 * kMarginPx, field, w);
+        CheckRange(y, -(kMapHeightPx + 2 * kMarginPx), kMapHeightPx + 2 * kMarginPx, field, w);
         out.push_back({x / TiledLevelLoader::kPixelsPerUnit, -y / TiledLevelLoader::kPixelsPerUnit});
     }
     return out;
@@ -368,8 +429,8 @@ std::vector<eng::Vec2> ReadPoints(const json& arr, const char* field, const Wher
 Shape ReadShape(const json& o, LevelPiece& piece, const Where& w) {
     for (const char* unsupported : {"gid", "text", "template"})
         if (o.contains(unsupported)) w.Fail(unsupported, "tile, text and template objects are not used in levels");
-    if (o.value("point", false)) return Shape::Point;
-    if (o.value("ellipse", false)) return Shape::Ellipse;
+    if (Flag(o, "point", w)) return Shape::Point;
+    if (Flag(o, "ellipse", w)) return Shape::Ellipse;
     if (o.contains("polygon")) {
         piece.points = ReadPoints(o["polygon"], "polygon", w);
         if (piece.points.size() < 3) w.Fail("polygon", "needs at least 3 points, has " + std::to_string(piece.points.size()));
@@ -388,13 +449,18 @@ void PlacePiece(const json& o, LevelPiece& piece, const Where& w) {
     float x = Number(o, "x", NAN, w), y = Number(o, "y", NAN, w);
     if (std::isnan(x)) w.Fail("x", "missing");
     if (std::isnan(y)) w.Fail("y", "missing");
+    CheckRange(x, -kMarginPx, kMapWidthPx + kMarginPx, "x", w);
+    CheckRange(y, -kMarginPx, kMapHeightPx + kMarginPx, "y", w);
     piece.rotation = -Number(o, "rotation", 0, w);
+    CheckRange(piece.rotation, -360, 360, "rotation", w);
     eng::Vec2 origin = TiledLevelLoader::PixelToWorld({x, y});
     piece.position = origin;
     if (piece.shape != Shape::Rectangle && piece.shape != Shape::Ellipse) return;
     float width = Number(o, "width", 0, w), height = Number(o, "height", 0, w);
     if (width <= 0) w.Fail("width", "must be above 0");
     if (height <= 0) w.Fail("height", "must be above 0");
+    CheckRange(width, 0, kMapWidthPx + 2 * kMarginPx, "width", w);
+    CheckRange(height, 0, kMapHeightPx + 2 * kMarginPx, "height", w);
     piece.size = eng::Vec2{width, height} / TiledLevelLoader::kPixelsPerUnit;
     piece.position = origin + eng::Rotate({piece.size.x / 2, -piece.size.y / 2}, piece.rotation);
 }
@@ -407,13 +473,22 @@ std::string ClassOf(const json& o, const std::string& layerName, const Where& w)
     return cls;
 }
 
+// Values a class's properties must keep beyond their types.
+void CheckPieceValues(const LevelPiece& p, const Where& w) {
+    if (p.kind != kHiveClass) return;
+    CheckRange(p.Property("beeCounts")->intValue, 0, kMaxBeesPerHive, "beeCounts", w);
+    float interval = p.Property("eachTimeSpwan")->floatValue;
+    if (interval <= 0) w.Fail("eachTimeSpwan", "must be above 0 (seconds between two bees)");
+    CheckRange(interval, 0, kMaxSpawnInterval, "eachTimeSpwan", w);
+}
+
 LevelPiece ReadPiece(const json& o, const std::string& layerName, const Where& file) {
     if (!o.is_object()) file.Fail("objects", "expected objects");
     auto idIt = o.find("id");
-    if (idIt == o.end() || !idIt->is_number_integer() || idIt->get<int>() <= 0)
-        file.Fail("id", "an object without a valid id");
+    std::optional<int> id = idIt == o.end() ? std::nullopt : IntOf(*idIt);
+    if (!id || *id <= 0) file.Fail("id", "an object without a valid id");
     LevelPiece piece;
-    piece.id = idIt->get<int>();
+    piece.id = *id;
     Where w = file.At(piece.id, "");
     piece.kind = ClassOf(o, layerName, w);
     w.kind = piece.kind;
@@ -425,6 +500,7 @@ LevelPiece ReadPiece(const json& o, const std::string& layerName, const Where& f
         w.Fail("shape", "a " + piece.kind + " cannot be " + ShapeName(piece.shape));
     PlacePiece(o, piece, w);
     piece.properties = ReadProperties(o, kind->props, w);
+    CheckPieceValues(piece, w);
     return piece;
 }
 
@@ -440,12 +516,13 @@ void ReadLayer(const json& layer, const Where& w, TiledLevel& level) {
 }
 
 void CheckMapShape(const json& map, const Where& w) {
-    if (!map.is_object() || map.value("type", "") != "map") w.Fail("type", "not a Tiled map");
-    if (map.value("orientation", "") != "orthogonal") w.Fail("orientation", "must be orthogonal");
-    if (map.value("infinite", false)) w.Fail("infinite", "must be false");
+    if (!map.is_object()) w.Fail("type", "not a Tiled map");
+    if (Text(map, "type", w) != "map") w.Fail("type", "not a Tiled map");
+    if (Text(map, "orientation", w) != "orthogonal") w.Fail("orientation", "must be orthogonal");
+    if (Flag(map, "infinite", w)) w.Fail("infinite", "must be false");
     auto expect = [&](const char* key, int value) {
-        if (!map.contains(key) || !map[key].is_number_integer() || map[key].get<int>() != value)
-            w.Fail(key, "must be " + std::to_string(value));
+        auto v = map.contains(key) ? IntOf(map[key]) : std::nullopt;
+        if (v != value) w.Fail(key, "must be " + std::to_string(value));
     };
     expect("width", TiledLevelLoader::kMapWidth);
     expect("height", TiledLevelLoader::kMapHeight);
@@ -466,7 +543,14 @@ void ReadMapProperties(const json& map, const Where& w, TiledLevel& level) {
     if (props.count("maxLenghtLine")) level.maxLenghtLine = props["maxLenghtLine"].floatValue;
     if (props.count("coinTakePerScore")) level.coinTakePerScore = props["coinTakePerScore"].intValue;
     if (props.count("showHintAtStart")) level.showHintAtStart = props["showHintAtStart"].boolValue;
+    // A countdown that never reaches zero would be a level that never ends.
+    if (level.timeToEndLv <= 0) w.Fail("timeToEndLv", "must be above 0 (the level is won when it runs out)");
+    CheckRange(level.timeToEndLv, 0, kMaxCountdown, "timeToEndLv", w);
+    if (level.maxLenghtLine <= 0) w.Fail("maxLenghtLine", "must be above 0");
+    CheckRange(level.maxLenghtLine, 0, kMaxInkBudget, "maxLenghtLine", w);
+    CheckRange(level.coinTakePerScore, 0, kMaxCoinsPerStar, "coinTakePerScore", w);
 }
+
 
 // Ids unique, references resolved to objects of the right class, the level-wide rules kept.
 void CheckLevel(const TiledLevel& level, const Where& file) {
@@ -539,15 +623,29 @@ TiledLevel TiledLevelLoader::Parse(const json& map, const std::string& file) {
 TiledLevel TiledLevelLoader::Read(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw eng::DataError(path + ": is a folder, not a level file (.tmj)");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw eng::DataError(path + ": cannot be read (missing or not accessible)");
+    std::stringstream text;
+    text << in.rdbuf();
     json map;
+    // Nesting is refused while parsing: a value thousands of arrays deep would overflow the stack later.
+    bool tooDeep = false;
+    auto limitDepth = [&](int depth, json::parse_event_t, json&) {
+        if (depth > kMaxJsonDepth) tooDeep = true;
+        return !tooDeep;
+    };
     try {
-        map = eng::ReadJsonFile(path);
-    } catch (const eng::DataError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw eng::DataError(path + ": " + e.what());
+        map = json::parse(text.str(), limitDepth);
+    } catch (const json::exception& e) {
+        throw eng::DataError(path + ": not valid JSON: " + e.what());
     }
-    return Parse(map, path);
+    if (tooDeep) throw eng::DataError(path + ": nested more than " + std::to_string(kMaxJsonDepth) + " deep");
+    try {
+        return Parse(map, path);
+    } catch (const json::exception& e) {
+        // Every field is checked on the way; this is the last guard, so a slip is a message, not an abort.
+        throw eng::DataError(path + ": unexpected value: " + e.what());
+    }
 }
 
 eng::Template TiledLevelLoader::ToTemplate(const TiledLevel& level, eng::TemplateLibrary& library) {

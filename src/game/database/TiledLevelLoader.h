@@ -8,6 +8,7 @@
 #include "engine/platform/math.h"
 
 #include "engine/scene/template.h"
+#include "game/StarBands.h"
 
 namespace eng {
 class Scene;
@@ -49,7 +50,7 @@ struct LevelPiece {
 struct TiledLevel {
     std::string file;
     float timeToEndLv = 10;
-    float maxLenghtLine = 300;
+    float maxLenghtLine = StarBands::kDefaultBudget;
     int coinTakePerScore = 10;
     bool showHintAtStart = false;
     std::vector<LevelPiece> pieces;  // in map order

@@ -13,11 +13,7 @@ enum Slot : int {
 
 }  // namespace
 
-void AudioManager::OnCreate() { Instance = ref<AudioManager>(); }
-
-void AudioManager::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void AudioManager::OnCreate() { Instance.Register(*this); }
 
 eng::AudioSource* AudioManager::Slot(int index) const {
     return index >= 0 && index < static_cast<int>(listAudioSource.size()) ? listAudioSource[index] : nullptr;

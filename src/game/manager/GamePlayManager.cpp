@@ -2,10 +2,6 @@
 
 namespace game {
 
-void GamePlayManager::OnCreate() { Instance = ref<GamePlayManager>(); }
-
-void GamePlayManager::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void GamePlayManager::OnCreate() { Instance.Register(*this); }
 
 }  // namespace game

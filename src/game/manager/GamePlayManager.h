@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 
 namespace eng {
@@ -10,11 +11,10 @@ namespace game {
 // Loads levels (later work); for now it holds the interface model of the character.
 class GamePlayManager : public eng::Component {
 public:
-    static inline eng::Ref<GamePlayManager> Instance;
+    static inline eng::SceneInstance<GamePlayManager> Instance;
     const eng::Template* characterPrefabUI = nullptr;
 
     void OnCreate() override;
-    void OnDestroy() override;
 };
 
 }  // namespace game

@@ -2,11 +2,7 @@
 
 namespace game {
 
-void PlayerDataManager::OnCreate() { Instance = ref<PlayerDataManager>(); }
-
-void PlayerDataManager::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void PlayerDataManager::OnCreate() { Instance.Register(*this); }
 
 namespace {
 

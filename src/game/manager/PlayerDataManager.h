@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 
@@ -32,11 +33,10 @@ struct PlayerData {
 // Owns the one player record of the run. For now the record lives in memory only.
 class PlayerDataManager : public eng::Component {
 public:
-    static inline eng::Ref<PlayerDataManager> Instance;
+    static inline eng::SceneInstance<PlayerDataManager> Instance;
     PlayerData _playerData;
 
     void OnCreate() override;
-    void OnDestroy() override;
 
     // Stars stored for a level; 0 when it was never won.
     int GetScoreLevel(int id, ETypeLevel type) const;

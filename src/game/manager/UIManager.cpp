@@ -57,11 +57,7 @@ void BuildStars(eng::GameObject* panel, eng::Vec2 mid, int stars) {
 
 }  // namespace
 
-void UIManager::OnCreate() { Instance = ref<UIManager>(); }
-
-void UIManager::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void UIManager::OnCreate() { Instance.Register(*this); }
 
 void UIManager::ShowPopupWin(bool useAds, bool completeNewLevel) {
     ++popupWinCount;

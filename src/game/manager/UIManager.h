@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "engine/scene/instance.h"
 #include "engine/platform/math.h"
 #include "engine/scene/object.h"
 
@@ -13,7 +14,7 @@ namespace game {
 // The screen registry. For now the end-of-level popups are one plain panel with a single way on.
 class UIManager : public eng::Component {
 public:
-    static inline eng::Ref<UIManager> Instance;
+    static inline eng::SceneInstance<UIManager> Instance;
 
     int popupWinCount = 0;
     bool lastWinUseAds = false;
@@ -23,7 +24,6 @@ public:
     std::function<void(bool won)> onContinue;
 
     void OnCreate() override;
-    void OnDestroy() override;
 
     void ShowPopupWin(bool useAds, bool completeNewLevel);
     void ShowPopupLose();

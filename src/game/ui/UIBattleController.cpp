@@ -82,12 +82,26 @@ void UIBattleController::FindWidgets() {
 }
 
 void UIBattleController::OnCreate() {
-    Instance = ref<UIBattleController>();
+    Instance.Register(*this);
     FindWidgets();
+    PlaceStarMarks();
 }
 
-void UIBattleController::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
+// Each star mark sits on the gauge where that star is lost (the first, never lost, near the empty end);
+// the layout gives their look, the star bands their places.
+void UIBattleController::PlaceStarMarks() {
+    const float fractions[] = {0.12f, StarBands::kTwoStarsLeft / StarBands::kGaugeFull,
+                               StarBands::kThreeStarsLeft / StarBands::kGaugeFull};
+    eng::GameObject* gauge = listImgScore.empty() ? nullptr : listImgScore[0]->gameObject().parent();
+    auto* track = gauge ? gauge->GetComponent<eng::UIAnchor>() : nullptr;
+    if (!track) return;
+    for (std::size_t i = 0; i < listImgScore.size() && i < 3; ++i) {
+        auto* mark = listImgScore[i]->gameObject().GetComponent<eng::UIAnchor>();
+        if (!mark) continue;
+        mark->pivot.x = 0.0f;
+        mark->offset.x = track->size.x * fractions[i] - mark->size.x * 0.5f;
+    }
+    eng::FitLayout(gameObject(), scene().camera().screenSize);
 }
 
 void UIBattleController::OnUpdate() {
@@ -95,7 +109,7 @@ void UIBattleController::OnUpdate() {
 }
 
 void UIBattleController::Init() {
-    Instance = ref<UIBattleController>();
+    Instance.Register(*this);
     CallSharedOperation(scene(), "CloseUIHome");
     if (sliderScore) {
         sliderScore->maxValue = kGaugeMax;

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "engine/interface/ui.h"
+#include "engine/scene/instance.h"
 #include "engine/scene/object.h"
+#include "game/StarBands.h"
 
 namespace game {
 
@@ -13,8 +15,8 @@ namespace game {
 // HideStar and OnPlayStarted.
 class UIBattleController : public eng::Component, public eng::UIOperations {
 public:
-    static inline eng::Ref<UIBattleController> Instance;
-    static constexpr float kGaugeMax = 300.0f;
+    static inline eng::SceneInstance<UIBattleController> Instance;
+    static constexpr float kGaugeMax = StarBands::kGaugeFull;
 
     eng::UIText* txtTimeToEndGame = nullptr;
     eng::UISlider* sliderScore = nullptr;
@@ -30,7 +32,6 @@ public:
 
     void Load(const eng::FieldReader& f) override;  // bgGameplay, bgQueenBee, bgLion
     void OnCreate() override;
-    void OnDestroy() override;
     void OnUpdate() override;
     void AddOperations(eng::UIOperationTable& table) override;
 
@@ -51,6 +52,7 @@ public:
 
 private:
     void FindWidgets();
+    void PlaceStarMarks();
 };
 
 // Runs an operation that another screen or service offers by name (the quit popup, the mode lists, the ads);

@@ -113,7 +113,7 @@ TEST(AudioManager, PlayingAgainRestartsTheSlotFromItsStart) {
     a.Step();
     a.StopAll();
     eng::AudioSource* win = a.am().Slot(2);
-    const eng::SoundClip* clip = eng::AudioSource::bank()->Find(win->clip);
+    const eng::SoundClip* clip = a.scene.sounds().Find(win->clip);
     ASSERT_NE(clip, nullptr);
     int frames = static_cast<int>(clip->duration * 60.0f);
     a.am().PlayWin1Sound();
@@ -131,7 +131,7 @@ TEST(AudioManager, EmptySlotIsANoOpAndEverySlotHasItsOwnClip) {
     std::set<std::string> clips;
     for (int i = 0; i < AudioManager::kSlotCount; ++i) {
         ASSERT_NE(a.am().Slot(i), nullptr);
-        EXPECT_NE(eng::AudioSource::bank()->Find(a.am().Slot(i)->clip), nullptr) << "slot " << i;
+        EXPECT_NE(a.scene.sounds().Find(a.am().Slot(i)->clip), nullptr) << "slot " << i;
         clips.insert(a.am().Slot(i)->clip);
     }
     EXPECT_EQ(clips.size(), static_cast<std::size_t>(AudioManager::kSlotCount));
