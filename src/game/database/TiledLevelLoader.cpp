@@ -164,7 +164,7 @@ bool Inside(const std::vector<eng::Vec2>& outline, eng::Vec2 q) {
     return in;
 }
 
-// Rocks and odd shapes get a lit edge and specks that stay inside their outline.
+// Rocks and odd shapes get pebbles that stay inside their outline.
 void AddRockTexture(Node& n, const std::vector<eng::Vec2>& outline) {
     eng::Vec2 lo = outline.front(), hi = outline.front();
     for (eng::Vec2 q : outline) {
