@@ -185,6 +185,17 @@ bool EndsWith(const std::string& s, const char* tail) {
 // SVG pictures are rasterised in steps of this many pixels of width, up to the largest.
 constexpr int kSvgStep = 64, kSvgMaxWidth = 2048;
 
+// An SVG source at a size (0 x 0: its own); the reader over the text is closed again here.
+SDL_Surface* RasteriseSvg(const std::string& text, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    if (!rw) return nullptr;
+    // Text that is no SVG at all is turned away before the parser sees it.
+    SDL_Surface* s = !IMG_isSVG(rw) ? nullptr : w > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
+    if (!s && !IMG_isSVG(rw)) SDL_SetError("it is not an SVG picture");
+    SDL_RWclose(rw);
+    return s;
+}
+
 }  // namespace
 
 SdlRenderBackend::ImageFile& SdlRenderBackend::Load(const std::string& file) {
@@ -198,8 +209,7 @@ SdlRenderBackend::ImageFile& SdlRenderBackend::Load(const std::string& file) {
         std::ostringstream text;
         text << in.rdbuf();
         img.bytes = text.str();
-        if (in && !img.bytes.empty())
-            s = IMG_LoadSVG_RW(SDL_RWFromConstMem(img.bytes.data(), static_cast<int>(img.bytes.size())));
+        if (in && !img.bytes.empty()) s = RasteriseSvg(img.bytes, 0, 0);
     } else {
         s = IMG_Load(file.c_str());
     }
@@ -233,8 +243,7 @@ SdlRenderBackend::Picture* SdlRenderBackend::PictureFor(ImageFile& img, const st
                           kSvgMaxWidth);
     if (auto it = img.pictures.find(want); it != img.pictures.end()) return &it->second;
     int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(want) * img.h / img.w)));
-    SDL_Surface* s =
-        IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(img.bytes.data(), static_cast<int>(img.bytes.size())), want, h);
+    SDL_Surface* s = RasteriseSvg(img.bytes, want, h);
     Picture p;
     if (s) {
         p = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};

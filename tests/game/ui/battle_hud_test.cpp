@@ -1,12 +1,17 @@
 // The battle HUD as a player sees it, through levels played headless.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/HeadlessGame.h"
 #include "engine/drawing/render.h"
 #include "engine/interface/layout.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "game/StrokeDriver.h"
 #include "game/controller/LevelController.h"
 #include "game/manager/PlayerDataManager.h"
@@ -161,6 +166,37 @@ TEST(BattleHud, LayoutsFitPortraitScreensFrom3By4To9By21) {
         }
         eng::FitLayout(*o, g.scene().camera().screenSize);
     }
+}
+
+// A game whose HUD layout names an operation the HUD does not have does not start: the message names the
+// layout file and the button.
+TEST(BattleHud, ABadShippedLayoutStopsTheStartNamingFileAndWidget) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() /
+                   ("barkwell-layout-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::copy(BARKWELL_DATA_DIR, dir, fs::copy_options::recursive);
+    std::string text;
+    {
+        std::ifstream in(dir / "ui" / "UIBattle.json");
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto at = text.find("\"RePlay\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 8, "\"Replay\"");
+    std::ofstream(dir / "ui" / "UIBattle.json") << text;
+    app::HeadlessOptions o;
+    o.launch.dataDir = dir.string();
+    try {
+        app::HeadlessGame g(o);
+        ADD_FAILURE() << "started";
+    } catch (const eng::DataError& e) {
+        std::string what = e.what();
+        EXPECT_NE(what.find("UIBattle.json"), std::string::npos) << what;
+        EXPECT_NE(what.find("'btnRetry'"), std::string::npos) << what;
+        EXPECT_NE(what.find("unknown operation 'Replay'"), std::string::npos) << what;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace
