@@ -9,6 +9,7 @@
 #include "app/HeadlessGame.h"
 #include "app/OffscreenCanvas.h"
 #include "engine/scene/scene.h"
+#include "game/DataPath.h"
 #include "game/StrokeDriver.h"
 
 namespace {
@@ -30,7 +31,7 @@ const std::string& BusiestLevel() {
     static const std::string busiest = [] {
         std::string best;
         std::size_t most = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(BARKWELL_DATA_DIR) + "/levels")) {
+        for (const auto& entry : std::filesystem::directory_iterator(game::FindDataPath().found + "/levels")) {
             if (entry.path().extension() != ".tmj") continue;
             auto g = Start(entry.path().string());
             if (g->scene().objects().size() > most) {

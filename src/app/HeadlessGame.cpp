@@ -26,7 +26,13 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     scene_->random().Seed(options.seed);
     scene_->SetClock(&clock_);
     scene_->SetNetwork(&network_);
-    game::Launch(*scene_, *settings_, options.launch);
+    try {
+        game::Launch(*scene_, *settings_, options.launch);
+    } catch (...) {
+        // Members go in reverse order; the half-built scene must go while the settings it saves to exist.
+        scene_.reset();
+        throw;
+    }
 }
 
 HeadlessGame::~HeadlessGame() {

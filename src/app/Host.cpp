@@ -8,6 +8,7 @@
 
 #include "app/OffscreenCanvas.h"
 #include "app/Options.h"
+#include "app/QuitSignal.h"
 #include "app/Script.h"
 #include "app/SdlWindow.h"
 #include "engine/platform/log.h"
@@ -16,7 +17,9 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
 #include "engine/scene/template.h"
+#include "game/DataPath.h"
 #include "game/Launch.h"
+#include "game/manager/DateTimeHelper.h"
 
 namespace app {
 
@@ -54,10 +57,10 @@ std::uint64_t Seed(const Options& o, bool headless) {
     return headless ? 1 : std::random_device{}();
 }
 
-std::unique_ptr<SdlWindow> OpenWindow(const Options& o) {
+std::unique_ptr<SdlWindow> OpenWindow(const Options& o, const std::string& dataPath) {
     if (o.headless) return nullptr;
     std::string error;
-    auto window = SdlWindow::Open(error);
+    auto window = SdlWindow::Open(error, game::AssetsPathFor(dataPath));
     if (!window) {
         eng::log::Warning("no display (" + error + "), running headless");
         std::cerr << "barkwell: no display available (" << error << "); running headless\n";
@@ -87,16 +90,46 @@ struct HeadlessShots {
 void RunHeadless(eng::Scene& scene, const Options& o, Script* script, HeadlessShots& shots) {
     auto frames = static_cast<long long>(RunSeconds(o, script).value_or(kDefaultHeadlessSeconds) * 60.0 + 0.5);
     auto save = [&](const std::string& path) { return shots.Save(path); };
-    for (long long i = 0; i < frames && !scene.quitRequested(); ++i) {
+    for (long long i = 0; i < frames && !scene.quitRequested() && !QuitSignalled(); ++i) {
         if (script) script->BeforeFrame(scene, save);
         scene.Frame(eng::Time::kFixedDelta);
     }
 }
 
+// The local clock of a run started with --now: that instant plus the run's real time, in the process's zone.
+// Headless, real time is the frames stepped, so the same run sees the same times.
+class StartedClock : public eng::Clock {
+public:
+    StartedClock(std::int64_t startUnixTicks, const eng::Scene* scene) : start_(startUnixTicks), scene_(scene) {}
+    eng::LocalDateTime Now() const override {
+        const double elapsed = scene_ ? scene_->time().realtime : 0.0;
+        const std::int64_t ticks = start_ + static_cast<std::int64_t>(elapsed * game::DateTime::kTicksPerSecond);
+        const std::int64_t seconds = ticks / game::DateTime::kTicksPerSecond - (ticks % game::DateTime::kTicksPerSecond < 0);
+        const std::int64_t rest = ticks - seconds * game::DateTime::kTicksPerSecond;
+        return eng::LocalDateTimeAt(seconds, static_cast<int>(rest * 100));
+    }
+    int UtcOffsetMinutesAt(std::int64_t unixSeconds) const override {
+        return eng::LocalDateTimeAt(unixSeconds).utcOffsetMinutes;
+    }
+
+private:
+    std::int64_t start_;
+    const eng::Scene* scene_;
+};
+
+// The instant of a --now text; one without a zone is a wall time of the local zone.
+std::int64_t StartTicks(const std::string& now) {
+    game::DateTime t = *game::DateTime::Parse(now);
+    const eng::SystemClock zone;
+    const std::int64_t fraction = t.ticks % game::DateTime::kTicksPerSecond;
+    t.ticks -= fraction;
+    return game::DateTimeHelper::ToUnixTimestamp(t, &zone) * game::DateTime::kTicksPerSecond + fraction;
+}
+
 // Everything a run owns, declared so that the scene goes first, while settings and back ends still exist.
 struct Session {
     std::unique_ptr<eng::Settings> settings;
-    eng::SystemClock clock;
+    std::unique_ptr<eng::Clock> clock;
     eng::FixedNetwork network{true};
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<eng::Scene> scene;
@@ -107,13 +140,25 @@ void BuildScene(Session& s, const Options& o) {
     std::uint64_t seed = Seed(o, !s.window);
     eng::log::Info("random seed " + std::to_string(seed));
     s.scene->random().Seed(seed);
-    s.scene->SetClock(&s.clock);
+    if (o.now.empty()) s.clock = std::make_unique<eng::SystemClock>();
+    else s.clock = std::make_unique<StartedClock>(StartTicks(o.now), s.scene.get());
+    s.scene->SetClock(s.clock.get());
     s.scene->SetNetwork(&s.network);
     s.scene->camera().screenSize = {SdlWindow::kLogicalW, SdlWindow::kLogicalH};
     if (s.window) s.window->Attach(*s.scene);
 }
 
-int Play(Session& s, const Options& o) {
+game::LaunchOptions LaunchOf(const Options& o, const std::string& dataPath) {
+    game::LaunchOptions launch;
+    launch.dataDir = dataPath;
+    std::string error;
+    if (o.level.empty()) launch.startCurrentLevel = true;  // no start screens yet: a plain run plays
+    else if (!game::ParseCatalogueLevel(o.level, launch.levelMode, launch.levelNumber, error)) launch.levelFile = o.level;
+    launch.stroke = o.stroke;
+    return launch;
+}
+
+int Play(Session& s, const Options& o, const std::string& dataPath) {
     RegisterGameComponentsOnce();
     std::optional<Script> script;
     if (!o.script.empty()) {
@@ -124,10 +169,7 @@ int Play(Session& s, const Options& o) {
             return 2;
         }
     }
-    game::LaunchOptions launch;
-    // No start screens yet: a plain run opens the first level.
-    launch.levelFile = o.level.empty() ? std::string(BARKWELL_DATA_DIR) + "/levels/level01.tmj" : o.level;
-    launch.stroke = o.stroke;
+    game::LaunchOptions launch = LaunchOf(o, dataPath);
     // The person is told once, in stderr; the log file keeps the same line.
     try {
         game::Launch(*s.scene, *s.settings, launch);
@@ -177,13 +219,21 @@ int RunHost(int argc, char** argv) {
         std::cout << Usage();
         return 0;
     }
+    CatchQuitSignals();
+    if (!o.tz.empty()) eng::SetProcessTimeZone(eng::PosixTimeZone(o.tz));
     std::string dir = PrepareDataDir(o);
     eng::log::Init(dir.empty() ? "" : dir + "/barkwell.log");
+    game::DataPathSearch data = game::FindDataPath(o.dataPath);
+    if (data.found.empty()) {
+        eng::log::FileOnlyError(data.error);
+        std::cerr << "barkwell: " << data.error << "\n";
+        return 1;
+    }
     Session s;
     s.settings = OpenSettings(dir);
-    s.window = OpenWindow(o);
+    s.window = OpenWindow(o, data.found);
     BuildScene(s, o);
-    int code = Play(s, o);
+    int code = Play(s, o, data.found);
     // Objects may save or stop sounds as they go; they do it while settings and back ends still exist.
     s.scene->DestroyImmediateAll();
     if (s.window) s.window->Detach(*s.scene);

@@ -4,8 +4,8 @@ namespace app {
 
 // The game's program: parses the command line, prepares the data folder, the log and the settings,
 // builds the scene and runs it in a window, or headless. Returns the process exit code:
-// 0 done, 1 the game's data cannot be used (a bad --level file), 2 a bad command line (any option,
-// --stroke included).
+// 0 done, 1 the game's data cannot be used (no data folder, a bad --level file), 2 a bad command line
+// (any option, --stroke included).
 int RunHost(int argc, char** argv);
 
 }  // namespace app

@@ -5,8 +5,10 @@
 #include <functional>
 #include <map>
 
+#include "engine/platform/platform.h"
 #include "game/Launch.h"
 #include "game/StrokeDriver.h"
+#include "game/manager/DateTimeHelper.h"
 
 namespace app {
 
@@ -38,6 +40,31 @@ std::string SetSeed(Options& o, const std::string& name, const std::string& v) {
     return "";
 }
 
+std::string SetNow(Options& o, const std::string& name, const std::string& v) {
+    if (!game::DateTime::Parse(v))
+        return "option " + name + " expects an ISO 8601 date-time like 2026-01-31T23:59:30+01:00, got " + Quoted(v);
+    o.now = v;
+    return "";
+}
+
+std::string SetTimeZone(Options& o, const std::string& name, const std::string& v) {
+    if (eng::PosixTimeZone(v).empty())
+        return "option " + name + " expects UTC, an offset like +05:30 or a zone like Europe/Paris, got " + Quoted(v);
+    o.tz = v;
+    return "";
+}
+
+// A level map file, or "normal:3" and the like; a mode name with a bad number is refused.
+std::string SetLevel(Options& o, const std::string& name, const std::string& v) {
+    game::ETypeLevel mode;
+    int number = 0;
+    std::string error;
+    if (game::ParseCatalogueLevel(v, mode, number, error) && !error.empty())
+        return "option " + name + " " + Quoted(v) + ": " + error;
+    o.level = v;
+    return "";
+}
+
 // Refused here, before anything is made, like every other bad option.
 std::string SetStroke(Options& o, const std::string&, const std::string& v) {
     try {
@@ -62,10 +89,13 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--seconds", SetSeconds},
         {"--seed", SetSeed},
         {"--data-dir", std::bind(Text, &Options::dataDir, _1, _2, _3)},
-        {"--level", std::bind(Text, &Options::level, _1, _2, _3)},
+        {"--data-path", std::bind(Text, &Options::dataPath, _1, _2, _3)},
+        {"--level", SetLevel},
         {"--stroke", SetStroke},
         {"--screenshot", std::bind(Text, &Options::screenshot, _1, _2, _3)},
         {"--script", std::bind(Text, &Options::script, _1, _2, _3)},
+        {"--now", SetNow},
+        {"--tz", SetTimeZone},
     };
     return m;
 }
@@ -122,7 +152,10 @@ std::string Usage() {
            "  --data-dir DIR    keep settings and the log in DIR\n"
            "                    (default: $XDG_DATA_HOME/barkwell or ~/.local/share/barkwell)\n"
            "  --seed N          seed of the run's random numbers (headless default: 1)\n"
+           "  --data-path DIR   read the game's data (levels, catalogues, templates) from DIR\n"
+           "                    (default: \"data\" beside the program, else the installed share folder)\n"
            "  --level FILE      start straight in this level map\n"
+           "  --level MODE:N    start in level N of a mode: normal, nightmare, beequeen or lion\n"
            "  --stroke LINE     draw a line by itself: \"hint\", or world points \"x,y x,y ...\"\n"
            "                    (the level's centre is 0,0; x from -" + number(reach.x) + " to " + number(reach.x) +
            ", y from -" + number(reach.y) + " to " + number(reach.y) + ")\n"
@@ -131,6 +164,9 @@ std::string Usage() {
            "  --screenshot FILE save the last frame as a PNG picture (windowed or headless)\n"
            "  --script FILE     play timed lines: at S tap NAME | stroke hint | stroke x,y x,y ... |\n"
            "                    back | screenshot FILE\n"
+           "  --now TIME        start the local clock at an ISO 8601 date-time\n"
+           "                    (2026-01-31T23:59:30, or with Z or an offset like +01:00)\n"
+           "  --tz ZONE         local time zone: UTC, an offset like +05:30, or a zone like Europe/Paris\n"
            "  --help            show this text\n";
 }
 

@@ -15,12 +15,15 @@ struct Options {
     bool headless = false;
     std::optional<double> seconds;       // game seconds, then quit
     std::string dataDir;                 // where settings and the log live
+    std::string dataPath;                // the game's data folder; empty: found beside the program
     std::optional<std::uint64_t> seed;   // the run's random seed
-    std::string level;                   // start in this level map
+    std::string level;                   // start in this level map, or MODE:N of the catalogue
     std::string stroke;                  // "hint" or world points "x,y x,y ..."
     bool report = false;                 // print the game's report as one JSON line at exit
     std::string screenshot;              // save the last frame as a PNG
     std::string script;                  // timed taps, strokes, backs and screenshots
+    std::string now;                     // the local clock starts at this ISO 8601 date-time
+    std::string tz;                      // the local time zone: UTC, a fixed offset or a zoneinfo name
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/QuitSignal.h"
 #include "app/SdlAudioBackend.h"
 #include "app/SdlRenderBackend.h"
 #include "engine/platform/log.h"
@@ -29,7 +30,7 @@ double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<d
 
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(std::string& error) {
+std::unique_ptr<SdlWindow> SdlWindow::Open(std::string& error, const std::string& assetsDir) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
@@ -48,14 +49,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(std::string& error) {
     }
     // SDL also scales mouse events to this logical screen, so the scene gets logical coordinates.
     SDL_RenderSetLogicalSize(r, kLogicalW, kLogicalH);
-    return std::unique_ptr<SdlWindow>(new SdlWindow(w, r));
+    return std::unique_ptr<SdlWindow>(new SdlWindow(w, r, assetsDir));
 }
 
-SdlWindow::SdlWindow(SDL_Window* w, SDL_Renderer* r)
+SdlWindow::SdlWindow(SDL_Window* w, SDL_Renderer* r, const std::string& assetsDir)
     : window_(w),
       renderer_(r),
       render_(std::make_unique<SdlRenderBackend>(r, kLogicalW, kLogicalH)),
-      audio_(std::make_unique<SdlAudioBackend>(std::string(BARKWELL_DATA_DIR) + "/../assets")) {
+      audio_(std::make_unique<SdlAudioBackend>(assetsDir)) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0) eng::log::Info(std::string("drawing with the ") + info.name + " renderer");
 }
@@ -134,7 +135,7 @@ void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std:
     Uint64 last = SDL_GetPerformanceCounter();
     double dt = kFrameSeconds;
     bool running = true;
-    while (running && !scene.quitRequested() && !(seconds && scene.time().time >= *seconds)) {
+    while (running && !scene.quitRequested() && !QuitSignalled() && !(seconds && scene.time().time >= *seconds)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) running = Handle(e, scene) && running;
         if (!running) break;

@@ -24,7 +24,8 @@ public:
     static constexpr int kLogicalW = 720, kLogicalH = 1280;
 
     // Opens video and a window sized to fit the display; nullptr with the reason when there is no display.
-    static std::unique_ptr<SdlWindow> Open(std::string& error);
+    // Sounds are played from the files of assetsDir.
+    static std::unique_ptr<SdlWindow> Open(std::string& error, const std::string& assetsDir);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -42,7 +43,7 @@ public:
     void Detach(eng::Scene& scene);
 
 private:
-    SdlWindow(SDL_Window* w, SDL_Renderer* r);
+    SdlWindow(SDL_Window* w, SDL_Renderer* r, const std::string& assetsDir);
     bool Handle(const SDL_Event& e, eng::Scene& scene);  // false: quit
     void SetPaused(eng::Scene& scene, bool paused);
 

@@ -8,13 +8,17 @@
 #include "game/controller/Line.h"
 #include "game/controller/ObjProtectedController.h"
 #include "game/controller/SpawnBeeController.h"
+#include "game/database/LevelDatabaseController.h"
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/AudioManager.h"
 #include "game/ui/CoinMove.h"
 #include "game/ui/SpawnCoinMove.h"
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
+#include "game/manager/TimeManager.h"
 #include "game/manager/UIManager.h"
+#include "game/ui/PopupLoseController.h"
+#include "game/ui/PopupWinController.h"
 #include "game/ui/UIBattleController.h"
 
 namespace game {
@@ -33,9 +37,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AudioManager>("AudioManager");
     registry.Register<GamePlayManager>("GamePlayManager");
     registry.Register<SkinDatabaseController>("SkinDatabaseController");
+    registry.Register<LevelDatabaseController>("LevelDatabaseController");
+    registry.Register<TimeManager>("TimeManager");
     registry.Register<UIBattleController>("UIBattleController");
     registry.Register<SpawnCoinMove>("SpawnCoinMove");
     registry.Register<CoinMove>("CoinMove");
+    registry.Register<PopupWinController>("PopupWinController");
+    registry.Register<PopupLoseController>("PopupLoseController");
 }
 
 }  // namespace game

@@ -1,15 +1,22 @@
 #include "game/GameScene.h"
 
 #include <string>
+#include <vector>
 
+#include "engine/drawing/render.h"
 #include "engine/interface/layout.h"
 #include "engine/physics/physics.h"
-#include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/sound/audio.h"
+#include "game/DataPath.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/database/LevelDatabaseController.h"
+#include "game/database/SkinDatabaseController.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/GamePlayManager.h"
+#include "game/manager/PopupBase.h"
+#include "game/manager/UIManager.h"
 
 namespace game {
 
@@ -22,34 +29,46 @@ void SetUpWorld(eng::Scene& scene) {
     eng::Camera& cam = scene.camera();
     cam.center = {0.0f, 0.0f};
     cam.halfHeight = 18.0f;
-    // A host that names no data folder plays the one shipped with the source.
-    if (scene.templates().directory().empty())
-        scene.templates().SetDirectory(std::string(BARKWELL_DATA_DIR) + "/templates");
 }
 
-// The data folder is the one above the templates folder.
-std::string DataFolder(eng::Scene& scene) {
-    const std::string& templates = scene.templates().directory();
-    auto slash = templates.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : templates.substr(0, slash);
+// Both catalogues are read before the scene file's record, which sizes itself by them.
+LevelDatabaseController* CreateCatalogues(eng::Scene& scene, const std::string& dataDir) {
+    auto* levels = scene.CreateObject("LevelDatabase")->AddComponent<LevelDatabaseController>();
+    levels->Load(dataDir + "/" + LevelDatabaseController::kFileName, dataDir);
+    auto* skins = scene.CreateObject("SkinDatabase")->AddComponent<SkinDatabaseController>();
+    skins->Load(dataDir + "/" + SkinDatabaseController::kFileName, dataDir);
+    return levels;
 }
 
 }  // namespace
 
-void CreateGameScene(eng::Scene& scene) {
+void CreateGameScene(eng::Scene& scene, const std::string& dataDir) {
+    std::string data = dataDir.empty() ? FindDataPath().found : dataDir;
     SetUpWorld(scene);
-    std::string data = DataFolder(scene);
+    scene.templates().SetDirectory(data + "/templates");
     eng::SetImageFolder(data + "/images");
+    LevelDatabaseController* levels = CreateCatalogues(scene, data);
     std::string file = data + "/scene.json";
-    scene.Instantiate(eng::Template::FromJson(eng::ReadJsonFile(file), file, &scene.templates()));
+    eng::GameObject* root = scene.Instantiate(eng::Template::FromJson(eng::ReadJsonFile(file), file, &scene.templates()));
     eng::BuildScreens(scene, data + "/ui");
-    // References a data file cannot spell: the sound slots in order, the character's interface model.
-    if (auto* audio = scene.FindObjectOfType<AudioManager>(true)) {
+
+    // What a data file cannot spell: the registry's screens in file order (the level-complete one third),
+    // the sound slots in order, the catalogue, the wipe panel and the character's interface model.
+    std::vector<eng::Ref<eng::GameObject>> screens;
+    for (eng::GameObject* o : root->children())
+        if (o->GetComponent<PopupBase>()) screens.push_back(o->ref());
+    if (auto* ui = UIManager::Instance.get()) ui->SetScreens(std::move(screens));
+    if (auto* audio = AudioManager::Instance.get()) {
         audio->listAudioSource.clear();
         for (eng::GameObject* slot : audio->gameObject().children())
             audio->listAudioSource.push_back(slot->GetComponent<eng::AudioSource>());
     }
-    if (auto* gpm = GamePlayManager::Instance.get()) gpm->characterPrefabUI = &scene.templates().Get("DobboUI");
+    if (auto* gpm = GamePlayManager::Instance.get()) {
+        gpm->levelDatabase = levels;
+        if (eng::GameObject* wipe = root->FindChild("BlackPanel")) gpm->blackPanel = wipe->ref();
+        gpm->characterPrefabUI = scene.templates().TryGet("DobboUI");
+    }
+    AdvertisementManager::Instance();
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace eng {
 class Scene;
@@ -6,8 +7,9 @@ class Scene;
 
 namespace game {
 
-// The objects every run has before any level: physics layers, gravity and camera, the managers,
-// the skin catalogue, the battle HUD and the line drawer.
-void CreateGameScene(eng::Scene& scene);
+// The objects every run has before any level: physics layers, gravity and camera, the catalogues read
+// from the data folder, the managers, the screens and the line drawer. An empty dataDir means the
+// folder found beside the program (see DataPath.h).
+void CreateGameScene(eng::Scene& scene, const std::string& dataDir = {});
 
 }  // namespace game

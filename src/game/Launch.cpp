@@ -1,5 +1,6 @@
 #include "game/Launch.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "game/DataPath.h"
 #include "game/GameScene.h"
 #include "game/StrokeDriver.h"
 #include "game/TrackingClass.h"
@@ -17,7 +19,9 @@
 #include "game/controller/LevelController.h"
 #include "game/controller/Line.h"
 #include "game/controller/SpawnBeeController.h"
+#include "game/database/LevelDatabaseController.h"
 #include "game/database/TiledLevelLoader.h"
+#include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/UIBattleController.h"
@@ -75,31 +79,8 @@ std::string NextLevelFile(const std::string& file) {
     return FirstLevelOf(path.parent_path(), file);
 }
 
-void StartLevelFile(eng::Scene& scene, const TiledLevel& level, LaunchedLevel& launched) {
-    launched.file = level.file;
-    if (auto* ui = UIManager::Instance.get()) launched.winsBefore = ui->popupWinCount;
-    if (auto* data = PlayerDataManager::Instance.get()) {
-        data->_playerData.typeLevelCurrent = ETypeLevel::NORMAL;
-        data->_playerData.currentLV = LevelNumberOf(level.file);
-    }
-    TiledLevelLoader::Build(scene, level);
-    if (auto* ui = UIManager::Instance.get()) ui->ShowUIBattle();
-    TrackingClass::LevelStartTracking();
-}
-
-// The drawer outlives levels: it forgets the old lines so the next stroke starts clean.
-void ResetDrawer(eng::Scene& scene) {
-    auto* drawer = scene.FindObjectOfType<DrawLine>(true);
-    if (!drawer) return;
-    drawer->DestroyAllLine();
-    drawer->currentLine.reset();
-    drawer->hitObj = false;
-    drawer->check = drawer->isNewPoint = true;
-    if (auto* preview = drawer->preview()) preview->SetPositionCount(0);
-}
-
-// Swaps the finished level for the next one (won) or a fresh copy of it (lost).
-void ContinueLevel(eng::Scene& scene, LaunchedLevel& launched, bool won) {
+// Swaps the finished level for the next map beside it (won) or a fresh copy of it (lost).
+void ContinueLevel(LaunchedLevel& launched, bool won) {
     std::string file = won ? NextLevelFile(launched.file) : launched.file;
     std::optional<TiledLevel> level;
     try {
@@ -108,13 +89,37 @@ void ContinueLevel(eng::Scene& scene, LaunchedLevel& launched, bool won) {
         eng::log::Error(std::string("cannot go on: ") + e.what());
         return;
     }
-    if (auto* old = LevelController::Instance.get()) {
-        old->gameObject().SetActive(false);  // its bodies leave the world before the new level's first step
-        old->gameObject().Destroy();
-    }
-    ResetDrawer(scene);
     if (auto* hud = UIBattleController::Instance.get()) hud->rePlay = !won;
-    StartLevelFile(scene, *level, launched);
+    launched.file = file;
+    if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnLevelFile(*level, LevelNumberOf(file));
+    if (auto* ui = UIManager::Instance.get()) launched.winsBefore = ui->popupWinCount;
+}
+
+int& CurrentNumberOf(PlayerData& d, ETypeLevel mode) {
+    switch (mode) {
+        case ETypeLevel::NIGHTMARE: return d.currentLVNM;
+        case ETypeLevel::BEEQUEEN: return d.currentLVQueen;
+        case ETypeLevel::LION: return d.currentLVLion;
+        case ETypeLevel::NORMAL:
+        case ETypeLevel::BONUS: break;
+    }
+    return d.currentLV;
+}
+
+// The next catalogue level of the mode after a win (the last one loops round to the first), the same after a loss.
+void ContinueCatalogue(bool won) {
+    auto* gpm = GamePlayManager::Instance.get();
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!gpm || !pdm) return;
+    if (auto* hud = UIBattleController::Instance.get()) hud->rePlay = !won;
+    PlayerData& d = pdm->_playerData;
+    if (won) {
+        int count = gpm->levelDatabase ? gpm->levelDatabase->LevelCount(d.typeLevelCurrent) : 0;
+        int& number = CurrentNumberOf(d, d.typeLevelCurrent);
+        number = number >= count ? 1 : number + 1;
+        pdm->SaveData();
+    }
+    gpm->SpawnCurrentLV();
 }
 
 enum class Outcome { None, Playing, Win, Lose };
@@ -170,7 +175,7 @@ nlohmann::json LevelName(eng::Scene& scene) {
     if (auto* launched = scene.FindObjectOfType<LaunchedLevel>(true))
         return std::filesystem::path(launched->file).filename().string();
     auto* data = PlayerDataManager::Instance.get();
-    return data ? data->_playerData.currentLV : 1;
+    return data ? CurrentNumberOf(data->_playerData, data->_playerData.typeLevelCurrent) : 1;
 }
 
 // The clips every sound source plays from; a broken or missing file leaves the game silent, not stopped.
@@ -184,26 +189,63 @@ void LoadSoundBank(eng::Scene& scene, const std::string& dataDir) {
 
 }  // namespace
 
-void Launch(eng::Scene& scene, eng::Settings&, const LaunchOptions& options) {
-    std::string dataDir = options.dataDir.empty() ? std::string(BARKWELL_DATA_DIR) : options.dataDir;
-    scene.templates().SetDirectory(dataDir + "/templates");
+bool ParseCatalogueLevel(const std::string& text, ETypeLevel& mode, int& number, std::string& error) {
+    std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    std::optional<ETypeLevel> m = LevelDatabaseController::ModeOfKey(text.substr(0, colon));
+    if (!m) return false;
+    std::string digits = text.substr(colon + 1);
+    bool ok = !digits.empty() && digits.size() <= 6 &&
+              std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); });
+    number = ok ? std::stoi(digits) : 0;
+    mode = *m;
+    error = number > 0 ? "" : "the level number after " + text.substr(0, colon + 1) + " must be a whole number from 1 up";
+    return true;
+}
+
+void Launch(eng::Scene& scene, eng::Settings& settings, const LaunchOptions& options) {
+    DataPathSearch search = FindDataPath(options.dataDir);
+    if (search.found.empty()) throw eng::DataError(search.error);
+    const std::string& dataDir = search.found;
     // Bad input is refused before anything is built.
     std::vector<eng::Vec2> stroke = options.stroke.empty() ? std::vector<eng::Vec2>{} : StrokeDriver::Parse(options.stroke);
     std::optional<TiledLevel> level;
     if (!options.levelFile.empty()) level = TiledLevelLoader::Read(options.levelFile);
-    if (level && options.stroke == "hint" && level->HintPoints().empty())
-        throw OptionError("--stroke hint: the level " + options.levelFile + " has no Hint to draw");
 
     LoadSoundBank(scene, dataDir);
-    CreateGameScene(scene);
+    scene.SetSettings(&settings);
+    CreateGameScene(scene, dataDir);
+    auto* gpm = GamePlayManager::Instance.get();
+    std::string named = options.levelFile;
+    if (options.levelNumber > 0) {
+        named = std::string(LevelDatabaseController::KeyOf(options.levelMode)) + ":" + std::to_string(options.levelNumber);
+        std::optional<Level> entry = gpm->levelDatabase->GetLevelByID(options.levelNumber, options.levelMode);
+        if (!entry)
+            throw eng::DataError("--level " + named + ": the catalogue has " +
+                                 std::to_string(gpm->levelDatabase->LevelCount(options.levelMode)) + " levels of that mode");
+        level = TiledLevelLoader::Read(entry->levelPrefab);
+    }
+    if (level && options.stroke == "hint" && level->HintPoints().empty())
+        throw OptionError("--stroke hint: the level " + named + " has no Hint to draw");
+
     eng::GameObject* host = scene.CreateObject("Launch");
-    if (level) {
+    auto* ui = UIManager::Instance.get();
+    if (!options.levelFile.empty()) {
         auto* launched = host->AddComponent<LaunchedLevel>();
-        StartLevelFile(scene, *level, *launched);
-        if (auto* ui = UIManager::Instance.get())
-            ui->onContinue = [&scene, ref = launched->ref<LaunchedLevel>()](bool won) {
-                if (auto* l = ref.get()) ContinueLevel(scene, *l, won);
-            };
+        launched->file = options.levelFile;
+        gpm->SpawnLevelFile(*level, LevelNumberOf(options.levelFile));
+        launched->winsBefore = ui->popupWinCount;
+        ui->onContinue = [ref = launched->ref<LaunchedLevel>()](bool won) {
+            if (auto* l = ref.get()) ContinueLevel(*l, won);
+        };
+    } else if (options.levelNumber > 0 || options.startCurrentLevel) {
+        // A named level becomes the mode's current one, so its stars are stored under its own number.
+        if (auto* pdm = PlayerDataManager::Instance.get(); pdm && options.levelNumber > 0) {
+            pdm->_playerData.typeLevelCurrent = options.levelMode;
+            CurrentNumberOf(pdm->_playerData, options.levelMode) = options.levelNumber;
+        }
+        gpm->SpawnCurrentLV();
+        ui->onContinue = ContinueCatalogue;
     }
     if (!options.stroke.empty()) host->AddComponent<StrokeDriver>()->points = std::move(stroke);
 }

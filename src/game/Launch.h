@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/GameTypes.h"
 #include "engine/scene/template.h"
 
 namespace eng {
@@ -19,16 +20,23 @@ struct OptionError : eng::DataError {
 };
 
 struct LaunchOptions {
-    std::string dataDir;    // the game's data folder (levels, templates, sounds); empty: the built-in one
+    std::string dataDir;    // the game's data folder (levels, templates, sounds); empty: the one found beside the program
     std::string levelFile;  // start straight in this level map
+    ETypeLevel levelMode = ETypeLevel::NORMAL;  // with levelNumber: start in this catalogue level
+    int levelNumber = 0;                        // 0: none
+    bool startCurrentLevel = false;  // with no level named: start the record's current level
     std::string stroke;     // "hint", or world points "x,y x,y ...", drawn through the simulated pointer
 };
+
+// "normal:3", "nightmare:1", "beequeen:2", "lion:1" as a catalogue level. False when the text does not
+// start with a mode name and a colon (then it names a file); error says what is wrong with the number.
+bool ParseCatalogueLevel(const std::string& text, ETypeLevel& mode, int& number, std::string& error);
 
 // Registers the game's component types so templates may name them.
 void RegisterGameComponents(eng::ComponentRegistry& registry);
 
-// Builds the game's scene. Throws eng::DataError naming the file and field when a level is bad, and
-// OptionError naming --stroke when the stroke is.
+// Builds the game's scene. Throws eng::DataError naming the file and field when a level is bad or there is
+// no data folder, and OptionError naming --stroke when the stroke is.
 void Launch(eng::Scene& scene, eng::Settings& settings, const LaunchOptions& options);
 
 // What --report prints at exit: "result" is "win", "lose", "playing" (the level is not over) or "none"

@@ -30,6 +30,16 @@ void TrackingClass::LevelEndTracking(const std::string& status, const std::strin
            ModeParam()}});
 }
 
+void TrackingClass::ItemShopTracking(const std::string& type, const std::string& name) {
+    Send({"shop", {{"tracking_type", type}, {"tracking_name", name}, {"tracking_status", "buy_done"}}});
+}
+
+void TrackingClass::AdsTracking(const std::string& type, const std::string& position, const std::string& name,
+                                const std::string& result) {
+    Send({"ad_tracking",
+          {{"tracking_type", type}, {"tracking_position", position}, {"tracking_name", name}, {"tracking_result", result}}});
+}
+
 const std::vector<TrackingClass::Event>& TrackingClass::Events() {
     static const std::vector<Event> kNone;
     eng::Scene* scene = eng::Scene::Current();

@@ -18,6 +18,9 @@ public:
 
     static void LevelStartTracking();
     static void LevelEndTracking(const std::string& status, const std::string& reason);
+    static void ItemShopTracking(const std::string& type, const std::string& name);
+    static void AdsTracking(const std::string& type, const std::string& position, const std::string& name,
+                            const std::string& result);
 
     // The events sent in the running scene, oldest first.
     static const std::vector<Event>& Events();

@@ -82,6 +82,36 @@ TEST_F(LevelCli, PlaysALevelWithItsHintTheSameWayEveryTime) {
     EXPECT_EQ(ReportOf(second), report);
 }
 
+TEST_F(LevelCli, StartsACatalogueLevelByModeAndNumber) {
+    Outcome r = RunGame("--headless --level normal:3 --stroke hint --seconds 15 --report " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    nlohmann::json report = ReportOf(r);
+    ASSERT_TRUE(report.is_object()) << r.out;
+    EXPECT_EQ(report["level"], 3);
+    EXPECT_EQ(report["result"], "win");
+    EXPECT_GE(report["stars"].get<int>(), 1);
+    // Every mode can be started from the shipped catalogue.
+    for (const char* level : {"nightmare:1", "beequeen:1", "lion:1"}) {
+        Outcome m = RunGame(std::string("--headless --level ") + level + " --seconds 1 --report " + DataDir());
+        ASSERT_EQ(m.exitCode, 0) << level << "\n" << m.out;
+        EXPECT_EQ(ReportOf(m)["state"], "WAITTING") << level << "\n" << m.out;
+    }
+}
+
+TEST_F(LevelCli, RefusesCatalogueLevelsItDoesNotHave) {
+    struct Case {
+        const char* level;
+        int exitCode;
+        const char* says;
+    };
+    for (Case c : {Case{"normal:0", 2, "--level 'normal:0'"}, Case{"lion:x", 2, "--level 'lion:x'"},
+                   Case{"nightmare:99", 1, "--level nightmare:99: the catalogue has 3 levels"}}) {
+        Outcome r = RunGame(std::string("--headless --seconds 1 --level ") + c.level + " " + DataDir());
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.level << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(LevelCli, RefusesABrokenLevelNamingTheFile) {
     fs::path level = dir_ / "level03.tmj";
     std::ofstream(level) << R"({"type": "map", "orientation": "orthogonal", "width": 20, "height": 36,

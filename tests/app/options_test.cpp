@@ -20,8 +20,15 @@ TEST(ParseOptions, AcceptsTheDocumentedOptions) {
         {{"--report", "--screenshot", "shot.png", "--help"},
          [](const Options& o) { return o.report && o.screenshot == "shot.png" && o.help; }},
         {{"--seconds", "1", "--seconds", "3"}, [](const Options& o) { return o.seconds == 3.0; }},  // the last wins
+        {{"--level", "lion:12", "--data-path", "share/data"},
+         [](const Options& o) { return o.level == "lion:12" && o.dataPath == "share/data"; }},
+        {{"--level", "maps:1.tmj"}, [](const Options& o) { return o.level == "maps:1.tmj"; }},  // not a mode: a file
         {{"--stroke", "hint"}, [](const Options& o) { return o.stroke == "hint"; }},
         {{"--stroke=-20,36 20,-36"}, [](const Options& o) { return o.stroke == "-20,36 20,-36"; }},  // as far as it may
+        {{"--now", "2024-02-29T12:30:00.5-03:30", "--tz", "-03:30"},
+         [](const Options& o) { return o.now == "2024-02-29T12:30:00.5-03:30" && o.tz == "-03:30"; }},
+        {{"--tz=Europe/Paris", "--now=2026-12-31T23:59:59Z"},
+         [](const Options& o) { return o.tz == "Europe/Paris" && o.now == "2026-12-31T23:59:59Z"; }},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -49,10 +56,16 @@ TEST(ParseOptions, RefusesBadOptionsNamingThem) {
         {{"--seed", "99999999999999999999999"}, {"--seed"}},
         {{"--headless=yes"}, {"--headless", "no value"}},
         {{"--report", "--bogus", "--fly"}, {"--bogus"}},  // the first fault is named
+        {{"--level", "normal:0"}, {"--level", "normal:0", "from 1 up"}},
+        {{"--level", "beequeen:"}, {"--level", "beequeen:"}},
+        {{"--level=nightmare:2x"}, {"--level", "nightmare:2x"}},
+        {{"--data-path"}, {"--data-path", "needs a value"}},
         {{"--stroke", "1,2 3;4"}, {"--stroke", "3;4"}},
         {{"--stroke", "inf,0 1,1"}, {"--stroke", "\"inf,0\" is not a finite point"}},
         {{"--stroke", "0,0 20.5,0"}, {"--stroke", "\"20.5,0\" lies far outside the level"}},
         {{"--stroke", "0,-36.5 0,0"}, {"--stroke", "far outside"}},
+        {{"--now", "2026-13-01T00:00:00"}, {"--now", "2026-13-01T00:00:00"}},
+        {{"--tz", "Europe/../../etc/passwd"}, {"--tz", "Europe/../../etc/passwd"}},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -65,7 +78,7 @@ TEST(ParseOptions, RefusesBadOptionsNamingThem) {
 TEST(Usage, ListsEveryOption) {
     std::string usage = app::Usage();
     for (const char* o : {"--headless", "--seconds", "--data-dir", "--seed", "--level", "--stroke", "--report",
-                          "--screenshot", "--help"})
+                          "--screenshot", "--now", "--tz", "--help", "--data-path", "MODE:N"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 

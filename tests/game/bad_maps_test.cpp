@@ -37,7 +37,7 @@ Outcome RunLevel(const fs::path& level, const fs::path& dataDir) {
 
 struct BadMap {
     const char* file;
-    const char* names;  // what the message must say besides the file, usually "field 'x'"; none: it plays
+    const char* names;  // what the message must say besides the file, usually "field 'x'"
 };
 
 const BadMap kCases[] = {
@@ -74,11 +74,6 @@ TEST_F(BadMaps, EachIsRefusedNamingTheFileAndTheField) {
     for (const BadMap& c : kCases) {
         fs::path level = kBadMaps / c.file;
         Outcome r = RunLevel(level, dir_ / "data");
-        if (!c.names) {
-            EXPECT_EQ(r.exitCode, 0) << c.file << "\n" << r.out;
-            EXPECT_NE(r.out.find("\"result\""), std::string::npos) << c.file << " gave no report\n" << r.out;
-            continue;
-        }
         EXPECT_EQ(r.exitCode, 1) << c.file << "\n" << r.out;
         EXPECT_NE(r.out.find(level.string()), std::string::npos) << c.file << "\n" << r.out;
         EXPECT_NE(r.out.find(c.names), std::string::npos) << c.file << "\n" << r.out;

@@ -118,7 +118,7 @@ TEST(LevelContinue, WinShowsABlockingPanelAndNextPlaysTheFollowingLevel) {
     EXPECT_EQ(run.game.Report()["points"], hint2.size());
     EXPECT_EQ(LiveLines(run.game.scene()), 1);
     ASSERT_TRUE(run.StepUntil([&] { return run.ui().endPanelShown(); }, 20 * 60));
-    EXPECT_EQ(run.ui().popupWinCount, 2);
+    EXPECT_EQ(run.ui().popupWinCount, 1) << "each level counts its own end";
     EXPECT_EQ(run.ui().popupLoseCount, 0);
 }
 

@@ -34,10 +34,10 @@ struct LevelFixture {
         RegisterOnce();
         scene.random().Seed(seed);
         scene.sounds().Load(std::string(BARKWELL_DATA_DIR) + "/sounds.json");
-        game::CreateGameScene(scene);
+        game::CreateGameScene(scene, BARKWELL_DATA_DIR);
         levelObj = scene.CreateObject("Level");
         level = levelObj->AddComponent<game::LevelController>();
-        ui().ShowUIBattle();  // as loading a level does
+        ui().ShowUIBattle();  // as a level spawn does
     }
 
     game::PlayerData& record() { return game::PlayerDataManager::Instance->_playerData; }

@@ -360,18 +360,15 @@ UIElement* UISystem::ElementAt(Vec2 screen) const {
     return nullptr;
 }
 
-bool UISystem::IsPointerOverUIElement(Vec2 screen) const {
-    int uiLayer = scene_.physics().layers().Index("UI");
+std::vector<UIElement*> UISystem::RaycastAll(Vec2 screen) const {
+    std::vector<UIElement*> hits;
     auto all = Elements();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        UIElement* e = *it;
-        if (!e->raycastTarget || e->behindWorld || !e->Contains(screen)) continue;
-        if (uiLayer < 0) return true;
-        for (const GameObject* o = &e->gameObject(); o; o = o->parent())
-            if (o->layer == uiLayer) return true;
-    }
-    return false;
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->raycastTarget && !(*it)->behindWorld && (*it)->Contains(screen)) hits.push_back(*it);
+    return hits;
 }
+
+bool UISystem::IsPointerOverUIElement(Vec2 screen) const { return ElementAt(screen) != nullptr; }
 
 UIButton* UISystem::ButtonAt(Vec2 screen) const {
     UIElement* hit = ElementAt(screen);

@@ -166,6 +166,8 @@ public:
     UIElement* ElementAt(Vec2 screen) const;
     // Operations every screen can bind to, beside its own controller's.
     UIOperationTable& sharedOperations() { return shared_; }
+    // Every active raycast-target element at a screen position, topmost first.
+    std::vector<UIElement*> RaycastAll(Vec2 screen) const;
 
 private:
     std::vector<UIElement*> Elements() const;  // active ones, back to front

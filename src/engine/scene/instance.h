@@ -31,6 +31,8 @@ public:
     }
     // False when another live T already holds the slot (the first one wins).
     bool Register(T& c) const { return c.scene().RegisterInstance(typeid(T), c); }
+    // Makes c the one T, whoever held the slot (the screen shown last, of two of a kind).
+    void Replace(T& c) const { c.scene().ReplaceInstance(typeid(T), c); }
 };
 
 // A value each scene holds on its own, for a static member that stands for state shared by a few parts:

@@ -66,6 +66,8 @@ bool Scene::RegisterInstance(std::type_index type, Component& c) {
     return true;
 }
 
+void Scene::ReplaceInstance(std::type_index type, Component& c) { instances_[type] = c.weak_from_this(); }
+
 Scene::Scene()
     : physics_(std::make_unique<PhysicsWorld>(*this)),
       tweens_(std::make_unique<Tweens>(time_)),

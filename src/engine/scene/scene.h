@@ -25,6 +25,7 @@ struct TemplateNode;
 class TemplateLibrary;
 class Clock;
 class Network;
+class Settings;
 
 // One scene: a tree of objects and the services they share.
 //
@@ -63,6 +64,8 @@ public:
     Component* FindInstance(std::type_index type) const;
     // False (and nothing changes) when another live component already holds the slot.
     bool RegisterInstance(std::type_index type, Component& c);
+    // Takes the slot whoever holds it: for a type with several objects of which the one in use is "the" one.
+    void ReplaceInstance(std::type_index type, Component& c);
 
     // State of this scene that belongs to no object (an event log, say): made on first use,
     // kept until the scene itself is gone, so it outlives every object's OnDestroy.
@@ -120,6 +123,9 @@ public:
     Clock* clock() const { return clock_; }
     void SetNetwork(Network* n) { network_ = n; }
     Network* network() const { return network_; }
+    // The stored key-value settings of the run; none in scenes that keep nothing.
+    void SetSettings(Settings* s) { settings_ = s; }
+    Settings* settings() const { return settings_; }
     void SetAudioBackend(AudioBackend* a) { audio_ = a; }
     AudioBackend* audioBackend() const { return audio_; }
     // The clips this scene's sound sources play, by name.
@@ -182,6 +188,7 @@ private:
     AudioBackend* audio_ = nullptr;
     Clock* clock_ = nullptr;
     Network* network_ = nullptr;
+    Settings* settings_ = nullptr;
 };
 
 }  // namespace eng

@@ -233,3 +233,18 @@ void Settings::DeleteKey(const std::string& key) {
 void Settings::DeleteAll() { impl_->Run(impl_->delAll, "cannot delete the settings"); }
 
 }  // namespace eng
+
+namespace eng {
+
+void Settings::CopyTo(const std::string& copyPath) const {
+    Connection target;
+    if (sqlite3_open_v2(copyPath.c_str(), &target.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        Fail(copyPath, std::string("cannot create a copy: ") + sqlite3_errmsg(target.db));
+    sqlite3_backup* backup = sqlite3_backup_init(target.db, "main", impl_->db, "main");
+    if (!backup) Fail(copyPath, std::string("cannot copy the settings: ") + sqlite3_errmsg(target.db));
+    const int step = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (step != SQLITE_DONE) Fail(copyPath, std::string("cannot copy the settings: ") + sqlite3_errstr(step));
+}
+
+}  // namespace eng

@@ -31,6 +31,8 @@ public:
     void SetString(const std::string& key, const std::string& v);
     void DeleteKey(const std::string& key);
     void DeleteAll();
+    // Writes a consistent copy of the whole database to a new file. Throws SettingsError naming the file.
+    void CopyTo(const std::string& copyPath) const;
     const std::string& path() const { return path_; }
 
     struct Impl;

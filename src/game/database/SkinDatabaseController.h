@@ -13,25 +13,35 @@ struct SkinDB {
     int id = 0;
     ETypeSkin eTypeSkin = ETypeSkin::CHARACTER;
     EConditionUnlock conditionUnlock = EConditionUnlock::COIN;
-    int conditionCounts = 0;
+    int conditionCounts = 0;  // coins, ads or login rewards needed
     std::string dataSpine;    // character skins: the template holding the model data
     std::string skinPrefabs;  // the template: a drawn line, or the character's model
+    std::string iconSkin;     // the picture shown for a line skin
 };
 
-// The skin catalogue; the entry at position i has id i + 1, and entry 1 is owned by every player.
+// The skin catalogue, read from one file of the data folder ("skins.json") with the lists "character"
+// and "line"; each entry: {"id", "conditionUnlock" ("COIN", "ADS", "LOGGINREWARD"), "conditionCounts",
+// "dataSpine" (character skins), "skinPrefabs", "iconSkin"}. Templates are named as in data/templates.
+// The entry at position i has id i + 1, and entry 1 is owned by every player.
 class SkinDatabaseController : public eng::Component {
 public:
     static inline eng::SceneInstance<SkinDatabaseController> Instance;
+    static constexpr const char* kFileName = "skins.json";
     std::vector<SkinDB> listSkin;
     std::vector<SkinDB> listSkinLine;
 
-    SkinDatabaseController();
     void OnCreate() override;
 
-    // The entry, or nullptr after logging "can't find skin".
+    // Replaces both lists with what the file holds. Returns the problems found (also logged), each
+    // naming the file and the entry; a list keeps every entry read before a refused one.
+    std::vector<std::string> Load(const std::string& file, const std::string& dataDir);
+
+    // The entry, or nullptr after logging "can't find skin". Read-only: the catalogue never changes in play.
     const SkinDB* GetSkinsByID(int id, ETypeSkin type) const;
     // A character skin.
     const SkinDB* GetSkinsByID(int id) const { return GetSkinsByID(id, ETypeSkin::CHARACTER); }
+    // The ids of a kind, in list order (1..n).
+    std::vector<int> SkinIds(ETypeSkin type) const;
 };
 
 }  // namespace game

@@ -1,7 +1,168 @@
 #include "game/manager/GamePlayManager.h"
 
+#include <optional>
+
+#include "engine/drawing/render.h"
+#include "engine/interface/ui.h"
+#include "engine/platform/log.h"
+#include "engine/platform/platform.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "game/TrackingClass.h"
+#include "game/controller/DrawLine.h"
+#include "game/controller/LevelController.h"
+#include "game/database/LevelDatabaseController.h"
+#include "game/database/TiledLevelLoader.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/UIManager.h"
+
 namespace game {
 
-void GamePlayManager::OnCreate() { Instance.Register(*this); }
+namespace {
+
+PlayerData* Record() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    return pdm ? &pdm->_playerData : nullptr;
+}
+
+void Save() {
+    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->SaveData();
+}
+
+// The drawer outlives levels: it forgets the old lines so the next stroke starts clean.
+void ResetDrawer(eng::Scene& scene) {
+    auto* drawer = scene.FindObjectOfType<DrawLine>(true);
+    if (!drawer) return;
+    drawer->DestroyAllLine();
+    drawer->currentLine.reset();
+    drawer->hitObj = false;
+    drawer->check = drawer->isNewPoint = true;
+    if (auto* preview = drawer->preview()) preview->SetPositionCount(0);
+}
+
+void Unload(eng::GameObject* level) {
+    if (!level || level->isDestroying()) return;
+    level->SetActive(false);  // its bodies leave the world before the new level's first step
+    level->Destroy();
+}
+
+}  // namespace
+
+void GamePlayManager::OnCreate() {
+    Instance.Register(*this);
+    // Frames are 60 a second already: hosts step the scene at the fixed rate.
+    if (auto* panel = blackPanel.get()) panel->SetActive(false);
+    IsNoConnect();
+}
+
+bool GamePlayManager::IsNoConnect() const {
+    const eng::Network* net = scene().network();
+    return net && !net->IsReachable();
+}
+
+void GamePlayManager::DestroyLV() {
+    Unload(level_.get());
+    level_.reset();
+    // A level built some other way (a test's own) is still the one level of the scene.
+    if (auto* other = LevelController::Instance.get()) Unload(&other->gameObject());
+    ResetDrawer(scene());
+    if (auto* ui = UIManager::Instance.get()) ui->ResetLevelCounters();
+}
+
+void GamePlayManager::CheckIDLv() {
+    PlayerData* d = Record();
+    if (!d) return;
+    int nightmare = d->currentLVNM;
+    if (d->currentLV <= 0) {
+        d->typeLevelCurrent = ETypeLevel::NORMAL;
+        d->currentLV = 1;
+        Save();
+    }
+    if (nightmare <= 0) {
+        d->currentLVNM = 1;
+        d->typeLevelCurrent = ETypeLevel::NIGHTMARE;
+        Save();
+    }
+}
+
+void GamePlayManager::TurnOnBlackPanel() {
+    eng::GameObject* panel = blackPanel.get();
+    auto* image = panel ? panel->GetComponent<eng::UIImage>() : nullptr;
+    if (!image) return;
+    panel->SetActive(true);
+    if (wipe_) wipe_->Kill();
+    eng::Vec2 screen = scene().camera().screenSize;
+    // A square as tall as the screen, starting just off its left edge.
+    image->size = {screen.y, screen.y};
+    image->position = {-screen.y / 2, screen.y / 2};
+    panel->SetLocalPosition({0, 0});
+    eng::Ref<eng::GameObject> ref = panel->ref();
+    wipe_ = scene().tweens().Float(0, screen.x + 2 * screen.y, kWipeSeconds,
+                                   [ref](float x) {
+                                       if (auto* p = ref.get()) p->SetLocalPosition({x, 0});
+                                   },
+                                   panel);
+    wipe_->SetEase(eng::Ease::FromCurve(curve)).OnComplete([ref] {
+        if (auto* p = ref.get()) p->SetActive(false);
+    });
+}
+
+void GamePlayManager::SpawnLV(int idLV, ETypeLevel mode) {
+    DestroyLV();
+    CheckIDLv();
+    CreateLevel(idLV, mode);
+    if (PlayerData* d = Record()) d->typeLevelCurrent = mode;
+    if (auto* ui = UIManager::Instance.get()) {
+        if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
+        else if (mode != ETypeLevel::BONUS) ui->ShowUIBattle();
+    }
+    TrackingClass::LevelStartTracking();
+}
+
+void GamePlayManager::SpawnCurrentLV() {
+    DestroyLV();
+    CheckIDLv();
+    TrackingClass::LevelStartTracking();
+    PlayerData* d = Record();
+    ETypeLevel mode = d ? d->typeLevelCurrent : ETypeLevel::NORMAL;
+    int number = 1;
+    if (d) {
+        switch (mode) {
+            case ETypeLevel::NORMAL: number = d->currentLV; break;
+            case ETypeLevel::NIGHTMARE: number = d->currentLVNM; break;
+            case ETypeLevel::BEEQUEEN: number = d->currentLVQueen; break;
+            case ETypeLevel::LION: number = d->currentLVLion; break;
+            case ETypeLevel::BONUS: break;
+        }
+    }
+    CreateLevel(number, mode);
+    if (auto* ui = UIManager::Instance.get()) {
+        if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
+        else ui->ShowUIBattle();
+    }
+}
+
+void GamePlayManager::SpawnLevelFile(const TiledLevel& level, int number) {
+    DestroyLV();
+    if (PlayerData* d = Record()) {
+        d->typeLevelCurrent = ETypeLevel::NORMAL;
+        d->currentLV = number;
+    }
+    Build(level);
+    if (auto* ui = UIManager::Instance.get()) ui->ShowUIBattle();
+    TrackingClass::LevelStartTracking();
+}
+
+void GamePlayManager::CreateLevel(int idLV, ETypeLevel mode) {
+    std::optional<Level> entry = levelDatabase ? levelDatabase->GetLevelByID(idLV, mode) : std::nullopt;
+    if (!entry) return;
+    try {
+        Build(TiledLevelLoader::Read(entry->levelPrefab));
+    } catch (const eng::DataError& e) {
+        eng::log::Error(std::string("can't build level: ") + e.what());
+    }
+}
+
+void GamePlayManager::Build(const TiledLevel& level) { level_ = TiledLevelLoader::Build(scene(), level)->ref(); }
 
 }  // namespace game

@@ -1,6 +1,10 @@
 #pragma once
+#include <string>
+
 #include "engine/scene/instance.h"
 #include "engine/scene/object.h"
+#include "engine/scene/tween.h"
+#include "game/GameTypes.h"
 
 namespace eng {
 class Template;
@@ -8,13 +12,40 @@ class Template;
 
 namespace game {
 
-// Loads levels (later work); for now it holds the interface model of the character.
+class LevelDatabaseController;
+struct TiledLevel;
+
+// Turns a (number, mode) pair into the one running level of the scene.
 class GamePlayManager : public eng::Component {
 public:
     static inline eng::SceneInstance<GamePlayManager> Instance;
+    LevelDatabaseController* levelDatabase = nullptr;
     const eng::Template* characterPrefabUI = nullptr;
+    eng::Ref<eng::GameObject> blackPanel;  // the full-screen wipe, an interface image; hidden at start
+    eng::AnimationCurve curve = eng::AnimationCurve::Linear();  // ease of the wipe
+    static constexpr float kWipeSeconds = 2.5f;
 
     void OnCreate() override;
+
+    // Loads that level of the catalogue and makes its mode current.
+    void SpawnLV(int idLV, ETypeLevel eTypeLevel);
+    // Loads the current level of the current mode.
+    void SpawnCurrentLV();
+    // Loads a map file as a normal level numbered after the file; for designers trying a map.
+    void SpawnLevelFile(const TiledLevel& level, int number);
+    void DestroyLV();
+    void CheckIDLv();
+    // Slides the black panel from the left across the screen and off it, then hides it.
+    void TurnOnBlackPanel();
+    bool IsNoConnect() const;
+
+    eng::GameObject* loadedLevel() const { return level_.get(); }
+
+private:
+    void CreateLevel(int idLV, ETypeLevel mode);
+    void Build(const TiledLevel& level);
+    eng::Ref<eng::GameObject> level_;
+    eng::TweenRef wipe_;
 };
 
 }  // namespace game

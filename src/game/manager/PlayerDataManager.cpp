@@ -1,38 +1,474 @@
 #include "game/manager/PlayerDataManager.h"
 
-namespace game {
+#include <filesystem>
 
-void PlayerDataManager::OnCreate() { Instance.Register(*this); }
+#include "engine/platform/log.h"
+#include "engine/platform/platform.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/settings.h"
+#include "game/TrackingClass.h"
+#include "game/controller/LevelController.h"
+#include "game/database/LevelDatabaseController.h"
+#include "game/database/SkinDatabaseController.h"
+
+namespace game {
 
 namespace {
 
-// The level map of a mode; BONUS has none.
-template <class Data>
-auto* MapOf(Data& d, ETypeLevel type) {
-    switch (type) {
-        case ETypeLevel::NORMAL: return &d.dataLVs;
-        case ETypeLevel::NIGHTMARE: return &d.dataLVNightmare;
-        case ETypeLevel::BEEQUEEN: return &d.dataLVQueen;
-        case ETypeLevel::LION: return &d.dataLVLion;
-        case ETypeLevel::BONUS: break;
-    }
-    return static_cast<decltype(&d.dataLVs)>(nullptr);
+constexpr int kLoginDays = 7;
+constexpr int kAdsForNoAdsPeriod = 3;
+constexpr int kNoAdsPeriodSeconds = 1800;
+
+// Keys 1..count: the first open (0), the rest locked (-1).
+IdMap FirstOpen(int count) {
+    IdMap m;
+    for (int i = 0; i < count; ++i) m.Set(i + 1, i == 0 ? 0 : -1);
+    return m;
+}
+
+std::vector<DataSkin> NewSkinList(int count, bool firstOwned) {
+    std::vector<DataSkin> list;
+    for (int i = 0; i < count; ++i) list.emplace_back(i + 1, firstOwned && i == 0, 0);
+    return list;
+}
+
+int CountAbove0(const std::optional<IdMap>& map) {
+    int n = 0;
+    if (map)
+        for (const auto& e : map->entries()) n += e.second > 0;
+    return n;
+}
+
+// A map rebuilt for a catalogue of `count` levels, keeping the old values of keys `from`..old count.
+IdMap Resized(const IdMap& old, int count, int from) {
+    IdMap m;
+    for (int k = 1; k <= count; ++k) m.Set(k, -1);
+    for (int k = from; k <= old.Count(); ++k)
+        if (auto v = old.Get(k)) m.Set(k, *v);
+    return m;
+}
+
+std::vector<DataSkin> ResizedSkins(const std::vector<DataSkin>& old, int count) {
+    std::vector<DataSkin> list = NewSkinList(count, false);
+    for (const auto& o : old)
+        for (auto& n : list)
+            if (n.id == o.id) {
+                n.isUnlock = o.isUnlock;
+                n.currentProgress = o.currentProgress;
+                break;
+            }
+    return list;
+}
+
+const SkinDB* CatalogueEntry(const SkinDatabaseController* db, int id, ETypeSkin type) {
+    return db ? db->GetSkinsByID(id, type) : nullptr;
 }
 
 }  // namespace
 
-int PlayerDataManager::GetScoreLevel(int id, ETypeLevel type) const {
-    auto* map = MapOf(_playerData, type);
-    if (!map) return 0;
-    auto it = map->find(id);
-    return it == map->end() ? 0 : it->second;
+PlayerDataManager::PlayerDataManager() = default;
+PlayerDataManager::~PlayerDataManager() = default;
+
+void PlayerDataManager::OnCreate() {
+    Instance.Register(*this);
+    if (!_levelDatabaseController) _levelDatabaseController = LevelDatabaseController::Instance;
+    if (!_skinDatabaseController) _skinDatabaseController = SkinDatabaseController::Instance;
+    LoadData();
+    _playerData.typeLevelCurrent = ETypeLevel::NORMAL;
 }
 
-void PlayerDataManager::ChangeDataLV(int idLV, int score, ETypeLevel type) {
-    auto* map = MapOf(_playerData, type);
-    if (!map) return;
-    int& stored = (*map)[idLV];
-    if (score > stored) stored = score;
+void PlayerDataManager::OnDestroy() { SaveData(); }
+
+void PlayerDataManager::OnPause(bool) { SaveData(); }
+
+eng::Settings& PlayerDataManager::settings() {
+    if (eng::Settings* s = scene().settings()) return *s;
+    if (!ownSettings_) ownSettings_ = eng::Settings::InMemory();
+    return *ownSettings_;
+}
+
+const eng::Clock& PlayerDataManager::clock() const {
+    static const eng::SystemClock machine;
+    const eng::Clock* c = scene().clock();
+    return c ? *c : machine;
+}
+
+int PlayerDataManager::LevelCount(ETypeLevel type) const {
+    const LevelDatabaseController* db = _levelDatabaseController.get();
+    if (!db) return 0;
+    switch (type) {
+        case ETypeLevel::NORMAL: return static_cast<int>(db->listLV.size());
+        case ETypeLevel::NIGHTMARE: return static_cast<int>(db->listLVNightmare.size());
+        case ETypeLevel::BEEQUEEN: return static_cast<int>(db->listLVBeeQueen.size());
+        case ETypeLevel::LION: return static_cast<int>(db->listLVLion.size());
+        case ETypeLevel::BONUS: break;
+    }
+    return 0;
+}
+
+int PlayerDataManager::SkinCount(ETypeSkin type) const {
+    const SkinDatabaseController* db = _skinDatabaseController.get();
+    if (!db) return 0;
+    return static_cast<int>(type == ETypeSkin::CHARACTER ? db->listSkin.size() : db->listSkinLine.size());
+}
+
+// ---- storage
+
+void PlayerDataManager::SaveData() {
+    PlayerData& d = _playerData;
+    eng::Settings& s = settings();
+    if ((!d.dataLVs || !d.dataLoginReward) && s.HasKey(kSettingsKey)) {
+        auto stored = PlayerData::FromJson(s.GetString(kSettingsKey), clock());
+        if (stored.record && !d.dataLVs) d.dataLVs = stored.record->dataLVs;
+        if (stored.record && !d.dataLoginReward) d.dataLoginReward = stored.record->dataLoginReward;
+    }
+    try {
+        // The ad-free countdown saves every frame but changes the text once a second: an equal text is not
+        // written again (compared with what is stored, so a text changed behind our back is still replaced).
+        std::string text = d.ToJson();
+        if (s.GetString(kSettingsKey) != text) s.SetString(kSettingsKey, text);
+    } catch (const eng::SettingsError& e) {
+        // The game goes on; the record stays in memory and the next save tries again.
+        eng::log::Error(std::string("the player record was not saved: ") + e.what());
+    }
+}
+
+void PlayerDataManager::KeepUnreadableText(const std::string& text, const std::string& why) {
+    eng::Settings& s = settings();
+    const std::string stamp = std::to_string(clock().Now().unixSeconds);
+    std::string key = std::string(kSettingsKey) + ".unreadable." + stamp;
+    for (int n = 2; s.HasKey(key); ++n) key = std::string(kSettingsKey) + ".unreadable." + stamp + "-" + std::to_string(n);
+    std::string copy;
+    try {
+        if (!s.path().empty() && s.path() != ":memory:") {
+            copy = s.path() + ".unreadable-" + stamp;
+            for (int n = 2; std::filesystem::exists(copy); ++n) copy = s.path() + ".unreadable-" + stamp + "-" + std::to_string(n);
+            s.CopyTo(copy);
+        }
+        s.SetString(key, text);
+    } catch (const eng::SettingsError& e) {
+        eng::log::Error(std::string("cannot keep the unreadable player record aside: ") + e.what());
+    }
+    eng::log::Error("the stored player record (settings key \"" + std::string(kSettingsKey) + "\") " + why +
+                    "; its text is kept under the key \"" + key + "\"" +
+                    (copy.empty() ? std::string() : " and the settings file is copied to " + copy));
+}
+
+void PlayerDataManager::FillNewPlayer() {
+    PlayerData& d = _playerData;
+    d.coutdownUnlockLvNmByAds = 0;
+    d.coutdownShowSelectLVNM = 0;
+    d.lvCompleteCounts = 0;
+    d.currentLV = 1;
+    d.currentLVNM = 1;
+    d.soundOn = true;
+    d.musicOn = true;
+    d.dayLoggin = 1;
+    d.coinCounts = 0;
+    d.currentSkin = 1;
+    d.currentSkinLine = 1;
+    d.typeLevelCurrent = ETypeLevel::NORMAL;
+    const DateTime now = DateTimeHelper::Now(clock());
+    d.noAdsPartTime = NoAdsPartTime(false, 0, now, now, 0);
+    d.rated = false;
+    d.indexRewardToday = 1;
+    d.sessionCount = 1;
+    d.firstTimeLoggin = true;
+    d.acceptPrivacyPolicy = false;
+}
+
+void PlayerDataManager::LoadData() {
+    _playerData = PlayerData();
+    eng::Settings& s = settings();
+    bool loaded = false;
+    if (s.HasKey(kSettingsKey)) {
+        const std::string text = s.GetString(kSettingsKey);
+        PlayerDataRead read = PlayerData::FromJson(text, clock());
+        std::string problems;
+        for (const auto& p : read.problems) problems += (problems.empty() ? "" : "; ") + p;
+        if (!read.record) {
+            KeepUnreadableText(text, "cannot be read (" + problems + "); a new record is started");
+        } else {
+            if (!read.problems.empty())
+                KeepUnreadableText(text, "has members that cannot be read, which keep their defaults (" + problems + ")");
+            _playerData = std::move(*read.record);
+            _playerData.firstTimeLoggin = false;
+            _playerData.sessionCount = _playerData.sessionCount <= 0 ? 1 : _playerData.sessionCount + 1;
+            loaded = true;
+        }
+    }
+    if (!loaded) FillNewPlayer();
+    if (_playerData.currentLVNM <= 0) _playerData.currentLVNM = 1;
+    if (_playerData.coutdownUnlockLvNmByAds < 0) _playerData.coutdownUnlockLvNmByAds = 0;
+    CheckNullData();
+    CheckDiffData();
+    SaveData();
+}
+
+void PlayerDataManager::CheckNullData() {
+    PlayerData& d = _playerData;
+    for (ETypeLevel t : {ETypeLevel::NORMAL, ETypeLevel::NIGHTMARE, ETypeLevel::BEEQUEEN, ETypeLevel::LION})
+        if (auto* map = d.MapOf(t); !*map) *map = FirstOpen(LevelCount(t));
+    if (!d.dataLoginReward) d.dataLoginReward = FirstOpen(kLoginDays);
+    if (!d.dataSkins) d.dataSkins = NewSkinList(SkinCount(ETypeSkin::CHARACTER), true);
+    if (!d.dataSkinLine) d.dataSkinLine = NewSkinList(SkinCount(ETypeSkin::LINE), true);
+    SaveData();
+}
+
+void PlayerDataManager::CheckDiffData() {
+    PlayerData& d = _playerData;
+    if (const int n = LevelCount(ETypeLevel::NORMAL); d.dataLVs && d.dataLVs->Count() != n) {
+        d.completeAllLV = false;
+        d.dataLVs = Resized(*d.dataLVs, n, 1);
+    }
+    for (ETypeLevel t : {ETypeLevel::NIGHTMARE, ETypeLevel::BEEQUEEN, ETypeLevel::LION}) {
+        std::optional<IdMap>& map = *d.MapOf(t);
+        const int n = LevelCount(t);
+        if (!map || map->Count() == n) continue;
+        // The first level is always open again, with no stars carried over.
+        IdMap resized = Resized(*map, n, 2);
+        if (map->Count() > 0) resized.Set(1, 0);
+        map = std::move(resized);
+    }
+    if (const int n = SkinCount(ETypeSkin::CHARACTER); d.dataSkins && static_cast<int>(d.dataSkins->size()) != n)
+        d.dataSkins = ResizedSkins(*d.dataSkins, n);
+    if (const int n = SkinCount(ETypeSkin::LINE); d.dataSkinLine && static_cast<int>(d.dataSkinLine->size()) != n)
+        d.dataSkinLine = ResizedSkins(*d.dataSkinLine, n);
+}
+
+// ---- simple changes
+
+void PlayerDataManager::ChangeCoinPlayer(int coin) { _playerData.coinCounts += coin; }
+
+void PlayerDataManager::ChangeCurrentLv(int idLV) {
+    _playerData.typeLevelCurrent = ETypeLevel::NORMAL;
+    _playerData.currentLV = idLV;
+    SaveData();
+}
+
+void PlayerDataManager::ChangeCurrentLv(int idLV, ETypeLevel eTypeLevel) {
+    PlayerData& d = _playerData;
+    int* current = nullptr;
+    switch (eTypeLevel) {
+        case ETypeLevel::NORMAL: current = &d.currentLV; break;
+        case ETypeLevel::NIGHTMARE: current = &d.currentLVNM; break;
+        case ETypeLevel::BEEQUEEN: current = &d.currentLVQueen; break;
+        case ETypeLevel::LION: current = &d.currentLVLion; break;
+        case ETypeLevel::BONUS: break;
+    }
+    if (current) {
+        *current = idLV;
+        d.typeLevelCurrent = eTypeLevel;
+    }
+    SaveData();
+}
+
+void PlayerDataManager::ChangeCurrentSkin(int idSkin, ETypeSkin eTypeSkin) {
+    (eTypeSkin == ETypeSkin::CHARACTER ? _playerData.currentSkin : _playerData.currentSkinLine) = idSkin;
+    SaveData();
+}
+
+void PlayerDataManager::ChangeSound() { _playerData.soundOn = !_playerData.soundOn; }
+
+void PlayerDataManager::ChangeMusic() { _playerData.musicOn = !_playerData.musicOn; }
+
+void PlayerDataManager::ChangeCompleteAllLV(bool state) { _playerData.completeAllLV = state; }
+
+void PlayerDataManager::ChangeDataTrySkin(bool active, ETypeSkin eTypeSkin, int idSkin) {
+    _playerData.tryNewSkin = TryNewSkin(active, eTypeSkin, idSkin);
+    SaveData();
+}
+
+void PlayerDataManager::ChangeDataNextSkin(bool active, ETypeSkin eTypeSkin, int idSkin) {
+    _playerData.nextSkinReward = TryNewSkin(active, eTypeSkin, idSkin);
+    SaveData();
+}
+
+void PlayerDataManager::ChangeUnlockModeLion(bool unlock) {
+    _playerData.unlockModeLion = unlock;
+    SaveData();
+}
+
+// ---- levels
+
+void PlayerDataManager::ChangeDataLV(int idLV, int score) {
+    IdMap* map = _playerData.dataLVs ? &*_playerData.dataLVs : nullptr;
+    const std::optional<int> stored = map ? map->Get(idLV) : std::nullopt;
+    if (!stored) {
+        eng::log::Error("can't find level");
+        return;
+    }
+    if (*stored >= score) return;
+    map->Set(idLV, score);
+    if (auto next = map->Get(idLV + 1); score > 0 && LevelCount(ETypeLevel::NORMAL) >= idLV + 1 && next && *next < 0)
+        map->Set(idLV + 1, 0);
+    ChangeCompleteCount();
+    SaveData();
+}
+
+void PlayerDataManager::ChangeDataLV(int idLV, int score, ETypeLevel eTypeLevel) {
+    if (eTypeLevel == ETypeLevel::NORMAL) {
+        ChangeDataLV(idLV, score);
+    } else if (std::optional<IdMap>* slot = _playerData.MapOf(eTypeLevel); slot && *slot) {
+        IdMap& map = **slot;
+        const std::optional<int> stored = map.Get(idLV);
+        if (!stored) eng::log::Error("can't find level");
+        if (eTypeLevel == ETypeLevel::NIGHTMARE) {
+            // Nightmare levels are opened one by one from the mode's list, never by winning.
+            if (stored && *stored < score && map.Count() >= idLV) map.Set(idLV, score);
+        } else if (stored && *stored < score) {
+            map.Set(idLV, score);
+            if (auto next = map.Get(idLV + 1); score > 0 && LevelCount(eTypeLevel) >= idLV + 1 && next && *next < 0)
+                map.Set(idLV + 1, 0);
+        }
+    }
+    SaveData();
+    ChangeCompleteCount();
+}
+
+void PlayerDataManager::ChangeCompleteCount() {
+    const PlayerData& d = _playerData;
+    _playerData.lvCompleteCounts =
+        CountAbove0(d.dataLVs) + CountAbove0(d.dataLVNightmare) + CountAbove0(d.dataLVQueen) + CountAbove0(d.dataLVLion);
+}
+
+int PlayerDataManager::GetLevelCompleteCounts() const { return CountAbove0(_playerData.dataLVs); }
+
+int PlayerDataManager::GetIndexLVNMMax() const {
+    if (const auto& map = _playerData.dataLVNightmare)
+        for (int id = 1; id <= map->Count(); ++id)
+            if (map->Get(id) == 0) return id;
+    return 1;
+}
+
+int PlayerDataManager::GetScoreLevel(int id, ETypeLevel typeLevel) const {
+    const std::optional<IdMap>* slot = _playerData.MapOf(typeLevel);
+    const std::optional<int> v = slot && *slot ? (*slot)->Get(id) : std::nullopt;
+    if (!v) {
+        eng::log::Error("can't find level");
+        return -1;
+    }
+    return *v;
+}
+
+bool PlayerDataManager::IsCompeleteAllLevel() const {
+    const PlayerData& d = _playerData;
+    for (const auto* map : {&d.dataLVs, &d.dataLVNightmare, &d.dataLVQueen, &d.dataLVLion})
+        if (*map)
+            for (const auto& e : (*map)->entries())
+                if (e.second < 1) return false;
+    return true;
+}
+
+// ---- ad-free period and login calendar
+
+void PlayerDataManager::ChangeNoAdsPartTime() {
+    NoAdsPartTime& n = _playerData.noAdsPartTime;
+    n.watchCounts += 1;
+    if (n.watchCounts >= kAdsForNoAdsPeriod) {
+        n.watchCounts = 0;
+        n.isActive = true;
+        n.timeRemain = kNoAdsPeriodSeconds;
+        n.timeStart = DateTimeHelper::Now(clock());
+        const std::int64_t start = DateTimeHelper::ToUnixTimestamp(n.timeStart, &clock());
+        n.timeEnd = DateTimeHelper::UnixTimeStampToDateTime(static_cast<double>(start + kNoAdsPeriodSeconds), clock());
+    }
+    SaveData();
+}
+
+void PlayerDataManager::ChangeTimeToOffNoAds(int seccons) {
+    NoAdsPartTime& n = _playerData.noAdsPartTime;
+    n.timeRemain = seccons;
+    if (seccons <= 0) {
+        n.timeRemain = 0;
+        n.isActive = false;
+    }
+    SaveData();
+}
+
+void PlayerDataManager::ChangeDataLogginReward(int day, int state) {
+    if (!_playerData.dataLoginReward) return;
+    IdMap& days = *_playerData.dataLoginReward;
+    const std::optional<int> v = days.Get(day);
+    if (!v || *v > 0) return;
+    days.Set(day, state);
+    _playerData.lastTimeLogin = DateTimeHelper::Now(clock());
+    SaveData();
+}
+
+void PlayerDataManager::ChangeDayLoggin() {
+    PlayerData& d = _playerData;
+    d.dayLoggin += 1;
+    if (d.dataLoginReward) {
+        IdMap& days = *d.dataLoginReward;
+        for (int i = 0; i < kLoginDays; ++i) {
+            if (i >= d.dayLoggin || days.Get(i + 1).value_or(0) >= 0) continue;
+            if (days.Get(i).value_or(0) <= 0) continue;
+            days.Set(i + 1, 0);
+            d.indexRewardToday = i + 1;
+            break;
+        }
+    }
+    SaveData();
+}
+
+// ---- skins
+
+DataSkin* PlayerDataManager::GetDataSkinByID(int ID) {
+    if (_playerData.dataSkins)
+        for (auto& s : *_playerData.dataSkins)
+            if (s.id == ID) return &s;
+    return nullptr;
+}
+
+DataSkin* PlayerDataManager::GetDataSkinByID(int ID, ETypeSkin eTypeSkin) {
+    if (eTypeSkin == ETypeSkin::CHARACTER) return GetDataSkinByID(ID);
+    if (eTypeSkin == ETypeSkin::LINE && _playerData.dataSkinLine)
+        for (auto& s : *_playerData.dataSkinLine)
+            if (s.id == ID) return &s;
+    eng::log::Error("can't find data skin player");
+    return nullptr;
+}
+
+void PlayerDataManager::UnlockAndSelect(DataSkin& skin, ETypeSkin type) {
+    skin.isUnlock = true;
+    const std::string id = std::to_string(skin.id);
+    if (type == ETypeSkin::CHARACTER) {
+        _playerData.currentSkin = skin.id;
+        if (auto* level = LevelController::Instance.get()) {
+            level->ChangeSkinDobbo();
+            TrackingClass::ItemShopTracking("skin_snoof", "skin_" + id);
+        }
+    } else {
+        _playerData.currentSkinLine = skin.id;
+        TrackingClass::ItemShopTracking("skin_line", "line_" + id);
+    }
+}
+
+void PlayerDataManager::ChangeDataSkin(int idSkins, int progress, ETypeSkin eTypeSkin) {
+    DataSkin* skin = nullptr;
+    if (auto& list = eTypeSkin == ETypeSkin::CHARACTER ? _playerData.dataSkins : _playerData.dataSkinLine)
+        for (auto& s : *list)
+            if (s.id == idSkins) {
+                skin = &s;
+                break;
+            }
+    if (skin) {
+        skin->currentProgress += progress;
+        const SkinDB* entry = CatalogueEntry(_skinDatabaseController.get(), idSkins, eTypeSkin);
+        if (entry && skin->currentProgress >= entry->conditionCounts) UnlockAndSelect(*skin, eTypeSkin);
+    }
+    SaveData();
+}
+
+void PlayerDataManager::UnlockSkin(int idSkins, ETypeSkin eTypeSkin) {
+    if (auto& list = eTypeSkin == ETypeSkin::CHARACTER ? _playerData.dataSkins : _playerData.dataSkinLine)
+        for (auto& s : *list)
+            if (s.id == idSkins) {
+                UnlockAndSelect(s, eTypeSkin);
+                break;
+            }
+    SaveData();
 }
 
 }  // namespace game

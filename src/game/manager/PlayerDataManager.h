@@ -1,49 +1,85 @@
 #pragma once
-#include <map>
+#include <memory>
+#include <string>
 
 #include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
+#include "game/manager/PlayerData.h"
+
+namespace eng {
+class Clock;
+class Settings;
+}  // namespace eng
 
 namespace game {
 
-// A skin reference with a flag: the skin on trial for one level.
-struct TryNewSkin {
-    bool isActive = false;
-    ETypeSkin typeSkin = ETypeSkin::CHARACTER;
-    int idSkin = 2;
-};
+class LevelDatabaseController;
+class SkinDatabaseController;
 
-// The player record, as far as level play reads and writes it.
-struct PlayerData {
-    int coinCounts = 0;
-    int currentSkin = 1;
-    int currentSkinLine = 1;
-    ETypeLevel typeLevelCurrent = ETypeLevel::NORMAL;
-    int currentLV = 1;
-    int currentLVNM = 1;
-    int currentLVQueen = 1;
-    int currentLVLion = 1;
-    bool soundOn = true;
-    bool musicOn = true;
-    std::map<int, int> dataLVs, dataLVNightmare, dataLVQueen, dataLVLion;  // level id -> best stars
-    TryNewSkin tryNewSkin;
-};
-
-// Owns the one player record of the run. For now the record lives in memory only.
+// Owns the one player record of the run: loads, repairs and reconciles it with the catalogues at creation, and
+// keeps it as one JSON text under the settings key "PlayerData".
 class PlayerDataManager : public eng::Component {
 public:
+    static constexpr const char* kSettingsKey = "PlayerData";
+
     static inline eng::SceneInstance<PlayerDataManager> Instance;
     PlayerData _playerData;
+    eng::Ref<LevelDatabaseController> _levelDatabaseController;
+    eng::Ref<SkinDatabaseController> _skinDatabaseController;
 
+    PlayerDataManager();
+    ~PlayerDataManager() override;
     void OnCreate() override;
+    void OnDestroy() override;           // the application quits: the record is written
+    void OnPause(bool paused) override;  // paused or back: the record is written
 
-    // Stars stored for a level; 0 when it was never won.
-    int GetScoreLevel(int id, ETypeLevel type) const;
-    // Keeps the better result.
-    void ChangeDataLV(int idLV, int score, ETypeLevel type);
-    // In memory; saved with the next save.
-    void ChangeCoinPlayer(int value) { _playerData.coinCounts += value; }
+    void SaveData();
+    void LoadData();
+    void CheckNullData();
+    void CheckDiffData();
+
+    void ChangeCoinPlayer(int coin);
+    void ChangeCurrentLv(int idLV);
+    void ChangeCurrentLv(int idLV, ETypeLevel eTypeLevel);
+    void ChangeCurrentSkin(int idSkin, ETypeSkin eTypeSkin);
+    void ChangeSound();
+    void ChangeMusic();
+    void ChangeDataLV(int idLV, int score);
+    void ChangeDataLV(int idLV, int score, ETypeLevel eTypeLevel);
+    void ChangeCompleteCount();
+    void ChangeNoAdsPartTime();
+    void ChangeTimeToOffNoAds(int seccons);
+    void ChangeDataLogginReward(int day, int state);
+    void ChangeDayLoggin();
+    void ChangeDataSkin(int idSkins, int progress, ETypeSkin eTypeSkin);
+    void UnlockSkin(int idSkins, ETypeSkin eTypeSkin);
+    void ChangeCompleteAllLV(bool state);
+    void ChangeDataTrySkin(bool active, ETypeSkin eTypeSkin, int idSkin);
+    void ChangeDataNextSkin(bool active, ETypeSkin eTypeSkin, int idSkin);
+    void ChangeUnlockModeLion(bool unlock);
+
+    int GetLevelCompleteCounts() const;
+    int GetIndexLVNMMax() const;
+    // The stored value of a level: -1 locked, 0 open, 1..3 stars; -1 with a log line for a level the map lacks.
+    int GetScoreLevel(int id, ETypeLevel typeLevel) const;
+    bool IsCompeleteAllLevel() const;
+    DataSkin* GetDataSkinByID(int ID);
+    DataSkin* GetDataSkinByID(int ID, ETypeSkin eTypeSkin);
+
+    // Where the record is kept: the scene's settings, or the manager's own in-memory ones when the scene has none.
+    eng::Settings& settings();
+    // The local clock of the run.
+    const eng::Clock& clock() const;
+
+private:
+    int LevelCount(ETypeLevel type) const;
+    int SkinCount(ETypeSkin type) const;
+    void FillNewPlayer();
+    void KeepUnreadableText(const std::string& text, const std::string& why);
+    void UnlockAndSelect(DataSkin& skin, ETypeSkin type);
+
+    std::unique_ptr<eng::Settings> ownSettings_;
 };
 
 }  // namespace game

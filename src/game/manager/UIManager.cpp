@@ -1,63 +1,147 @@
 #include "game/manager/UIManager.h"
 
-#include "engine/platform/log.h"
-#include "engine/physics/physics.h"
-#include "engine/drawing/render.h"
-#include "engine/scene/scene.h"
+#include <typeinfo>
+
 #include "engine/interface/ui.h"
-#include "game/controller/LevelController.h"
-#include "game/ui/UIBattleController.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/log.h"
+#include "engine/scene/scene.h"
+#include "game/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/PopupBase.h"
+#include "game/ui/EndPanel.h"
+#include "game/ui/PopupLoadingAdsControl.h"
+#include "game/ui/PopupNewSkinController.h"
+#include "game/ui/PopupNoConnectControl.h"
+#include "game/ui/PopupNoNMController.h"
+#include "game/ui/PopupWinController.h"
+#include "game/ui/ZoomOutPopup.h"
 
 namespace game {
 
 namespace {
 
-// Above every HUD widget, so the panel hides the HUD's buttons from the pointer too.
-constexpr int kPanelOrder = 100;
-const eng::Color kInk{0.16f, 0.12f, 0.28f, 1.0f};
-// Tints of the star picture: as drawn, and greyed for a star not earned.
-const eng::Color kGold{1.0f, 1.0f, 1.0f, 1.0f};
-const eng::Color kMissedStar{0.45f, 0.42f, 0.5f, 0.8f};
+constexpr int kCompletePopupIndex = 2;
+constexpr int kTestCoins = 1000;
 
+// A found screen without the part its operation needs is a fault of the scene: logged, and the
+// operation stops there (no zoom, no interstitial).
 template <class T>
-T* PanelWidget(eng::GameObject* panel, const char* name, eng::Vec2 pos, eng::Vec2 size, int above) {
-    T* w = panel->scene().CreateObject(name, panel)->AddComponent<T>();
-    w->position = pos;
-    w->size = size;
-    w->sortingOrder = kPanelOrder + above;
-    return w;
+T* Need(eng::GameObject& screen, const char* what) {
+    T* part = screen.GetComponent<T>();
+    if (!part) eng::log::Error("screen " + screen.name + " has no " + what);
+    return part;
 }
 
-void BuildCard(eng::GameObject* panel, eng::Vec2 screen, bool won) {
-    eng::Vec2 mid = screen * 0.5f;
-    // The backdrop takes the pointer, so nothing under the panel can be drawn on or pressed.
-    auto* backdrop = PanelWidget<eng::UIImage>(panel, "Backdrop", mid, screen, 0);
-    backdrop->color = {0.0f, 0.0f, 0.0f, 0.6f};
-    auto* frame = PanelWidget<eng::UIImage>(panel, "CardFrame", mid, {540, 500}, 1);
-    frame->color = kInk;
-    auto* face = PanelWidget<eng::UIImage>(panel, "CardFace", mid, {516, 476}, 2);
-    face->color = {1.0f, 0.97f, 0.88f, 1.0f};
-    auto* title = PanelWidget<eng::UIText>(panel, "txtTitle", mid + eng::Vec2{0, -160}, {480, 70}, 3);
-    title->text = won ? "LEVEL COMPLETE" : "LEVEL FAILED";
-    title->fontSize = 46;
-    title->color = kInk;
+// Activates the screen named, runs init on its controller C, then the zoom when asked.
+// False only when the screen was found but could not be shown as the operation says.
+template <class C, class Init>
+bool Show(const UIManager& ui, const char* name, const char* controller, bool zoom, Init init) {
+    eng::GameObject* screen = ui.FindScreen(name);
+    if (!screen) return true;
+    screen->SetActive(true);
+    C* c = Need<C>(*screen, controller);
+    if (!c) return false;
+    init(*c);
+    if (!zoom) return true;
+    auto* z = Need<ZoomOutPopup>(*screen, "ZoomOutPopup");
+    if (!z) return false;
+    z->ZoomPopup();
+    return true;
 }
 
-void BuildStars(eng::GameObject* panel, eng::Vec2 mid, int stars) {
-    for (int i = 0; i < 3; ++i) {
-        std::string name = "imgStar" + std::to_string(i);
-        eng::Vec2 pos = mid + eng::Vec2{(i - 1) * 130.0f, i == 1 ? -40.0f : -20.0f};
-        auto* star = PanelWidget<eng::UIImage>(panel, name.c_str(), pos, {i == 1 ? 120.0f : 100.0f, 120}, 3);
-        star->image = "ui/star.svg";
-        star->preserveAspect = true;
-        star->color = i < stars ? kGold : kMissedStar;
-        star->raycastTarget = false;
-    }
+// Runs close on the controller C of the screen named.
+template <class C, class Step>
+bool Close(const UIManager& ui, const char* name, const char* controller, Step close) {
+    eng::GameObject* screen = ui.FindScreen(name);
+    if (!screen) return true;
+    C* c = Need<C>(*screen, controller);
+    if (!c) return false;
+    close(*c);
+    return true;
 }
+
+void InitBase(PopupBase& p) { p.Init(); }
+void NoInit(PopupBase&) {}
+void CloseBase(PopupBase& p) { p.ClosePopup(); }
 
 }  // namespace
 
-void UIManager::OnCreate() { Instance.Register(*this); }
+void UIManager::OnCreate() {
+    Instance.Register(*this);
+    CloseAllPopup();
+}
+
+void UIManager::OnStart() {
+    // The first screen of a run: the privacy question until the player has accepted it.
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (pdm && pdm->_playerData.acceptPrivacyPolicy) ShowPopupLoading();
+    else ShowPopupReallyToPlay();
+}
+
+
+void UIManager::SetScreens(std::vector<eng::Ref<eng::GameObject>> screens) {
+    listUI = std::move(screens);
+    CloseAllPopup();
+}
+
+eng::GameObject* UIManager::FindScreen(const std::string& name) const {
+    for (const auto& entry : listUI)
+        if (eng::GameObject* o = entry.get(); o && o->name == name) return o;
+    return nullptr;
+}
+
+const std::vector<UIManager::InterstitialPositions>& UIManager::InterstitialTable() {
+    // The failure positions are what the analytics dashboards already count; keep them as they are.
+    static const std::vector<InterstitialPositions> table = {
+        {"ClosePopupSkins", "close_popup_skin", "close_popup_skin"},
+        {"ShowPopupNoAds", "popup_noads", "popup_noads"},
+        {"ClosePopupNoAds", "close_popup_noads", "close_popup_noads"},
+        {"ShowPopupSetting", "btn_setting", "btn_setting"},
+        {"ClosePopupSetting", "close_setting", "close_setting"},
+        {"ShowPopupSelectLV", "popup_lv", "popup_lv"},
+        {"ClosePopupSelectLV", "close_popup_select_lv", "close_popup_select_lv"},
+        {"ShowPopupLogginReward", "popup_login_reward", "popup_login_reward"},
+        {"ClosePopupLogginReward", "close_popup_login_reward", "close_popup_login_reward"},
+        {"ShowPopupAddCoin", "popup_add_coin", "popup_popup_add_coin"},
+        {"ClosePopupAddCoin", "close_popup_addcoin", "close_popup_addcoin"},
+        {"ShowPopupNoNightmare", "popup_noti_nightmare", "popup_noti_nightmare"},
+        {"ClosePopupNoNightmare", "close_popup_noti_nightmare", "close_popup_noti_nightmaew"},
+        {"ShowPopupSelectLVNM", "popup_select_lv_nm", "popup_select+lv_nm"},
+        {"ClosePopupSelectLVNM", "close_popup_select_lv_nm", "popup_select_lv_nm"},
+        {"ShowPopupSelectLVBeeQueen", "popup_select_lv_queen", "popup_select+lv_queen"},
+        {"ClosePopupSelectLVBeeQueen", "close_popup_select_lv_queen", "popup_select_lv_queen"},
+        {"ShowPopupSelectLVLion", "popup_select_lv_lion", "popup_select+lv_lion"},
+        {"ClosePopupSelectLVLion", "close_popup_select_lv_lion", "popup_select_lv_lion"},
+    };
+    return table;
+}
+
+void UIManager::RequestInterstitial(const char* operation) {
+    for (const auto& row : InterstitialTable()) {
+        if (std::string(row.operation) != operation) continue;
+        auto* ads = AdvertisementManager::Instance();
+        if (!ads) return;  // the scene is being torn down
+        std::string ok = row.succeed, fail = row.fail;
+        StartRoutine(ads->ShowInterstitial(
+            nullptr, [ok] { TrackingClass::AdsTracking("force_ads", ok, "fo", "succeed"); },
+            [fail] { TrackingClass::AdsTracking("force_ads", fail, "fo", "fail"); }));
+        return;
+    }
+}
+
+// The screen table. Operations with an interstitial request it after the screen change.
+void UIManager::ShowPopupReallyToPlay() { Show<PopupBase>(*this, "PopupReallyToPlay", "PopupReallyToPlayController", true, NoInit); }
+void UIManager::ClosePopupReallyToPlay() { Close<PopupBase>(*this, "PopupReallyToPlay", "PopupReallyToPlayController", CloseBase); }
+void UIManager::ShowPopupLoading() { Show<PopupBase>(*this, "PopupLoadding", "PopupLoadingController", false, InitBase); }
+void UIManager::ClosePopupLoading() { Close<PopupBase>(*this, "PopupLoadding", "PopupLoadingController", CloseBase); }
+void UIManager::ShowUIHome() { Show<PopupBase>(*this, "HomeUI", "UIHomeController", false, InitBase); }
+void UIManager::CloseUIHome() { Close<PopupBase>(*this, "HomeUI", "UIHomeController", CloseBase); }
+void UIManager::ShowUIBattle() { Show<PopupBase>(*this, "UIBattle", "UIBattleController", false, InitBase); }
+void UIManager::CloseUIBattle() { Close<PopupBase>(*this, "UIBattle", "UIBattleController", CloseBase); }
+void UIManager::ShowUIBattleNM() { Show<PopupBase>(*this, "UIBattleNightmare", "UIBattleController", false, InitBase); }
+void UIManager::CloseUIBattleNM() { Close<PopupBase>(*this, "UIBattleNightmare", "UIBattleController", CloseBase); }
 
 void UIManager::ShowPopupWin(bool useAds, bool completeNewLevel) {
     ++popupWinCount;
@@ -65,62 +149,186 @@ void UIManager::ShowPopupWin(bool useAds, bool completeNewLevel) {
     lastWinCompleteNewLevel = completeNewLevel;
     eng::log::Info(std::string("popup win asked (ads ") + (useAds ? "yes" : "no") + ", new level " +
                    (completeNewLevel ? "yes" : "no") + ")");
-    auto* level = LevelController::Instance.get();
-    ShowEndPanel(true, useAds || !level ? 3 : level->score);
+    Show<PopupWinController>(*this, "PopupWin", "PopupWinController", false,
+                             [&](PopupWinController& c) { c.Init(useAds, completeNewLevel); });
 }
+void UIManager::ClosePopupWin() { Close<PopupBase>(*this, "PopupWin", "PopupWinController", CloseBase); }
 
 void UIManager::ShowPopupLose() {
     ++popupLoseCount;
     eng::log::Info("popup lose asked");
-    ShowEndPanel(false, 0);
+    Show<PopupBase>(*this, "PopupLose", "PopupLoseController", false, InitBase);
+}
+void UIManager::ClosePopupLose() { Close<PopupBase>(*this, "PopupLose", "PopupLoseController", CloseBase); }
+
+void UIManager::ShowPopupSkins(bool playAnim) { Show<PopupBase>(*this, "PopupSkins", "PopupSkinsController", playAnim, InitBase); }
+void UIManager::ClosePopupSkins() {
+    if (Close<PopupBase>(*this, "PopupSkins", "PopupSkinsController", CloseBase)) RequestInterstitial("ClosePopupSkins");
+}
+void UIManager::ShowPopupNoAds() {
+    if (Show<PopupBase>(*this, "PopupNoAds", "PopupNoAdsController", true, InitBase)) RequestInterstitial("ShowPopupNoAds");
+}
+void UIManager::ClosePopupNoAds() {
+    if (Close<PopupBase>(*this, "PopupNoAds", "PopupNoAdsController", CloseBase)) RequestInterstitial("ClosePopupNoAds");
+}
+void UIManager::ShowPopupSetting() {
+    if (Show<PopupBase>(*this, "PopupSetting", "PopupSettingController", true, InitBase)) RequestInterstitial("ShowPopupSetting");
+}
+void UIManager::ClosePopupSetting() {
+    if (Close<PopupBase>(*this, "PopupSetting", "PopupSettingController", CloseBase)) RequestInterstitial("ClosePopupSetting");
+}
+void UIManager::ShowPopupSelectLV() {
+    if (Show<PopupBase>(*this, "PopupSelectLV", "PopupListLVController", true, InitBase)) RequestInterstitial("ShowPopupSelectLV");
+}
+void UIManager::ClosePopupSelectLV() {
+    if (Close<PopupBase>(*this, "PopupSelectLV", "PopupListLVController", CloseBase)) RequestInterstitial("ClosePopupSelectLV");
+}
+void UIManager::ShowPopupLogginReward() {
+    if (Show<PopupBase>(*this, "PopupLogginReward", "PopupLogginRewardController", true, InitBase))
+        RequestInterstitial("ShowPopupLogginReward");
+}
+void UIManager::ClosePopupLogginReward() {
+    if (Close<PopupBase>(*this, "PopupLogginReward", "PopupLogginRewardController", CloseBase))
+        RequestInterstitial("ClosePopupLogginReward");
+}
+void UIManager::ShowPopupAddCoin() {
+    if (Show<PopupBase>(*this, "PopupNoEnoughCoin", "PopupAddCoinController", true, InitBase)) RequestInterstitial("ShowPopupAddCoin");
+}
+void UIManager::ClosePopupAddCoin() {
+    if (Close<PopupBase>(*this, "PopupNoEnoughCoin", "PopupAddCoinController", CloseBase)) RequestInterstitial("ClosePopupAddCoin");
+}
+void UIManager::ShowPopupRatting() { Show<PopupBase>(*this, "PopupRatting", "PopupRattingController", true, InitBase); }
+void UIManager::ClosePopupRatting() { Close<PopupBase>(*this, "PopupRatting", "PopupRattingController", CloseBase); }
+void UIManager::ShowPopupQuit() { Show<PopupBase>(*this, "PopupQuitGame", "PopupQuitController", true, NoInit); }
+void UIManager::ClosePopupQuit() { Close<PopupBase>(*this, "PopupQuitGame", "PopupQuitController", CloseBase); }
+
+void UIManager::ShowPopupNoInternet(bool isNoInternet) {
+    Show<PopupNoConnectControl>(*this, "PopupNoInternet", "PopupNoConnectControl", true,
+                                [&](PopupNoConnectControl& c) { c.Init(!isNoInternet); });
+}
+void UIManager::ClosePopupNoInternet() {
+    Close<PopupNoConnectControl>(*this, "PopupNoInternet", "PopupNoConnectControl",
+                                 [](PopupNoConnectControl& c) { c.ClosePopup(); });
 }
 
-void UIManager::ShowEndPanel(bool won, int stars) {
-    CloseEndPanel();
-    eng::GameObject* panel = scene().CreateObject(won ? "PopupWin" : "PopupLose", &gameObject());
-    int uiLayer = scene().physics().layers().Index("UI");
-    panel->layer = uiLayer >= 0 ? uiLayer : 0;
-    endPanel_ = panel->ref();
-    eng::Vec2 screen = scene().camera().screenSize;
-    BuildCard(panel, screen, won);
-    BuildStars(panel, screen * 0.5f, stars);
-    auto* button = PanelWidget<eng::UIButton>(panel, "btnContinue", screen * 0.5f + eng::Vec2{0, 150}, {260, 96}, 3);
-    button->label = won ? "NEXT" : "RETRY";
-    button->fontSize = 44;
-    if (won) button->color = {0.55f, 0.85f, 0.45f, 1.0f};
-    button->onClick = [this, won] { Continue(won); };
+void UIManager::ShowPopupNoNightmare(ETypeLevel type, bool fromLVNM) {
+    if (Show<PopupNoNMController>(*this, "PopupNoNightmare", "PopupNoNMController", true,
+                                  [&](PopupNoNMController& c) { c.Init(type, fromLVNM); }))
+        RequestInterstitial("ShowPopupNoNightmare");
+}
+void UIManager::ShowPopupNoNightmare(ETypeLevel type) { ShowPopupNoNightmare(type, false); }
+void UIManager::ClosePopupNoNightmare() {
+    if (Close<PopupNoNMController>(*this, "PopupNoNightmare", "PopupNoNMController",
+                                   [](PopupNoNMController& c) { c.ClosePopup(); }))
+        RequestInterstitial("ClosePopupNoNightmare");
+}
+
+void UIManager::ShowPopupSelectLVNM(bool showAnim) {
+    if (Show<PopupBase>(*this, "PopupSelectLV-NightMare", "PopupSelectLvNMController", showAnim, InitBase))
+        RequestInterstitial("ShowPopupSelectLVNM");
+}
+void UIManager::ClosePopupSelectLVNM() {
+    if (Close<PopupBase>(*this, "PopupSelectLV-NightMare", "PopupSelectLvNMController", CloseBase))
+        RequestInterstitial("ClosePopupSelectLVNM");
+}
+void UIManager::ShowPopupSelectLVBeeQueen(bool showAnim) {
+    if (Show<PopupBase>(*this, "PopupSelectLVBeeQueen", "PopupSelectLvBeeQueenController", showAnim, InitBase))
+        RequestInterstitial("ShowPopupSelectLVBeeQueen");
+}
+void UIManager::ClosePopupSelectLVBeeQueen() {
+    if (Close<PopupBase>(*this, "PopupSelectLVBeeQueen", "PopupSelectLvBeeQueenController", CloseBase))
+        RequestInterstitial("ClosePopupSelectLVBeeQueen");
+}
+void UIManager::ShowPopupSelectLVLion(bool showAnim) {
+    if (Show<PopupBase>(*this, "PopupSelectLVLion", "PopupSelectLvLionController", showAnim, InitBase))
+        RequestInterstitial("ShowPopupSelectLVLion");
+}
+void UIManager::ClosePopupSelectLVLion() {
+    if (Close<PopupBase>(*this, "PopupSelectLVLion", "PopupSelectLvLionController", CloseBase))
+        RequestInterstitial("ClosePopupSelectLVLion");
+}
+
+void UIManager::ShowPopupNewSkin() {
+    Show<PopupNewSkinController>(*this, "PopupNewSkin", "PopupNewSkinController", true,
+                                 [](PopupNewSkinController& c) { c.PopupNewSkinController::Init(); });
+}
+void UIManager::ClosePopupNewSkin() { Close<PopupBase>(*this, "PopupNewSkin", "PopupNewSkinController", CloseBase); }
+
+void UIManager::ShowPopupLoadingAds() {
+    Show<PopupLoadingAdsControl>(*this, "PopupAdsLoadding", "PopupLoadingAdsControl", false,
+                                 [](PopupLoadingAdsControl& c) { c.Init(false); });
+}
+void UIManager::ClosePopupLoadingAds() {
+    Close<PopupLoadingAdsControl>(*this, "PopupAdsLoadding", "PopupLoadingAdsControl",
+                                  [this](PopupLoadingAdsControl& c) { StartRoutine(c.ClosePopup(false)); });
+}
+void UIManager::ShowPopupBreakAds() {
+    Show<PopupLoadingAdsControl>(*this, "PopupBreakAds", "PopupLoadingAdsControl", false,
+                                 [](PopupLoadingAdsControl& c) { c.Init(true); });
+}
+void UIManager::ClosePopupBreakAds() {
+    Close<PopupLoadingAdsControl>(*this, "PopupBreakAds", "PopupLoadingAdsControl",
+                                  [this](PopupLoadingAdsControl& c) { StartRoutine(c.ClosePopup(true)); });
+}
+
+void UIManager::CloseAllPopup() {
+    for (const auto& entry : listUI)
+        if (eng::GameObject* o = entry.get(); o && !o->isDestroying()) o->SetActive(false);
+}
+
+bool UIManager::CompletePopupActive() const {
+    if (listUI.size() <= kCompletePopupIndex) {
+        eng::log::Error("the screen list has no level-complete entry");
+        return false;
+    }
+    eng::GameObject* o = listUI[kCompletePopupIndex].get();
+    return o && o->activeSelf();
+}
+
+bool UIManager::IsPointerOverUIElement(eng::Vec2 screen) {
+    return IsPointerOverUIElement(GetEventSystemRaycastResults(screen));
+}
+
+std::vector<eng::UIElement*> UIManager::GetEventSystemRaycastResults(eng::Vec2 screen) {
+    eng::Scene* scene = eng::Scene::Current();
+    return scene ? scene->ui().RaycastAll(screen) : std::vector<eng::UIElement*>{};
+}
+
+bool UIManager::IsPointerOverUIElement(const std::vector<eng::UIElement*>& results) {
+    eng::Scene* scene = eng::Scene::Current();
+    int uiLayer = scene ? scene->physics().layers().Index("UI") : -1;
+    if (uiLayer < 0) return false;
+    for (eng::UIElement* hit : results)
+        if (hit->gameObject().layer == uiLayer) return true;
+    return false;
+}
+
+void UIManager::AddCoin() {
+    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeCoinPlayer(kTestCoins);
+}
+
+bool UIManager::endPanelShown() const { return endPanelButton() != nullptr; }
+
+eng::UIButton* UIManager::endPanelButton() const {
+    for (const char* name : {"PopupWin", "PopupLose"})
+        if (eng::GameObject* o = FindScreen(name); o && o->activeInHierarchy())
+            if (eng::UIButton* b = EndPanelButton(*o)) return b;
+    return nullptr;
 }
 
 void UIManager::CloseEndPanel() {
-    eng::GameObject* panel = endPanel_.get();
-    endPanel_.reset();
-    if (!panel) return;
-    panel->SetActive(false);  // gone from the pointer and the screen this frame, not after destruction
-    panel->Destroy();
+    ClosePopupWin();
+    ClosePopupLose();
 }
 
-eng::UIButton* UIManager::endPanelButton() const {
-    eng::GameObject* panel = endPanel_.get();
-    eng::GameObject* button = panel ? panel->FindChild("btnContinue") : nullptr;
-    return button ? button->GetComponent<eng::UIButton>() : nullptr;
-}
-
-void UIManager::Continue(bool won) {
+void UIManager::ContinueFromEndPanel(bool won) {
     CloseEndPanel();
     if (onContinue) onContinue(won);
 }
 
-void UIManager::ShowUIBattle() {
-    eng::GameObject* hud = scene().Find("UIBattle");
-    if (!hud) {
-        for (auto* c : scene().FindObjectsOfType<UIBattleController>(true))
-            if (c->gameObject().name == "UIBattle") hud = &c->gameObject();
-    }
-    if (!hud) return;
-    hud->SetActive(true);
-    if (auto* c = hud->GetComponent<UIBattleController>()) c->Init();
+void UIManager::ResetLevelCounters() {
+    popupWinCount = popupLoseCount = 0;
+    lastWinUseAds = lastWinCompleteNewLevel = false;
 }
-
-bool UIManager::IsPointerOverUIElement(eng::Vec2 screen) const { return scene().ui().IsPointerOverUIElement(screen); }
 
 }  // namespace game

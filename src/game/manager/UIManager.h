@@ -1,43 +1,125 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/scene/instance.h"
 #include "engine/platform/math.h"
 #include "engine/scene/object.h"
+#include "game/GameTypes.h"
 
 namespace eng {
 class UIButton;
-}
+class UIElement;
+}  // namespace eng
 
 namespace game {
 
-// The screen registry. For now the end-of-level popups are one plain panel with a single way on.
+// The registry of screen objects and the one navigation service: finds a screen by its exact object
+// name in listUI, shows it (activate, Init, optional zoom) or closes it (ClosePopup), and after some
+// changes asks the ad service for an interstitial. Which screens are open is which objects are active.
 class UIManager : public eng::Component {
 public:
     static inline eng::SceneInstance<UIManager> Instance;
+    // Every screen object; the entry at index 2 is the level-complete screen ("PopupWin").
+    std::vector<eng::Ref<eng::GameObject>> listUI;
 
+    // What the scene saw of the level's end, for reports and tests; cleared with each new level.
     int popupWinCount = 0;
     bool lastWinUseAds = false;
     bool lastWinCompleteNewLevel = false;
     int popupLoseCount = 0;
-    // What the panel's button does once the panel is closed: won is true for NEXT, false for RETRY.
+    // What the end card's button does once the card is closed: won is true for NEXT, false for RETRY.
     std::function<void(bool won)> onContinue;
 
     void OnCreate() override;
+    void OnStart() override;
 
-    void ShowPopupWin(bool useAds, bool completeNewLevel);
-    void ShowPopupLose();
-    void CloseEndPanel();
-    bool endPanelShown() const { return static_cast<bool>(endPanel_); }
-    eng::UIButton* endPanelButton() const;  // NEXT or RETRY while the panel is up
-    // Opens the battle HUD ("UIBattle") and resets it for the loaded level.
+    // Hides every screen and then takes these as the registry's list.
+    void SetScreens(std::vector<eng::Ref<eng::GameObject>> screens);
+
+    void ShowPopupReallyToPlay();
+    void ClosePopupReallyToPlay();
+    void ShowPopupLoading();
+    void ClosePopupLoading();
+    void ShowUIHome();
+    void CloseUIHome();
     void ShowUIBattle();
-    bool IsPointerOverUIElement(eng::Vec2 screen) const;
+    void CloseUIBattle();
+    void ShowUIBattleNM();
+    void CloseUIBattleNM();
+    void ShowPopupWin(bool useAds, bool completeNewLevel);
+    void ClosePopupWin();
+    void ShowPopupLose();
+    void ClosePopupLose();
+    void ShowPopupSkins(bool playAnim);
+    void ClosePopupSkins();
+    void ShowPopupNoAds();
+    void ClosePopupNoAds();
+    void ShowPopupSetting();
+    void ClosePopupSetting();
+    void ShowPopupSelectLV();
+    void ClosePopupSelectLV();
+    void ShowPopupLogginReward();
+    void ClosePopupLogginReward();
+    void ShowPopupAddCoin();
+    void ClosePopupAddCoin();
+    void ShowPopupRatting();
+    void ClosePopupRatting();
+    void ShowPopupQuit();
+    void ClosePopupQuit();
+    void ShowPopupNoInternet(bool isNoInternet);
+    void ClosePopupNoInternet();
+    void ShowPopupNoNightmare(ETypeLevel type, bool fromLVNM);
+    void ShowPopupNoNightmare(ETypeLevel type);
+    void ClosePopupNoNightmare();
+    void ShowPopupSelectLVNM(bool showAnim);
+    void ClosePopupSelectLVNM();
+    void ShowPopupSelectLVBeeQueen(bool showAnim);
+    void ClosePopupSelectLVBeeQueen();
+    void ShowPopupSelectLVLion(bool showAnim);
+    void ClosePopupSelectLVLion();
+    void ShowPopupNewSkin();
+    void ClosePopupNewSkin();
+    void ShowPopupLoadingAds();
+    void ClosePopupLoadingAds();
+    void ShowPopupBreakAds();
+    void ClosePopupBreakAds();
+
+    // Deactivates every present entry, in list order.
+    void CloseAllPopup();
+    // Whether the level-complete screen (entry 2) is active.
+    bool CompletePopupActive() const;
+    // Whether a screen position (pixels) lies over an interface element on the "UI" layer.
+    static bool IsPointerOverUIElement(eng::Vec2 screen);
+    // Every interface element at a screen position in the running scene, topmost first.
+    static std::vector<eng::UIElement*> GetEventSystemRaycastResults(eng::Vec2 screen);
+    // Whether any of the hits is on the "UI" layer.
+    static bool IsPointerOverUIElement(const std::vector<eng::UIElement*>& results);
+    // 1000 coins, for a test control.
+    void AddCoin();
+
+    // The screen object of that exact name in listUI, or nullptr.
+    eng::GameObject* FindScreen(const std::string& name) const;
+
+    // Interstitial positions (on success, on failure) of the operations that request one; nullptr for others.
+    struct InterstitialPositions {
+        const char* operation;
+        const char* succeed;
+        const char* fail;
+    };
+    static const std::vector<InterstitialPositions>& InterstitialTable();
+
+    // The plain end card: whether one is up, and its one button.
+    bool endPanelShown() const;
+    eng::UIButton* endPanelButton() const;
+    void CloseEndPanel();
+    void ContinueFromEndPanel(bool won);
+    // Forgets the last level's end, for the next one.
+    void ResetLevelCounters();
 
 private:
-    void ShowEndPanel(bool won, int stars);
-    void Continue(bool won);
-    eng::Ref<eng::GameObject> endPanel_;
+    void RequestInterstitial(const char* operation);
 };
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "game/ui/UIBattleController.h"
 
 #include <charconv>
-#include <set>
 
 #include "engine/drawing/render.h"
 #include "engine/interface/layout.h"
@@ -9,6 +8,8 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "game/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/manager/GamePlayManager.h"
 #include "game/controller/LevelController.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
@@ -24,26 +25,7 @@ std::string SecondsText(float s) {
     return std::string(buf, res.ptr);
 }
 
-void DestroyLevel() {
-    if (auto* level = LevelController::Instance.get()) {
-        level->gameObject().SetActive(false);  // its bodies leave the world before anything else is built
-        level->gameObject().Destroy();
-    }
-}
-
 }  // namespace
-
-bool CallSharedOperation(eng::Scene& scene, const std::string& name) {
-    auto& ops = scene.ui().sharedOperations();
-    if (auto it = ops.find(name); it != ops.end() && it->second) {
-        auto op = it->second;  // the operation may change the table
-        op();
-        return true;
-    }
-    static std::set<std::string> logged;
-    if (logged.insert(name).second) eng::log::Info(name + " is not part of this build yet");
-    return false;
-}
 
 void UIBattleController::Load(const eng::FieldReader& f) {
     for (auto [key, field] : {std::pair{"bgGameplay", &bgGameplay}, {"bgQueenBee", &bgQueenBee}, {"bgLion", &bgLion}}) {
@@ -105,12 +87,14 @@ void UIBattleController::PlaceStarMarks() {
 }
 
 void UIBattleController::OnUpdate() {
-    if (scene().input().BackPressed()) CallSharedOperation(scene(), "ShowPopupQuit");
+    if (!scene().input().BackPressed()) return;
+    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupQuit();
 }
 
 void UIBattleController::Init() {
-    Instance.Register(*this);
-    CallSharedOperation(scene(), "CloseUIHome");
+    // Of the plain and the nightmare HUD, the one shown is the one the level talks to.
+    Instance.Replace(*this);
+    if (auto* ui = UIManager::Instance.get()) ui->CloseUIHome();
     if (sliderScore) {
         sliderScore->maxValue = kGaugeMax;
         sliderScore->minValue = 0;
@@ -146,72 +130,88 @@ void UIBattleController::Init() {
 
 void UIBattleController::ClosePopup() {
     if (bgObj) bgObj->gameObject().SetActive(false);
-    gameObject().SetActive(false);
+    PopupBase::ClosePopup();
 }
 
 void UIBattleController::RePlay() {
     rePlay = true;
-    // The level is built again from its file; opening the HUD for it runs Init.
-    if (auto* ui = UIManager::Instance.get(); ui && ui->onContinue) {
+    // The level is built again; opening the HUD for it runs Init.
+    if (auto* ui = UIManager::Instance.get()) {
         ui->CloseEndPanel();
-        ui->onContinue(false);
+        if (ui->onContinue) ui->onContinue(false);
+        else if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
+    } else if (auto* gpm = GamePlayManager::Instance.get()) {
+        gpm->SpawnCurrentLV();
     }
     TrackingClass::LevelEndTracking("lose", "retry");
     Init();
-    if (!CallSharedOperation(scene(), "ShowInterstitial")) eng::log::Info("ads_tracking force_ads btn_refresh_lv fo fail");
+    if (auto* ads = AdvertisementManager::Instance())
+        StartRoutine(ads->ShowInterstitial(
+            nullptr, [] { TrackingClass::AdsTracking("force_ads", "btn_refresh_lv", "fo", "succeed"); },
+            [] { TrackingClass::AdsTracking("force_ads", "btn_refresh_lv", "fo", "fail"); }));
 }
 
 void UIBattleController::BackToHome() {
     auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
+    auto* ui = UIManager::Instance.get();
+    auto* gpm = GamePlayManager::Instance.get();
+    if (!pdm || !ui) return;
     // Until the home screen is in the game, leaving would show an empty screen: the level stays.
-    if (!scene().ui().sharedOperations().count("ShowUIHome")) {
-        CallSharedOperation(scene(), "ShowUIHome");
+    if (!ui->FindScreen("HomeUI")) {
+        eng::log::Info("the home screen is not part of this build yet; the level goes on");
         return;
     }
     PlayerData& d = pdm->_playerData;
-    eng::Scene& s = scene();
+    auto destroyLevel = [gpm] {
+        if (gpm) gpm->DestroyLV();
+    };
     switch (d.typeLevelCurrent) {
         case ETypeLevel::NORMAL:
-            CallSharedOperation(s, "ShowUIHome");
-            DestroyLevel();
-            ClosePopup();
+            ui->ShowUIHome();
+            destroyLevel();
+            ui->CloseUIBattle();
             break;
         case ETypeLevel::NIGHTMARE:
-            DestroyLevel();
+            destroyLevel();
             d.typeLevelCurrent = ETypeLevel::NORMAL;
-            CallSharedOperation(s, "ShowPopupSelectLVNM");
-            CallSharedOperation(s, "ShowUIHome");
-            ClosePopup();
+            ui->ShowPopupSelectLVNM(true);
+            ui->ShowUIHome();
+            ui->CloseUIBattleNM();
             break;
         case ETypeLevel::BEEQUEEN:
-        case ETypeLevel::LION:
-            CallSharedOperation(s, "PlayBgMusic");
-            CallSharedOperation(s, d.typeLevelCurrent == ETypeLevel::LION ? "ShowPopupSelectLVLion"
-                                                                          : "ShowPopupSelectLVBeeQueen");
-            CallSharedOperation(s, "ShowUIHome");
+            ui->ShowPopupSelectLVBeeQueen(true);
+            ui->ShowUIHome();
             d.typeLevelCurrent = ETypeLevel::NORMAL;
-            DestroyLevel();
-            ClosePopup();
+            destroyLevel();
+            ui->CloseUIBattle();
+            break;
+        case ETypeLevel::LION:
+            ui->ShowPopupSelectLVLion(true);
+            ui->ShowUIHome();
+            d.typeLevelCurrent = ETypeLevel::NORMAL;
+            destroyLevel();
+            ui->CloseUIBattle();
             break;
         default: break;
     }
 }
 
 void UIBattleController::ShowHitnt() {
-    // No ad service on this build: the reward is granted as if the video had been watched.
+    // The ad service has no rewarded video yet: the reward is granted as if it had been watched.
     if (auto* level = LevelController::Instance.get()) level->ShowHint();
     if (eng::GameObject* g = groupBtnHint.get()) g->SetActive(false);
-    eng::log::Info("ads_tracking ads_reward ingame re_hint succeed");
+    TrackingClass::AdsTracking("ads_reward", "ingame", "re_hint", "succeed");
 }
 
 void UIBattleController::SkipLV() {
     rePlay = false;
     if (auto* level = LevelController::Instance.get()) level->WinByAds();
-    eng::log::Info("ads_tracking ads_reward ingame re_skip succeed");
+    TrackingClass::AdsTracking("ads_reward", "ingame", "re_skip", "succeed");
 }
 
-void UIBattleController::OpenSkins() { CallSharedOperation(scene(), "ShowPopupSkins"); }
+void UIBattleController::OpenSkins() {
+    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupSkins(true);
+}
 
 void UIBattleController::SetTime(float secondsLeft) {
     if (txtTimeToEndGame) txtTimeToEndGame->text = SecondsText(secondsLeft);

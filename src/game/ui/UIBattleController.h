@@ -6,6 +6,7 @@
 #include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "game/StarBands.h"
+#include "game/manager/PopupBase.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ namespace game {
 // ink gauge with three stars, level name, the mode's background and the in-level buttons. Its widgets come
 // from the screen's layout file and are found by name; the level talks to it through SetTime, SpendInk,
 // HideStar and OnPlayStarted.
-class UIBattleController : public eng::Component, public eng::UIOperations {
+class UIBattleController : public PopupBase, public eng::UIOperations {
 public:
     static inline eng::SceneInstance<UIBattleController> Instance;
     static constexpr float kGaugeMax = StarBands::kGaugeFull;
@@ -36,8 +37,8 @@ public:
     void AddOperations(eng::UIOperationTable& table) override;
 
     // Resets the HUD for the level that was just loaded.
-    void Init();
-    void ClosePopup();
+    void Init() override;
+    void ClosePopup() override;
     void RePlay();
     void BackToHome();
     void ShowHitnt();
@@ -54,9 +55,5 @@ private:
     void FindWidgets();
     void PlaceStarMarks();
 };
-
-// Runs an operation that another screen or service offers by name (the quit popup, the mode lists, the ads);
-// false, logged once per name, when this build has no such operation yet.
-bool CallSharedOperation(eng::Scene& scene, const std::string& name);
 
 }  // namespace game

@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/scene/object.h"
+
+namespace game {
+
+// The zoom-in of a popup as it opens: its panel grows from half size.
+class ZoomOutPopup : public eng::Component {
+public:
+    static constexpr float kStartScale = 0.5f;
+    static constexpr float kDuration = 0.5f;
+
+    eng::Ref<eng::GameObject> objZoom;  // the panel that is scaled
+
+    // Starts over from half size, even while a zoom is still running.
+    void ZoomPopup();
+};
+
+}  // namespace game

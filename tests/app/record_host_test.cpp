@@ -1,0 +1,160 @@
+// The record as the real program leaves it: a fresh data folder, a second run, a level won from the command
+// line, the clock options, and a run ended by a signal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("barkwell-record-host-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the program from the source folder with this data folder; returns its exit code.
+    int Run(const std::string& args) {
+        const std::string cmd = "cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' --data-dir '" + Data() + "' " +
+                                args + " > '" + (dir_ / "out").string() + "' 2>&1 < /dev/null";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Data() const { return (dir_ / "data").string(); }
+    std::string SettingsFile() const { return (dir_ / "data" / "settings.sqlite3").string(); }
+    nlohmann::ordered_json Stored() const {
+        auto s = eng::Settings::Open(SettingsFile());
+        return nlohmann::ordered_json::parse(s->GetString("PlayerData", "null"));
+    }
+    // A record from an earlier run, claimed on 4 May 2026 at 23:30 UTC.
+    void SeedRecord() {
+        fs::create_directories(Data());
+        auto s = eng::Settings::Open(SettingsFile());
+        s->SetString("PlayerData", R"({"currentSkin":1,"currentSkinLine":1,"currentLV":1,"dayLoggin":2,"sessionCount":4,"lastTimeLogin":"2026-05-04T23:30:00+00:00"})");
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RecordHost, AFreshFolderGetsANewRecordAndTheNextRunCountsASession) {
+    ASSERT_EQ(Run("--headless --seconds 1"), 0);
+    nlohmann::ordered_json r = Stored();
+    ASSERT_TRUE(r.is_object());
+    const char* members[] = {"coinCounts", "currentSkin", "currentSkinLine", "typeLevelCurrent", "currentLV",
+                             "currentLVNM", "currentLVQueen", "currentLVLion", "coutdownUnlockLvNmByAds",
+                             "coutdownShowSelectLVNM", "rated", "soundOn", "musicOn", "unlockModeBeeQueen",
+                             "unlockModeLion", "firstTimeLoggin", "lvCompleteCounts", "indexRewardToday", "dataLVs",
+                             "dataLVNightmare", "dataLVQueen", "dataLVLion", "dataSkins", "dataSkinLine", "dayLoggin",
+                             "sessionCount", "dataLoginReward", "noAdsPartTime", "lastTimeLogin",
+                             "acceptPrivacyPolicy", "completeAllLV", "tryNewSkin", "nextSkinReward"};
+    std::size_t i = 0;
+    for (const auto& [name, value] : r.items()) {
+        ASSERT_LT(i, std::size(members));
+        EXPECT_EQ(name, members[i++]);
+    }
+    EXPECT_EQ(i, std::size(members));
+    EXPECT_EQ(r["firstTimeLoggin"], true);
+    EXPECT_EQ(r["sessionCount"], 1);
+    EXPECT_EQ(r["dayLoggin"], 2) << "the first frame finds a new day for a new player";
+    ASSERT_FALSE(r["dataLVs"].empty());
+    int key = 1;
+    for (const auto& [k, v] : r["dataLVs"].items()) {
+        EXPECT_EQ(k, std::to_string(key));
+        EXPECT_EQ(v, key == 1 ? 0 : -1);
+        ++key;
+    }
+    ASSERT_FALSE(r["dataSkins"].empty());
+    for (std::size_t s = 0; s < r["dataSkins"].size(); ++s) {
+        EXPECT_EQ(r["dataSkins"][s]["id"], s + 1);
+        EXPECT_EQ(r["dataSkins"][s]["isUnlock"], s == 0);
+    }
+    EXPECT_EQ(r["lastTimeLogin"], "0001-01-01T00:00:00");
+
+    ASSERT_EQ(Run("--headless --seconds 1"), 0);
+    r = Stored();
+    EXPECT_EQ(r["firstTimeLoggin"], false);
+    EXPECT_EQ(r["sessionCount"], 2);
+}
+
+TEST_F(RecordHost, AWonLevelStoresItsStarsAndOpensTheNext) {
+    ASSERT_EQ(Run("--headless --level data/levels/level03.tmj --stroke hint --seconds 15 --report"), 0);
+    const nlohmann::ordered_json r = Stored();
+    EXPECT_GE(r["dataLVs"]["3"].get<int>(), 1) << r["dataLVs"];
+    EXPECT_EQ(r["dataLVs"]["4"], 0);
+    EXPECT_EQ(r["currentLV"], 3);
+}
+
+TEST_F(RecordHost, NowAndTzSetTheClockOfARun) {
+    SeedRecord();
+    // In Paris (summer time) the claim was at 01:30 on 5 May; now is 08:00 the same day: no new day.
+    ASSERT_EQ(Run("--headless --seconds 0.2 --tz Europe/Paris --now 2026-05-05T08:00:00"), 0);
+    nlohmann::ordered_json r = Stored();
+    EXPECT_EQ(r["lastTimeLogin"], "2026-05-05T01:30:00+02:00");
+    EXPECT_EQ(r["dayLoggin"], 2);
+    // Half an hour west of UTC the claim was on the 4th, so 6 May is a new day.
+    ASSERT_EQ(Run("--headless --seconds 0.2 --tz -00:30 --now 2026-05-06T12:00:00Z"), 0);
+    r = Stored();
+    EXPECT_EQ(r["lastTimeLogin"], "2026-05-04T23:00:00-00:30");
+    EXPECT_EQ(r["dayLoggin"], 3);
+}
+
+TEST_F(RecordHost, BadClockOptionsExitWithTwoNamingTheOption) {
+    const char* cases[] = {"--now yesterday", "--now 2026-02-30T00:00:00", "--tz Nowhere/Special",
+                           "--tz ../../etc/passwd", "--tz +25:00", "--tz /etc/localtime"};
+    for (const char* args : cases) {
+        EXPECT_EQ(Run(std::string("--headless --seconds 0 ") + args), 2) << args;
+        std::ifstream in(dir_ / "out");
+        const std::string out((std::istreambuf_iterator<char>(in)), {});
+        const std::string option = std::string(args).substr(0, std::string(args).find(' '));
+        EXPECT_NE(out.find("option " + option), std::string::npos) << out;
+    }
+}
+
+// A run stopped by a signal still ends like a closed window: the record is written at quit. The level's
+// number is set when it starts and saved by nothing else in this run, so only the quit save stores it.
+TEST_F(RecordHost, ASignalEndsTheRunAndTheRecordIsSaved) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        SeedRecord();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (chdir(BARKWELL_SOURCE_DIR) != 0) _exit(9);
+            const std::string data = Data();
+            execl(BARKWELL_EXE, BARKWELL_EXE, "--headless", "--seconds", "100000", "--level", "data/levels/level03.tmj",
+                  "--now", "2026-05-04T23:40:00Z", "--tz", "UTC", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            _exit(9);
+        }
+        // The run has loaded the record once it has counted its session.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline && Stored().value("sessionCount", 0) != 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of ending the run";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(Stored()["currentLV"], 3);
+    }
+}
+
+}  // namespace

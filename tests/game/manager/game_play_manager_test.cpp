@@ -1,0 +1,171 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/HeadlessGame.h"
+#include "engine/drawing/render.h"
+#include "engine/scene/scene.h"
+#include "engine/interface/ui.h"
+#include "game/TrackingClass.h"
+#include "game/controller/DrawLine.h"
+#include "game/controller/LevelController.h"
+#include "game/database/TiledLevelLoader.h"
+#include "game/manager/GamePlayManager.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/UIManager.h"
+#include "game/ui/UIBattleController.h"
+
+namespace {
+
+using game::ETypeLevel;
+using game::LevelController;
+
+app::HeadlessOptions Options(const std::string& level = "") {
+    app::HeadlessOptions o;
+    o.launch.dataDir = BARKWELL_DATA_DIR;
+    if (!level.empty()) {
+        std::string error;
+        game::ParseCatalogueLevel(level, o.launch.levelMode, o.launch.levelNumber, error);
+    }
+    return o;
+}
+
+struct SpawnRun {
+    explicit SpawnRun(const std::string& level = "") : game(Options(level)) { game.Step(); }
+    game::GamePlayManager& gpm() { return *game::GamePlayManager::Instance; }
+    game::PlayerData& record() { return game::PlayerDataManager::Instance->_playerData; }
+    game::UIManager& ui() { return *game::UIManager::Instance; }
+    // The level objects still in the scene once this frame's destruction is done.
+    std::vector<std::string> Levels() {
+        std::vector<std::string> names;
+        for (auto* l : game.scene().FindObjectsOfType<LevelController>(true))
+            if (!l->gameObject().isDestroying()) names.push_back(l->gameObject().name);
+        return names;
+    }
+    bool Active(const char* screen) { return ui().FindScreen(screen)->activeSelf(); }
+    app::HeadlessGame game;
+};
+
+TEST(GamePlayManager, EachSpawnReplacesTheLevelAndOpensTheModesHud) {
+    SpawnRun run;
+    ASSERT_TRUE(run.Levels().empty());
+    run.gpm().SpawnLV(2, ETypeLevel::NORMAL);
+    run.game.Step();
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level02"});
+    EXPECT_TRUE(run.Active("UIBattle"));
+    EXPECT_FALSE(run.Active("UIBattleNightmare"));
+
+    // Nightmare 3 is built from level06 in the shipped catalogue.
+    run.gpm().SpawnLV(3, ETypeLevel::NIGHTMARE);
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level06"}) << "the old level goes before the new one exists";
+    run.game.Step();
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level06"});
+    EXPECT_EQ(run.record().typeLevelCurrent, ETypeLevel::NIGHTMARE);
+    EXPECT_TRUE(run.Active("UIBattleNightmare"));
+    EXPECT_EQ(game::UIBattleController::Instance.get(),
+              run.ui().FindScreen("UIBattleNightmare")->GetComponent<game::UIBattleController>());
+
+    // An id the mode does not have destroys the old level and builds nothing.
+    run.gpm().SpawnLV(99, ETypeLevel::LION);
+    run.game.Step();
+    EXPECT_TRUE(run.Levels().empty());
+}
+
+TEST(GamePlayManager, SpawnCurrentLevelTakesTheNumberOfTheCurrentMode) {
+    struct Case {
+        ETypeLevel mode;
+        const char* expected;
+    };
+    for (Case c : {Case{ETypeLevel::NORMAL, "level04"}, Case{ETypeLevel::NIGHTMARE, "level04"},
+                   Case{ETypeLevel::BEEQUEEN, "level07"}, Case{ETypeLevel::LION, "level08"}}) {
+        SpawnRun run;
+        game::PlayerData& d = run.record();
+        d.currentLV = 4;      // normal 4: level04
+        d.currentLVNM = 2;    // nightmare 2: level04
+        d.currentLVQueen = 3; // bee queen 3: level07
+        d.currentLVLion = 2;  // lion 2: level08
+        d.typeLevelCurrent = c.mode;
+        run.gpm().SpawnCurrentLV();
+        run.game.Step();
+        EXPECT_EQ(run.Levels(), std::vector<std::string>{c.expected}) << game::ToString(c.mode);
+        EXPECT_EQ(run.Active("UIBattleNightmare"), c.mode == ETypeLevel::NIGHTMARE) << game::ToString(c.mode);
+    }
+}
+
+TEST(GamePlayManager, DamagedLevelNumbersAreRepairedBeforeTheSpawn) {
+    SpawnRun run;
+    run.record().currentLV = 0;
+    run.record().currentLVNM = -3;
+    run.record().typeLevelCurrent = ETypeLevel::LION;
+    run.gpm().SpawnCurrentLV();
+    run.game.Step();
+    EXPECT_EQ(run.record().currentLV, 1);
+    EXPECT_EQ(run.record().currentLVNM, 1);
+    // The nightmare repair runs last and leaves the nightmare mode current.
+    EXPECT_EQ(run.record().typeLevelCurrent, ETypeLevel::NIGHTMARE);
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level02"});
+}
+
+TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
+    SpawnRun run("normal:1");
+    auto hint = game::TiledLevelLoader::Read(std::string(BARKWELL_DATA_DIR) + "/levels/level01.tmj").HintPoints();
+    run.game.DrawStroke(hint);
+    for (int i = 0; i < 20 * 60 && run.ui().popupWinCount == 0; ++i) run.game.Step();
+    ASSERT_EQ(run.ui().popupWinCount, 1);
+    ASSERT_TRUE(run.ui().endPanelShown());
+    auto* drawer = run.game.scene().FindObjectOfType<game::DrawLine>(true);
+    ASSERT_FALSE(drawer->listLine.empty());
+
+    std::size_t eventsBefore = game::TrackingClass::Events().size();
+    run.gpm().SpawnLV(1, ETypeLevel::NORMAL);
+    run.game.Step();
+    EXPECT_EQ(run.ui().popupWinCount, 0);
+    EXPECT_EQ(run.ui().popupLoseCount, 0);
+    EXPECT_TRUE(drawer->listLine.empty());
+    EXPECT_EQ(LevelController::Instance->lvState, game::ELevelState::WAITTING);
+    auto& hud = *game::UIBattleController::Instance;
+    EXPECT_EQ(hud.txtTimeToEndGame->text, "10");
+    EXPECT_EQ(hud.sliderScore->value, game::UIBattleController::kGaugeMax);
+    EXPECT_EQ(game::TrackingClass::Events().size(), eventsBefore + 1) << "one level start";
+    EXPECT_EQ(run.Levels().size(), 1u);
+}
+
+// The plain end card plays the catalogue through: NEXT takes the next level of the mode, the last loops to the first.
+TEST(GamePlayManager, EndCardOfACatalogueLevelGoesOnToTheNextOne) {
+    SpawnRun run("normal:8");
+    auto hint = game::TiledLevelLoader::Read(std::string(BARKWELL_DATA_DIR) + "/levels/level08.tmj").HintPoints();
+    run.game.DrawStroke(hint);
+    for (int i = 0; i < 20 * 60 && !run.ui().endPanelShown(); ++i) run.game.Step();
+    ASSERT_EQ(run.ui().popupWinCount, 1);
+    eng::UIButton* next = run.ui().endPanelButton();
+    ASSERT_NE(next, nullptr);
+    eng::Vec2 at = next->ScreenCenter();
+    run.game.scene().input().InjectPointerDown(at);
+    run.game.Step();
+    run.game.scene().input().InjectPointerUp(at);
+    run.game.Step(2);
+    EXPECT_FALSE(run.ui().endPanelShown());
+    EXPECT_EQ(run.record().currentLV, 1);
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level01"});
+    EXPECT_EQ(run.game.Report()["level"], 1);
+}
+
+TEST(GamePlayManager, BlackWipeSlidesAcrossAndHidesItselfAtTheEnd) {
+    SpawnRun run;
+    eng::GameObject* panel = run.gpm().blackPanel.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
+    run.gpm().TurnOnBlackPanel();
+    EXPECT_TRUE(panel->activeSelf());
+    run.game.StepSeconds(1.25);
+    float half = panel->local().localPosition.x;
+    eng::Vec2 screen = run.game.scene().camera().screenSize;
+    EXPECT_NEAR(half, (screen.x + 2 * screen.y) / 2, 30.0f) << "linear by default";
+    run.gpm().TurnOnBlackPanel();  // a new wipe starts over from the left
+    EXPECT_EQ(panel->local().localPosition.x, 0.0f);
+    run.game.StepSeconds(2.6);
+    EXPECT_FALSE(panel->activeSelf());
+}
+
+}  // namespace
