@@ -5,6 +5,8 @@
 #include <set>
 
 #include "../level_fixture.h"
+#include "app/HeadlessGame.h"
+#include "game/manager/GamePlayManager.h"
 
 namespace {
 
@@ -141,6 +143,31 @@ TEST(AudioManager, EmptySlotIsANoOpAndEverySlotHasItsOwnClip) {
     a.am().Play(5, 1.0f, false);
     a.am().Play(99, 1.0f, false);
     EXPECT_TRUE(a.Playing().empty());
+}
+
+// Bee-queen and lion levels bring their own track when they are spawned; normal and nightmare levels keep
+// whatever plays.
+TEST(AudioManager, SpawnedModeLevelsSwitchTheTrackAndOthersKeepIt) {
+    app::HeadlessGame g;
+    g.Step(2);
+    auto& gpm = *game::GamePlayManager::Instance;
+    auto& am = *AudioManager::Instance;
+    auto music = [&] {
+        std::set<int> out;
+        for (int i : {0, 12, 14})
+            if (am.Slot(i)->isPlaying()) out.insert(i);
+        return out;
+    };
+    EXPECT_EQ(music(), std::set<int>{0});
+    struct Case { game::ETypeLevel mode; int track; };
+    const Case cases[] = {{game::ETypeLevel::BEEQUEEN, 14}, {game::ETypeLevel::NORMAL, 14},
+                          {game::ETypeLevel::LION, 12},     {game::ETypeLevel::NIGHTMARE, 12},
+                          {game::ETypeLevel::BEEQUEEN, 14}};
+    for (const Case& c : cases) {
+        gpm.SpawnLV(1, c.mode);
+        g.Step(5);
+        EXPECT_EQ(music(), std::set<int>{c.track}) << "after spawning mode " << static_cast<int>(c.mode);
+    }
 }
 
 }  // namespace
