@@ -71,6 +71,57 @@ void CloseBase(PopupBase& p) { p.ClosePopup(); }
 void UIManager::OnCreate() {
     Instance.Register(*this);
     CloseAllPopup();
+    ShareOperations();
+}
+
+// Every screen's layout may bind a button to these by name, beside its own controller's operations.
+void UIManager::ShareOperations() {
+    using Op = void (UIManager::*)();
+    static const std::pair<const char*, Op> kOps[] = {
+        {"ShowUIHome", &UIManager::ShowUIHome},
+        {"CloseUIHome", &UIManager::CloseUIHome},
+        {"ShowUIBattle", &UIManager::ShowUIBattle},
+        {"CloseUIBattle", &UIManager::CloseUIBattle},
+        {"ShowUIBattleNM", &UIManager::ShowUIBattleNM},
+        {"CloseUIBattleNM", &UIManager::CloseUIBattleNM},
+        {"ClosePopupWin", &UIManager::ClosePopupWin},
+        {"ShowPopupLose", &UIManager::ShowPopupLose},
+        {"ClosePopupLose", &UIManager::ClosePopupLose},
+        {"ClosePopupSkins", &UIManager::ClosePopupSkins},
+        {"ShowPopupNoAds", &UIManager::ShowPopupNoAds},
+        {"ClosePopupNoAds", &UIManager::ClosePopupNoAds},
+        {"ShowPopupSetting", &UIManager::ShowPopupSetting},
+        {"ClosePopupSetting", &UIManager::ClosePopupSetting},
+        {"ShowPopupSelectLV", &UIManager::ShowPopupSelectLV},
+        {"ClosePopupSelectLV", &UIManager::ClosePopupSelectLV},
+        {"ShowPopupLogginReward", &UIManager::ShowPopupLogginReward},
+        {"ClosePopupLogginReward", &UIManager::ClosePopupLogginReward},
+        {"ShowPopupAddCoin", &UIManager::ShowPopupAddCoin},
+        {"ClosePopupAddCoin", &UIManager::ClosePopupAddCoin},
+        {"ShowPopupRatting", &UIManager::ShowPopupRatting},
+        {"ClosePopupRatting", &UIManager::ClosePopupRatting},
+        {"ShowPopupQuit", &UIManager::ShowPopupQuit},
+        {"ClosePopupQuit", &UIManager::ClosePopupQuit},
+        {"ClosePopupNoInternet", &UIManager::ClosePopupNoInternet},
+        {"ClosePopupNoNightmare", &UIManager::ClosePopupNoNightmare},
+        {"ClosePopupSelectLVNM", &UIManager::ClosePopupSelectLVNM},
+        {"ClosePopupSelectLVBeeQueen", &UIManager::ClosePopupSelectLVBeeQueen},
+        {"ClosePopupSelectLVLion", &UIManager::ClosePopupSelectLVLion},
+        {"ShowPopupNewSkin", &UIManager::ShowPopupNewSkin},
+        {"ClosePopupNewSkin", &UIManager::ClosePopupNewSkin},
+        {"ClosePopupLoadingAds", &UIManager::ClosePopupLoadingAds},
+        {"ClosePopupBreakAds", &UIManager::ClosePopupBreakAds},
+        {"CloseAllPopup", &UIManager::CloseAllPopup},
+        {"AddCoin", &UIManager::AddCoin},
+    };
+    eng::UIOperationTable& table = scene().ui().sharedOperations();
+    for (const auto& [name, op] : kOps)
+        table[name] = [ref = ref<UIManager>(), op] {
+            if (UIManager* ui = ref.get()) (ui->*op)();
+        };
+    table["ShowPopupSkins"] = [ref = ref<UIManager>()] {
+        if (UIManager* ui = ref.get()) ui->ShowPopupSkins(true);
+    };
 }
 
 void UIManager::OnStart() {

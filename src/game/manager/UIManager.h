@@ -120,6 +120,7 @@ public:
 
 private:
     void RequestInterstitial(const char* operation);
+    void ShareOperations();
 };
 
 }  // namespace game

@@ -250,8 +250,11 @@ TEST(UIManager, CloseAllHidesEveryPresentScreenAndCompleteReadsEntryTwo) {
     r.ui().ShowUIBattle();  // the HUD's Init closes the home screen once
     int closes = extra->closes;
     r.ui().CloseAllPopup();
-    for (const auto& entry : r.ui().listUI)
-        if (entry.get()) EXPECT_FALSE(entry.get()->activeSelf()) << entry.get()->name;
+    for (const auto& entry : r.ui().listUI) {
+        if (entry.get()) {
+            EXPECT_FALSE(entry.get()->activeSelf()) << entry.get()->name;
+        }
+    }
     EXPECT_EQ(extra->closes, closes) << "closing all deactivates; it runs no close step";
     EXPECT_FALSE(r.ui().CompletePopupActive());
 }

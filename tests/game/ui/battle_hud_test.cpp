@@ -10,6 +10,7 @@
 #include "app/HeadlessGame.h"
 #include "engine/drawing/render.h"
 #include "engine/interface/layout.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "game/StrokeDriver.h"
@@ -197,6 +198,25 @@ TEST(BattleHud, ABadShippedLayoutStopsTheStartNamingFileAndWidget) {
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+// Any screen's button may name an operation of the screen registry.
+TEST(BattleHud, LayoutButtonsReachTheRegistrysOperations) {
+    auto g = Level("level02.tmj");
+    g.Step();
+    eng::GameObject* extra = g.scene().CreateObject("Extra");
+    extra->layer = g.scene().physics().layers().Index("UI");
+    eng::BuildLayout(*extra,
+                     {{"name", "Extra"}, {"children", {{{"name", "btnLeave"}, {"kind", "button"}, {"anchor", "bottom"},
+                                                         {"size", {200, 80}}, {"onTap", "CloseUIBattle"}}}}},
+                     "Extra.json", eng::UITheme::Load(std::string(BARKWELL_DATA_DIR) + "/ui/theme.json"),
+                     g.scene().camera().screenSize);
+    ASSERT_TRUE(Hud().gameObject().activeSelf());
+    auto* b = eng::FindWidget<eng::UIButton>(*extra, "btnLeave");
+    g.scene().input().InjectPointerDown(b->ScreenCenter());
+    g.scene().input().InjectPointerUp(b->ScreenCenter());
+    g.Step(2);
+    EXPECT_FALSE(Hud().gameObject().activeSelf());
 }
 
 }  // namespace
