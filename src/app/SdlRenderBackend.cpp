@@ -76,6 +76,16 @@ void SdlRenderBackend::FillPolygon(const std::vector<eng::Vec2>& pts, eng::Color
     for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
 }
 
+void SdlRenderBackend::FillGradient(const std::vector<eng::Vec2>& pts, const std::vector<eng::Color>& colors) {
+    if (pts.size() < 3 || colors.size() < pts.size()) return;
+    int base = static_cast<int>(vertices_.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        eng::Color c = colors[i];
+        vertices_.push_back({pts[i].x, pts[i].y, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)});
+    }
+    for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+}
+
 void SdlRenderBackend::FillCircle(eng::Vec2 center, float radius, eng::Color c) {
     if (radius <= 0.0f) return;
     int segments = std::clamp(static_cast<int>(radius * 0.5f) + 12, 12, 72);

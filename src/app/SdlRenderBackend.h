@@ -27,6 +27,7 @@ public:
     void BeginFrame(eng::Color clear) override;
     void FillPolygon(const std::vector<eng::Vec2>& convexPoints, eng::Color c) override;
     void FillCircle(eng::Vec2 center, float radius, eng::Color c) override;
+    void FillGradient(const std::vector<eng::Vec2>& convexPoints, const std::vector<eng::Color>& colors) override;
     void Polyline(const std::vector<eng::Vec2>& points, float width, eng::Color from, eng::Color to) override;
     void Text(const std::string& text, eng::Vec2 anchor, float pixelHeight, eng::Color c, int align) override;
     eng::Vec2 MeasureText(const std::string& text, float pixelHeight) override;

@@ -11,6 +11,8 @@
 #include "game/database/LevelDatabaseController.h"
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/AudioManager.h"
+#include "game/ui/CoinMove.h"
+#include "game/ui/SpawnCoinMove.h"
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/RemoteConfig.h"
@@ -41,6 +43,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<LevelDatabaseController>("LevelDatabaseController");
     registry.Register<TimeManager>("TimeManager");
     registry.Register<UIBattleController>("UIBattleController");
+    registry.Register<SpawnCoinMove>("SpawnCoinMove");
+    registry.Register<CoinMove>("CoinMove");
     registry.Register<PopupWinController>("PopupWinController");
     registry.Register<PopupLoseController>("PopupLoseController");
     registry.Register<RemoteConfig>("RemoteConfig");

@@ -6,27 +6,16 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "run_command.h"
 #include <nlohmann/json.hpp>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-};
-
-Outcome Shell(const std::string& cmd) {
-    Outcome r;
-    FILE* pipe = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
-    int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using testutil::Outcome;
+Outcome Shell(const std::string& cmd) { return testutil::RunCommand(cmd); }
 
 std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
 

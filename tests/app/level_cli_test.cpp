@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "run_command.h"
 #include "app/HeadlessGame.h"
 #include "engine/scene/template.h"
 #include "engine/interface/ui.h"
@@ -22,22 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;  // stdout and stderr together
-};
+using testutil::Outcome;
 
 // Runs the real program from the source folder, so level paths are the ones a player types.
 Outcome RunGame(const std::string& args) {
-    std::string cmd = "cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' " + args + " 2>&1";
-    Outcome r;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
-    int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testutil::RunCommand("cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' " + args);
 }
 
 // The report is the one output line that is a JSON object.

@@ -195,6 +195,50 @@ TEST(LineRenderer, WidthAndGradientAlongTheLine) {
     }
 }
 
+// A dashed line keeps its dashes and gaps their length across corners; a marker stroke lays its rim under
+// the ink and an opaque sheen over it, so no join shows through.
+TEST(LineRenderer, DashesKeepTheirLengthsAndAMarkerStrokeLaysRimInkAndSheen) {
+    eng::Scene scene;
+    auto* line = scene.CreateObject("line")->AddComponent<eng::LineRenderer>();
+    line->points = {{0, 0}, {1.8f, 0}, {1.8f, 1.7f}};  // 3.5 units with a corner inside the second dash
+    line->startColor = line->endColor = {1, 1, 1, 1};
+    line->dash = 1.0f;
+    line->gap = 0.5f;
+    const float ppu = scene.camera().PixelsPerUnit();
+    auto lengthOf = [&](const RecordingBackend::Call& c) {
+        float len = 0.0f;
+        for (std::size_t i = 1; i < c.points.size(); ++i) len += Vec2::Distance(c.points[i - 1], c.points[i]);
+        return len / ppu;
+    };
+    RecordingBackend dashed;
+    eng::DrawScene(scene, dashed, {});
+    auto dashes = dashed.Of("polyline");
+    ASSERT_EQ(dashes.size(), 3u);  // 1 dash, 0.5 gap, 1 dash round the corner, 0.5 gap, 0.5 left
+    EXPECT_NEAR(lengthOf(dashes[0]), 1.0f, 1e-3f);
+    EXPECT_NEAR(lengthOf(dashes[1]), 1.0f, 1e-3f);
+    EXPECT_EQ(dashes[1].points.size(), 3u) << "the corner belongs to the dash";
+    EXPECT_NEAR(lengthOf(dashes[2]), 0.5f, 1e-3f);
+    ExpectNear(scene.camera().ScreenToWorld(dashes[1].points.front()), {1.5f, 0});
+
+    line->dash = 0.0f;
+    line->outlineWidth = 0.05f;
+    line->outlineColor = {0, 0, 0, 1};
+    line->startColor = {1, 0, 0, 1};
+    line->endColor = {0, 0, 1, 1};
+    line->highlightColor = {1, 1, 1, 0.5f};
+    RecordingBackend marker;
+    eng::DrawScene(scene, marker, {});
+    auto layers = marker.Of("polyline");
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_NEAR(layers[0].size, (line->startWidth + 0.1f) * ppu, 1e-3f);
+    EXPECT_FLOAT_EQ(layers[0].from.r, 0.0f);
+    EXPECT_FLOAT_EQ(layers[1].from.r, 1.0f);
+    EXPECT_FLOAT_EQ(layers[1].to.b, 1.0f);
+    EXPECT_LT(layers[2].size, layers[1].size);
+    EXPECT_FLOAT_EQ(layers[2].from.a, 1.0f);
+    EXPECT_NEAR(layers[2].from.g, 0.5f, 1e-4f);  // half way from the red ink to white
+}
+
 std::vector<RecordingBackend::Call> BurstFrames(std::uint64_t seed, int frames) {
     eng::Scene scene;
     scene.random().Seed(seed);
@@ -251,6 +295,9 @@ TEST(Renderers, LoadTheirFieldsFromTemplatesAndRefuseBadOnes) {
         {{{"type", "ShapeRenderer"}, {"shape", "polygon"}, {"points", {{0, 0}, {1, 0}}}}, "points"},
         {{{"type", "ShapeRenderer"}, {"shape", "hexagon"}}, "shape"},
         {{{"type", "ParticleEffect"}, {"lifetime", 0}}, "lifetime"},
+        {{{"type", "ParticleEffect"}, {"colors", {{1, 0, 0}, "gold"}}}, "colors[1]"},
+        {{{"type", "ParticleEffect"}, {"colors", 3}}, "colors"},
+        {{{"type", "LineRenderer"}, {"gap", -1}}, "gap"},
         {{{"type", "SpriteRenderer"}, {"image", "no_such_picture.svg"}}, "no_such_picture.svg"},
     };
     for (const auto& b : bad) {

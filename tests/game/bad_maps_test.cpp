@@ -11,28 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include "run_command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kBadMaps = fs::path(BARKWELL_SOURCE_DIR) / "tests/game/data/bad_maps";
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-};
+using testutil::Outcome;
 
 Outcome RunLevel(const fs::path& level, const fs::path& dataDir) {
-    std::string cmd = "'" BARKWELL_EXE "' --headless --level '" + level.string() + "' --seconds 2 --report --data-dir '" +
-                      dataDir.string() + "' 2>&1";
-    Outcome r;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
-    int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testutil::RunCommand("'" BARKWELL_EXE "' --headless --level '" + level.string() +
+                                "' --seconds 2 --report --data-dir '" + dataDir.string() + "'");
 }
 
 struct BadMap {

@@ -58,6 +58,8 @@ void ShapeRenderer::Load(const FieldReader& f) {
     size = f.Vector("size", size);
     if (f.Has("points")) points = f.Points("points");
     offset = f.Vector("offset", offset);
+    gradient = f.Has("colorBottom");
+    colorBottom = f.ColorValue("colorBottom", color);
     if (shape == Shape::Polygon && points.size() < 3) f.Fail("points", "a polygon needs at least 3 points");
 }
 
@@ -70,7 +72,9 @@ void ShapeRenderer::Draw(RenderBackend& out, const Camera& cam) {
     }
     if (shape == Shape::Box) {
         Vec2 h = size * 0.5f;
-        out.FillPolygon(ToScreen(o, cam, {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}}, offset), color);
+        std::vector<Vec2> quad = ToScreen(o, cam, {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}}, offset);
+        if (gradient) out.FillGradient(quad, {colorBottom, colorBottom, color, color});
+        else out.FillPolygon(quad, color);
         return;
     }
     if (points != triangulated_) {
@@ -88,6 +92,63 @@ void LineRenderer::Load(const FieldReader& f) {
     endWidth = f.Float("endWidth", endWidth);
     startColor = f.ColorValue("startColor", color);
     endColor = f.ColorValue("endColor", startColor);
+    outlineWidth = f.Float("outlineWidth", outlineWidth);
+    outlineColor = f.ColorValue("outlineColor", outlineColor);
+    highlightColor = f.ColorValue("highlightColor", highlightColor);
+    dash = f.Float("dash", dash);
+    gap = f.Float("gap", gap);
+    if (dash < 0.0f) f.Fail("dash", "must not be negative");
+    if (gap < 0.0f) f.Fail("gap", "must not be negative");
+}
+
+namespace {
+
+// Cuts a polyline into dashes of `dash` length with `gap` between them, all in the same units.
+std::vector<std::vector<Vec2>> Dashes(const std::vector<Vec2>& pts, float dash, float gap) {
+    std::vector<std::vector<Vec2>> out;
+    std::vector<Vec2> cur{pts.front()};
+    bool drawing = true;
+    float left = dash;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        Vec2 a = pts[i - 1], b = pts[i];
+        float len = Vec2::Distance(a, b), at = 0.0f;
+        while (len - at > left) {
+            at += left;
+            Vec2 p = Lerp(a, b, at / len);
+            if (drawing) {
+                cur.push_back(p);
+                out.push_back(std::move(cur));
+                cur.clear();
+            } else {
+                cur = {p};
+            }
+            drawing = !drawing;
+            left = drawing ? dash : gap;
+        }
+        left -= len - at;
+        if (drawing) cur.push_back(b);
+    }
+    if (drawing && cur.size() >= 2) out.push_back(std::move(cur));
+    return out;
+}
+
+}  // namespace
+
+void LineRenderer::DrawStroke(RenderBackend& out, const std::vector<Vec2>& screen, float ppu, float extra, Color from,
+                              Color to, bool taper) const {
+    if (!taper) {
+        out.Polyline(screen, startWidth * ppu + extra, from, to);
+        return;
+    }
+    // A tapering line goes out segment by segment, each with the width and colours at its place.
+    std::vector<float> along(screen.size(), 0.0f);
+    for (std::size_t i = 1; i < screen.size(); ++i) along[i] = along[i - 1] + Vec2::Distance(screen[i - 1], screen[i]);
+    float total = std::max(along.back(), 1e-6f);
+    for (std::size_t i = 1; i < screen.size(); ++i) {
+        float t0 = along[i - 1] / total, t1 = along[i] / total;
+        float w = Lerp(startWidth, endWidth, (t0 + t1) * 0.5f) * ppu + extra;
+        out.Polyline({screen[i - 1], screen[i]}, w, Color::Lerp(from, to, t0), Color::Lerp(from, to, t1));
+    }
 }
 
 void LineRenderer::Draw(RenderBackend& out, const Camera& cam) {
@@ -98,19 +159,23 @@ void LineRenderer::Draw(RenderBackend& out, const Camera& cam) {
     screen.reserve(points.size());
     for (Vec2 p : points) screen.push_back(cam.WorldToScreen(useLocal ? o.TransformPoint(p) : p));
     float ppu = cam.PixelsPerUnit() * scale;
-    if (startWidth == endWidth) {
-        out.Polyline(screen, startWidth * ppu, startColor, endColor);
+    bool taper = startWidth != endWidth;
+    if (dash > 0.0f) {
+        for (const auto& piece : Dashes(screen, dash * ppu, std::max(gap, 0.0f) * ppu))
+            out.Polyline(piece, startWidth * ppu, startColor, endColor);
         return;
     }
-    // A tapering line goes out segment by segment, each with the width and colours at its place.
-    std::vector<float> along(screen.size(), 0.0f);
-    for (std::size_t i = 1; i < screen.size(); ++i) along[i] = along[i - 1] + Vec2::Distance(screen[i - 1], screen[i]);
-    float total = std::max(along.back(), 1e-6f);
-    for (std::size_t i = 1; i < screen.size(); ++i) {
-        float t0 = along[i - 1] / total, t1 = along[i] / total;
-        float w = Lerp(startWidth, endWidth, (t0 + t1) * 0.5f) * ppu;
-        out.Polyline({screen[i - 1], screen[i]}, w, Color::Lerp(startColor, endColor, t0),
-                     Color::Lerp(startColor, endColor, t1));
+    if (outlineWidth > 0.0f) DrawStroke(out, screen, ppu, 2.0f * outlineWidth * ppu, outlineColor, outlineColor, taper);
+    DrawStroke(out, screen, ppu, 0.0f, startColor, endColor, taper);
+    if (highlightColor.a > 0.0f) {
+        // The streak sits a little above the middle, as if lit from above.
+        std::vector<Vec2> streak = screen;
+        float lift = startWidth * ppu * 0.18f;
+        for (Vec2& p : streak) p.y -= lift;
+        // Opaque, blended towards the highlight by its alpha, so overlapping joins do not show as beads.
+        Color tint{highlightColor.r, highlightColor.g, highlightColor.b, 1.0f};
+        Color from = Color::Lerp(startColor, tint, highlightColor.a), to = Color::Lerp(endColor, tint, highlightColor.a);
+        out.Polyline(streak, startWidth * ppu * 0.28f, from, to);
     }
 }
 
@@ -178,7 +243,18 @@ void ParticleEffect::Load(const FieldReader& f) {
     speed = f.Float("speed", speed);
     lifetime = f.Float("lifetime", lifetime);
     size = f.Float("size", size);
+    gravity = f.Float("gravity", gravity);
+    lift = f.Float("lift", lift);
     playOnStart = f.Bool("playOnStart", playOnStart);
+    if (f.Has("colors")) {
+        const auto& list = f.raw()["colors"];
+        if (!list.is_array()) f.Fail("colors", "must be a list of colours");
+        colors.clear();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            nlohmann::json one = {{"c", list[i]}};
+            colors.push_back(FieldReader(one, f.where() + " colors[" + std::to_string(i) + "]").ColorValue("c", color));
+        }
+    }
     if (count < 0) f.Fail("count", "must not be negative");
     if (lifetime <= 0.0f) f.Fail("lifetime", "must be positive");
 }
@@ -189,7 +265,9 @@ void ParticleEffect::Play() {
     particles_.clear();
     for (int i = 0; i < count; ++i) {
         Vec2 dir = Rotate({1.0f, 0.0f}, rnd.Range(0.0f, 360.0f));
-        particles_.push_back({origin, dir * (speed * rnd.Range(0.5f, 1.0f))});
+        Color c = colors.empty() ? color : colors[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(colors.size())))];
+        Vec2 vel = dir * (speed * rnd.Range(0.5f, 1.0f)) + Vec2{0.0f, lift};
+        particles_.push_back({origin, vel, c, rnd.Range(0.6f, 1.2f)});
     }
     age_ = 0.0f;
 }
@@ -202,17 +280,20 @@ void ParticleEffect::OnUpdate() {
     for (auto& p : particles_) {
         p.pos += p.vel * dt;
         p.vel *= drag;
+        p.vel.y -= gravity * dt;
     }
     if (!isPlaying()) particles_.clear();
 }
 
 void ParticleEffect::Draw(RenderBackend& out, const Camera& cam) {
     if (!isPlaying()) return;
-    float t = age_ / lifetime;
-    Color c = color;
-    c.a *= 1.0f - t;
+    float t = static_cast<float>(age_) / lifetime;
     float r = size * (1.0f - 0.5f * t) * cam.PixelsPerUnit();
-    for (const auto& p : particles_) out.FillCircle(cam.WorldToScreen(p.pos), r, c);
+    for (const auto& p : particles_) {
+        Color c = p.color;
+        c.a *= 1.0f - t * t;  // they stay bright most of their life, then fade
+        out.FillCircle(cam.WorldToScreen(p.pos), r * p.size, c);
+    }
 }
 
 // ---- triangulation (ear clipping) ----

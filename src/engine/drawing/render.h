@@ -39,6 +39,10 @@ public:
     virtual void BeginFrame(Color clear) = 0;
     virtual void FillPolygon(const std::vector<Vec2>& convexPoints, Color c) = 0;
     virtual void FillCircle(Vec2 center, float radius, Color c) = 0;
+    // A convex polygon with one colour per point, blended across; a back end may fill it with the first.
+    virtual void FillGradient(const std::vector<Vec2>& convexPoints, const std::vector<Color>& colors) {
+        if (!colors.empty()) FillPolygon(convexPoints, colors.front());
+    }
     // A thick polyline; colour runs from `from` to `to` along it.
     virtual void Polyline(const std::vector<Vec2>& points, float width, Color from, Color to) = 0;
     // Text with its anchor: align -1 left, 0 centre, 1 right; the anchor is the text's vertical middle.
@@ -74,7 +78,10 @@ public:
     Vec2 size{1.0f, 1.0f};             // box
     std::vector<Vec2> points;          // polygon outline (any simple outline)
     Vec2 offset;
-    void Load(const FieldReader& f) override;  // shape, radius, size, points, offset
+    // A box fades from `color` at its top to this at its bottom when set.
+    bool gradient = false;
+    Color colorBottom;
+    void Load(const FieldReader& f) override;  // shape, radius, size, points, offset, colorBottom
     void Draw(RenderBackend& out, const Camera& cam) override;
 
 private:
@@ -90,13 +97,24 @@ public:
     bool useLocal = true;
     float startWidth = 0.2f, endWidth = 0.2f;
     Color startColor, endColor;
+    // A darker rim around the stroke and a light streak along its middle make it read as ink.
+    float outlineWidth = 0.0f;  // world units on each side
+    Color outlineColor;
+    Color highlightColor{1.0f, 1.0f, 1.0f, 0.0f};  // alpha: how far the streak leans to this colour
+    // Dashes of this length with gaps between them; 0 draws it solid.
+    float dash = 0.0f, gap = 0.0f;
     int positionCount() const { return static_cast<int>(points.size()); }
     void SetPositionCount(int n) { points.resize(n > 0 ? n : 0); }
     void SetPosition(int i, Vec2 p) { if (i >= 0 && i < positionCount()) points[i] = p; }
     Vec2 GetPosition(int i) const { return points[i]; }
-    // points, useLocal, startWidth, endWidth, startColor, endColor (both default to color)
+    // points, useLocal, startWidth, endWidth, startColor, endColor (both default to color),
+    // outlineWidth, outlineColor, highlightColor, dash, gap
     void Load(const FieldReader& f) override;
     void Draw(RenderBackend& out, const Camera& cam) override;
+
+private:
+    void DrawStroke(RenderBackend& out, const std::vector<Vec2>& screen, float ppu, float extra, Color from,
+                    Color to, bool taper) const;
 };
 
 // An image in the world, centred on the object (plus offset), turned and scaled with it.
@@ -133,16 +151,19 @@ class ParticleEffect : public Renderer {
 public:
     int count = 16;
     float speed = 4.0f, lifetime = 0.6f, size = 0.15f;
+    float gravity = 0.0f;        // world units per second squared, pulling down
+    float lift = 0.0f;           // upward speed added to every particle at the start, for fountains
+    std::vector<Color> colors;   // each particle takes one of these; empty: all take `color`
     bool playOnStart = true;
     void Play();
     bool isPlaying() const { return age_ + 1e-6 < lifetime; }
-    void Load(const FieldReader& f) override;  // count, speed, lifetime, size, playOnStart
+    void Load(const FieldReader& f) override;  // count, speed, lifetime, size, gravity, lift, colors, playOnStart
     void OnStart() override { if (playOnStart) Play(); }
     void OnUpdate() override;
     void Draw(RenderBackend& out, const Camera& cam) override;
 
 private:
-    struct P { Vec2 pos, vel; };
+    struct P { Vec2 pos, vel; Color color; float size; };
     std::vector<P> particles_;
     double age_ = 1e9;  // summed frame times; a float would run a frame long
 };

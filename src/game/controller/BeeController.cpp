@@ -115,6 +115,8 @@ void BeeController::SetAngleRotateBee(eng::Vec2) {
     const eng::Camera& cam = scene().camera();
     dir = ScreenUp(cam, posDobbo) - ScreenUp(cam, gameObject().position());
     angle = std::atan2(dir.y, dir.x) * 57.29578f;
+    // A bee heading left is turned half round; mirroring its picture keeps its wings on top.
+    if (beeSprite) beeSprite->SetLocalScale({1.0f, std::fabs(angle) > 90.0f ? -1.0f : 1.0f});
 }
 
 void BeeController::SetPosDobbo() {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/drawing/render.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/template.h"
 #include "engine/interface/ui.h"
@@ -138,7 +139,10 @@ void LevelController::EndAsWin(int stars, bool useAds, const char* reason) {
     won_ = true;
     lvState = ELevelState::FINISH;
     for (auto& entry : listObjProtected)
-        if (auto* c = CharacterOf(entry)) c->SetStateAnim(EStateSkinDobbo::WIN);
+        if (auto* c = CharacterOf(entry)) {
+            c->SetStateAnim(EStateSkinDobbo::WIN);
+            CelebrateAt(*entry);
+        }
     for (auto& hive : listTargetSpawbBee)
         if (auto* spawner = hive ? hive->GetComponent<SpawnBeeController>() : nullptr) spawner->StopBeeMoveAndSound();
     StopDobboMove();
@@ -149,6 +153,14 @@ void LevelController::EndAsWin(int stars, bool useAds, const char* reason) {
     if (pdm) pdm->ChangeDataLV(number, stars, mode);
     if (auto* ui = UIManager::Instance.get()) ui->ShowPopupWin(useAds, previous <= 0);
     TrackingClass::LevelEndTracking("win", reason);
+}
+
+// A burst of confetti over a saved dog, from its template's "FxWin" child when it has one.
+void LevelController::CelebrateAt(eng::GameObject& dog) {
+    eng::GameObject* fx = dog.FindChild("FxWin");
+    if (!fx) return;
+    fx->SetActive(true);
+    if (auto* burst = fx->GetComponent<eng::ParticleEffect>()) burst->Play();
 }
 
 void LevelController::WinLV() { EndAsWin(score, false, "win_by_play"); }

@@ -43,6 +43,7 @@ public:
     eng::Routine CRCountDownToEndLv();
 
 private:
+    void CelebrateAt(eng::GameObject& dog);
     void EndAsWin(int stars, bool useAds, const char* reason);
     int CurrentLevelNumber() const;
     void ResolveNames();

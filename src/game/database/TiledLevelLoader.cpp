@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <cstdint>
 #include <fstream>
@@ -81,11 +82,16 @@ json Points(const std::vector<eng::Vec2>& points) {
 
 json Color(eng::Color c) { return {c.r, c.g, c.b, c.a}; }
 
-const eng::Color kPlatformColor{0.45f, 0.30f, 0.18f, 1.0f};
-const eng::Color kGrassColor{0.38f, 0.68f, 0.25f, 1.0f};
-const eng::Color kHintColor{1.0f, 1.0f, 1.0f, 0.6f};
+const eng::Color kPlatformColor{0.58f, 0.39f, 0.23f, 1.0f};
+const eng::Color kPlatformDeep{0.33f, 0.2f, 0.12f, 1.0f};
+const eng::Color kGrassColor{0.36f, 0.7f, 0.24f, 1.0f};
+const eng::Color kGrassLight{0.56f, 0.84f, 0.32f, 1.0f};
+const eng::Color kPebbleLight{0.6f, 0.44f, 0.3f, 1.0f};
+const eng::Color kPebbleDark{0.38f, 0.25f, 0.16f, 1.0f};
+const eng::Color kHintColor{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kGrassDepth = 0.25f;
-constexpr float kHintWidth = 0.18f;
+constexpr float kHintWidth = 0.2f;
+constexpr float kHintDash = 0.45f, kHintGap = 0.3f;
 constexpr int kEllipseSegments = 24;
 
 std::vector<eng::Vec2> EllipseOutline(eng::Vec2 size) {
@@ -100,6 +106,7 @@ std::vector<eng::Vec2> EllipseOutline(eng::Vec2 size) {
 // A filled shape for the look and the matching static collider (no body: the collider makes its own).
 void AddObstacleShape(Node& n, const LevelPiece& p) {
     json look = {{"sortingLayer", "Platform"}, {"color", Color(kPlatformColor)}};
+    if (p.shape == Shape::Rectangle) look["colorBottom"] = Color(kPlatformDeep);
     if (p.shape == Shape::Rectangle) {
         n.components.push_back({"BoxCollider", {{"size", {p.size.x, p.size.y}}}});
         look.update({{"shape", "box"}, {"size", {p.size.x, p.size.y}}});
@@ -114,15 +121,80 @@ void AddObstacleShape(Node& n, const LevelPiece& p) {
     n.components.push_back({"ShapeRenderer", look});
 }
 
+// Grass tufts along the top and pebbles in the soil, placed by a hash of the box so a level looks the same every run
+// without drawing on the game's random generator.
+void AddPlatformTexture(Node& n, eng::Vec2 size) {
+    std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(size.x * 97.0f) ^ (static_cast<std::uint32_t>(size.y * 31.0f) << 16);
+    auto next = [&h] { h = h * 1664525u + 1013904223u; return static_cast<float>(h >> 8) / 16777216.0f; };
+    auto shape = [](int order, eng::Color c) { return json{{"sortingLayer", "Platform"}, {"sortingOrder", order}, {"color", Color(c)}}; };
+    float top = size.y / 2, half = size.x / 2;
+    json grass = shape(1, kGrassColor);
+    grass.update({{"shape", "box"}, {"size", {size.x, kGrassDepth}}, {"offset", {0.0f, top - kGrassDepth / 2}}});
+    n.components.push_back({"ShapeRenderer", grass});
+    json lip = shape(2, kGrassLight);
+    lip.update({{"shape", "box"}, {"size", {size.x, kGrassDepth * 0.35f}}, {"offset", {0.0f, top - kGrassDepth * 0.175f}}});
+    n.components.push_back({"ShapeRenderer", lip});
+    int tufts = std::min(60, static_cast<int>(size.x / 0.55f));
+    for (int i = 0; i < tufts; ++i) {
+        float x = -half + (static_cast<float>(i) + 0.2f + 0.6f * next()) * size.x / static_cast<float>(tufts);
+        float tall = 0.14f + 0.12f * next();
+        json tuft = shape(2, i % 3 ? kGrassColor : kGrassLight);
+        tuft.update({{"shape", "polygon"}, {"points", {{x - 0.09f, top - 0.02f}, {x + 0.09f, top - 0.02f}, {x + 0.02f, top + tall}}}});
+        n.components.push_back({"ShapeRenderer", tuft});
+    }
+    float soil = size.y - kGrassDepth;
+    int pebbles = std::min(40, static_cast<int>(size.x * soil / 2.5f));
+    for (int i = 0; i < pebbles; ++i) {
+        float w = 0.16f + 0.2f * next();
+        eng::Vec2 at{-half + w + (size.x - 2 * w) * next(), -size.y / 2 + w + (soil - 2 * w) * next()};
+        json pebble = shape(1, i % 2 ? kPebbleDark : kPebbleLight);
+        pebble.update({{"shape", "polygon"}, {"points", {{at.x - w, at.y}, {at.x - w * 0.5f, at.y + w * 0.45f},
+                                                         {at.x + w * 0.6f, at.y + w * 0.4f}, {at.x + w, at.y - w * 0.05f},
+                                                         {at.x + w * 0.4f, at.y - w * 0.4f}, {at.x - w * 0.6f, at.y - w * 0.35f}}}});
+        n.components.push_back({"ShapeRenderer", pebble});
+    }
+}
+
+bool Inside(const std::vector<eng::Vec2>& outline, eng::Vec2 q) {
+    bool in = false;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        eng::Vec2 a = outline[i], b = outline[j];
+        if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
+// Rocks and odd shapes get pebbles that stay inside their outline.
+void AddRockTexture(Node& n, const std::vector<eng::Vec2>& outline) {
+    eng::Vec2 lo = outline.front(), hi = outline.front();
+    for (eng::Vec2 q : outline) {
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    }
+    std::uint32_t h = 40503u + static_cast<std::uint32_t>(outline.size()) * 7919u;
+    auto next = [&h] { h = h * 1664525u + 1013904223u; return static_cast<float>(h >> 8) / 16777216.0f; };
+    eng::Vec2 span = hi - lo;
+    int wanted = std::clamp(static_cast<int>(span.x * span.y / 1.2f), 3, 30);
+    for (int tries = 0, placed = 0; tries < wanted * 8 && placed < wanted; ++tries) {
+        float r = 0.08f + 0.1f * next();
+        eng::Vec2 at{lo.x + span.x * next(), lo.y + span.y * next()};
+        if (!Inside(outline, at + eng::Vec2{-r, 0}) || !Inside(outline, at + eng::Vec2{r, 0}) ||
+            !Inside(outline, at + eng::Vec2{0, r}) || !Inside(outline, at + eng::Vec2{0, -r}))
+            continue;
+        n.components.push_back({"ShapeRenderer", {{"sortingLayer", "Platform"}, {"sortingOrder", 1},
+                                                  {"color", Color(placed % 2 ? kPebbleDark : kPebbleLight)},
+                                                  {"shape", "circle"}, {"radius", r}, {"offset", {at.x, at.y}}}});
+        ++placed;
+    }
+}
+
 void BuildObstacle(BuildContext& ctx, const LevelPiece& p) {
     Node n;
     n.layer = kObstacleLayer;
     AddObstacleShape(n, p);
-    if (p.shape == Shape::Rectangle && p.size.y > 2 * kGrassDepth)
-        n.components.push_back({"ShapeRenderer", {{"sortingLayer", "Platform"}, {"sortingOrder", 1},
-                                                  {"color", Color(kGrassColor)}, {"shape", "box"},
-                                                  {"size", {p.size.x, kGrassDepth}},
-                                                  {"offset", {0.0f, (p.size.y - kGrassDepth) / 2}}}});
+    if (p.shape == Shape::Rectangle && p.size.y > 2 * kGrassDepth) AddPlatformTexture(n, p.size);
+    else if (p.shape == Shape::Polygon) AddRockTexture(n, p.points);
+    else if (p.shape == Shape::Ellipse) AddRockTexture(n, EllipseOutline(p.size));
     AddNode(ctx, std::move(n), p);
 }
 
@@ -132,7 +204,8 @@ void BuildHint(BuildContext& ctx, const LevelPiece& p) {
     Node n;
     n.components.push_back({"LineRenderer", {{"sortingLayer", "Line"}, {"useLocal", true},
                                              {"points", Points(p.points)}, {"startWidth", kHintWidth},
-                                             {"endWidth", kHintWidth}, {"color", Color(kHintColor)}}});
+                                             {"endWidth", kHintWidth}, {"color", Color(kHintColor)},
+                                             {"dash", kHintDash}, {"gap", kHintGap}}});
     ctx.controller["hint"] = AddNode(ctx, std::move(n), p).name;
 }
 

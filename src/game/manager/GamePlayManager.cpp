@@ -13,6 +13,7 @@
 #include "game/controller/LevelController.h"
 #include "game/database/LevelDatabaseController.h"
 #include "game/database/TiledLevelLoader.h"
+#include "game/manager/AudioManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 
@@ -107,11 +108,20 @@ void GamePlayManager::TurnOnBlackPanel() {
     });
 }
 
+// Bee-queen and lion levels have their own track; the others keep the one that plays.
+void GamePlayManager::PlayModeMusic(ETypeLevel mode) {
+    auto* audio = AudioManager::Instance.get();
+    if (!audio) return;
+    if (mode == ETypeLevel::BEEQUEEN) audio->PlayMusicModeQueen();
+    else if (mode == ETypeLevel::LION) audio->PlayMusicModeLion();
+}
+
 void GamePlayManager::SpawnLV(int idLV, ETypeLevel mode) {
     DestroyLV();
     CheckIDLv();
     CreateLevel(idLV, mode);
     if (PlayerData* d = Record()) d->typeLevelCurrent = mode;
+    PlayModeMusic(mode);
     if (auto* ui = UIManager::Instance.get()) {
         if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
         else if (mode != ETypeLevel::BONUS) ui->ShowUIBattle();
@@ -135,6 +145,7 @@ void GamePlayManager::SpawnCurrentLV() {
             case ETypeLevel::BONUS: break;
         }
     }
+    PlayModeMusic(mode);
     CreateLevel(number, mode);
     if (auto* ui = UIManager::Instance.get()) {
         if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();

@@ -42,6 +42,7 @@ public:
     eng::GameObject* loadedLevel() const { return level_.get(); }
 
 private:
+    void PlayModeMusic(ETypeLevel mode);
     void CreateLevel(int idLV, ETypeLevel mode);
     void Build(const TiledLevel& level);
     eng::Ref<eng::GameObject> level_;

@@ -11,6 +11,7 @@
 #include "game/ads/AdvertisementManager.h"
 #include "game/manager/GamePlayManager.h"
 #include "game/controller/LevelController.h"
+#include "game/manager/AudioManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 
@@ -179,6 +180,7 @@ void UIBattleController::BackToHome() {
             ui->CloseUIBattleNM();
             break;
         case ETypeLevel::BEEQUEEN:
+            if (auto* audio = AudioManager::Instance.get()) audio->PlayBgMusic();
             ui->ShowPopupSelectLVBeeQueen(true);
             ui->ShowUIHome();
             d.typeLevelCurrent = ETypeLevel::NORMAL;
@@ -188,6 +190,7 @@ void UIBattleController::BackToHome() {
         case ETypeLevel::LION:
             ui->ShowPopupSelectLVLion(true);
             ui->ShowUIHome();
+            if (auto* audio = AudioManager::Instance.get()) audio->PlayBgMusic();
             d.typeLevelCurrent = ETypeLevel::NORMAL;
             destroyLevel();
             ui->CloseUIBattle();
