@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "engine/interface/layout.h"
 #include "engine/interface/ui.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/log.h"
@@ -10,7 +11,6 @@
 #include "game/ads/AdvertisementManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/PopupBase.h"
-#include "game/ui/EndPanel.h"
 #include "game/ui/PopupLoadingAdsControl.h"
 #include "game/ui/PopupNewSkinController.h"
 #include "game/ui/PopupNoConnectControl.h"
@@ -363,7 +363,7 @@ bool UIManager::endPanelShown() const { return endPanelButton() != nullptr; }
 eng::UIButton* UIManager::endPanelButton() const {
     for (const char* name : {"PopupWin", "PopupLose"})
         if (eng::GameObject* o = FindScreen(name); o && o->activeInHierarchy())
-            if (eng::UIButton* b = EndPanelButton(*o)) return b;
+            if (auto* b = eng::FindWidget<eng::UIButton>(*o, "btnContinue")) return b;
     return nullptr;
 }
 

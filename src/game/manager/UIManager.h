@@ -110,7 +110,7 @@ public:
     };
     static const std::vector<InterstitialPositions>& InterstitialTable();
 
-    // The plain end card: whether one is up, and its one button.
+    // The end-of-level card (win or lose): whether one is up, and its one button.
     bool endPanelShown() const;
     eng::UIButton* endPanelButton() const;
     void CloseEndPanel();

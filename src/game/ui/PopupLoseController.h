@@ -1,12 +1,13 @@
 #pragma once
+#include "engine/interface/ui.h"
 #include "game/manager/PopupBase.h"
 
 namespace game {
 
-// The level-failed screen; for now the plain end card with RETRY.
-class PopupLoseController : public PopupBase {
+// The level-failed screen: its card comes from the screen's layout file; RETRY runs "OnClickContinue".
+class PopupLoseController : public PopupBase, public eng::UIOperations {
 public:
-    void Init() override;
+    void AddOperations(eng::UIOperationTable& table) override;
 };
 
 }  // namespace game

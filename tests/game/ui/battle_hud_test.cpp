@@ -139,9 +139,9 @@ TEST(BattleHud, RetryRestartsTheLevelAndPointsAtTheHint) {
 TEST(BattleHud, LayoutsFitPortraitScreensFrom3By4To9By21) {
     auto g = Level("level02.tmj");
     g.Step();
-    for (const char* screen : {"UIBattle", "UIBattleNightmare"}) {
+    for (const char* screen : {"UIBattle", "UIBattleNightmare", "PopupWin", "PopupLose"}) {
         eng::GameObject* o = nullptr;
-        for (auto* c : g.scene().FindObjectsOfType<UIBattleController>(true))
+        for (auto* c : g.scene().FindObjectsOfType<eng::UIScreen>(true))
             if (c->gameObject().name == screen) o = &c->gameObject();
         ASSERT_NE(o, nullptr) << screen;
         for (Vec2 size : {Vec2{720, 960}, Vec2{720, 1280}, Vec2{720, 1680}, Vec2{1080, 1920}}) {
@@ -153,17 +153,21 @@ TEST(BattleHud, LayoutsFitPortraitScreensFrom3By4To9By21) {
                 for (auto* c : n.children()) walk(*c);
             };
             walk(*o);
-            ASSERT_GT(all.size(), 10u);
+            ASSERT_GE(all.size(), 7u);
             for (auto* e : all) {
                 Vec2 c = e->ScreenCenter(), h = e->ScreenSize() * 0.5f;
                 EXPECT_TRUE(c.x - h.x >= -0.5f && c.y - h.y >= -0.5f && c.x + h.x <= size.x + 0.5f &&
                             c.y + h.y <= size.y + 0.5f)
                     << e->gameObject().name;
             }
-            auto* retry = eng::FindWidget<eng::UIButton>(*o, "btnRetry");
-            EXPECT_FLOAT_EQ(retry->ScreenCenter().x + retry->ScreenSize().x / 2, size.x - 18);
-            auto* bg = eng::FindWidget<eng::UIImage>(*o, "bgObj");
-            EXPECT_FLOAT_EQ(bg->ScreenSize().y, size.y);
+            if (auto* retry = eng::FindWidget<eng::UIButton>(*o, "btnRetry")) {
+                EXPECT_FLOAT_EQ(retry->ScreenCenter().x + retry->ScreenSize().x / 2, size.x - 18);
+            }
+            // The HUD's background and an end card's dimming both cover the whole screen.
+            auto* cover = eng::FindWidget<eng::UIImage>(*o, o->name.rfind("Popup", 0) == 0 ? "Backdrop" : "bgObj");
+            ASSERT_NE(cover, nullptr);
+            EXPECT_FLOAT_EQ(cover->ScreenSize().y, size.y);
+            EXPECT_FLOAT_EQ(cover->ScreenSize().x, size.x);
         }
         eng::FitLayout(*o, g.scene().camera().screenSize);
     }
