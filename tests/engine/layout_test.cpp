@@ -205,4 +205,24 @@ TEST(Layout, NineSlicePanelsKeepTheirCorners) {
     EXPECT_FLOAT_EQ(bottomRight.sourceOrigin.y, 60 - 15);
 }
 
+// A covering picture keeps its shape on a taller screen: its middle is cut to the rectangle's proportions.
+TEST(Layout, CoveringPictureKeepsItsShape) {
+    eng::Scene scene;
+    auto* bg = scene.CreateObject("bg")->AddComponent<eng::UIImage>();
+    bg->image = "/any/bg.png";  // 90 x 60
+    bg->cover = true;
+    bg->position = {360, 840};
+    bg->size = {720, 1680};
+    PictureBackend out;
+    bg->Draw(out);
+    ASSERT_EQ(out.images.size(), 1u);
+    const auto& d = out.images[0];
+    EXPECT_FLOAT_EQ(d.size.x, 720);
+    EXPECT_FLOAT_EQ(d.size.y, 1680);
+    EXPECT_FLOAT_EQ(d.sourceSize.y, 60);
+    EXPECT_FLOAT_EQ(d.sourceSize.x, 60 * 720.0f / 1680.0f);
+    EXPECT_FLOAT_EQ(d.sourceOrigin.x, (90 - d.sourceSize.x) / 2);
+    EXPECT_FLOAT_EQ(d.sourceOrigin.y, 0);
+}
+
 }  // namespace

@@ -109,8 +109,8 @@ struct Builder {
     static const std::map<std::string, std::set<std::string>>& KindKeys() {
         static const std::map<std::string, std::set<std::string>> kinds = {
             {"group", {}},
-            {"image", {"color", "image", "slice", "sliceScale", "circle", "preserveAspect"}},
-            {"panel", {"color", "image", "slice", "sliceScale", "circle", "preserveAspect"}},
+            {"image", {"color", "image", "slice", "sliceScale", "circle", "preserveAspect", "cover"}},
+            {"panel", {"color", "image", "slice", "sliceScale", "circle", "preserveAspect", "cover"}},
             {"text", {"text", "font", "fontSize", "color", "align", "outline"}},
             {"button",
              {"style", "label", "onTap", "color", "labelColor", "fontSize", "image", "slice", "icon", "interactable"}},

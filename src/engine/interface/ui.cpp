@@ -142,6 +142,7 @@ void UIImage::Load(const FieldReader& f) {
     ReadSlice(f, slice);
     sliceScale = f.Float("sliceScale", sliceScale);
     preserveAspect = f.Bool("preserveAspect", preserveAspect);
+    cover = f.Bool("cover", cover);
 }
 
 void UIImage::Draw(RenderBackend& out) {
@@ -149,12 +150,21 @@ void UIImage::Draw(RenderBackend& out) {
     Color tint = Faded(color, Opacity());
     if (tint.a <= 0.0f) return;
     if (!image.empty()) {
-        if (preserveAspect && !sliced()) {
+        if ((preserveAspect || cover) && !sliced()) {
             Vec2 img = out.ImageSize(ImagePath(image));
-            if (img.x > 0.0f && img.y > 0.0f) {
-                float k = std::min(s.x / img.x, s.y / img.y);
-                s = img * k;
+            if (img.x > 0.0f && img.y > 0.0f && cover) {
+                // The middle of the picture at one scale: a full-screen background stays undistorted on any screen.
+                float k = std::max(s.x / img.x, s.y / img.y);
+                ImageDraw d;
+                d.center = c;
+                d.size = s;
+                d.tint = tint;
+                d.sourceSize = s / k;
+                d.sourceOrigin = (img - d.sourceSize) * 0.5f;
+                out.Image(ImagePath(image), d);
+                return;
             }
+            if (img.x > 0.0f && img.y > 0.0f) s = img * std::min(s.x / img.x, s.y / img.y);
         }
         DrawPicture(out, image, c, s, tint, slice, sliceScale);
     } else if (circle) {

@@ -47,8 +47,9 @@ public:
     float slice[4] = {0, 0, 0, 0};
     float sliceScale = 1.0f;  // screen pixels per picture pixel for the borders
     bool preserveAspect = false;
+    bool cover = false;  // keeps the picture's shape and fills the rectangle, cutting off what sticks out
     bool sliced() const { return slice[0] + slice[1] + slice[2] + slice[3] > 0.0f; }
-    void Load(const FieldReader& f) override;  // color, circle, image, slice, sliceScale, preserveAspect
+    void Load(const FieldReader& f) override;  // color, circle, image, slice, sliceScale, preserveAspect, cover
     void Draw(RenderBackend& out) override;
 };
 
