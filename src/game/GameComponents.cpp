@@ -3,6 +3,7 @@
 #include "game/Launch.h"
 #include "game/controller/BeeController.h"
 #include "game/controller/DobboAnimController.h"
+#include "game/controller/LionController.h"
 #include "game/controller/DrawLine.h"
 #include "game/controller/LevelController.h"
 #include "game/controller/Line.h"
@@ -35,6 +36,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<BeeController>("BeeController");
     registry.Register<ObjProtectedController>("ObjProtectedController");
     registry.Register<DobboAnimController>("DobboAnimController");
+    registry.Register<LionController>("LionController");
     registry.Register<PlayerDataManager>("PlayerDataManager");
     registry.Register<UIManager>("UIManager");
     registry.Register<AudioManager>("AudioManager");

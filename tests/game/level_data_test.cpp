@@ -1,12 +1,15 @@
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/HeadlessGame.h"
+#include "game/GameTypes.h"
 #include "game/controller/LevelController.h"
 #include "game/database/TiledLevelLoader.h"
 #include "game/manager/UIManager.h"
@@ -15,25 +18,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> ShippedLevels() {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(fs::path(BARKWELL_SOURCE_DIR) / "data" / "levels"))
-        if (e.path().extension() == ".tmj") out.push_back(e.path().string());
-    std::sort(out.begin(), out.end());
+// One catalogue entry: the mode it is played in, its number there and its map.
+struct ShippedEntry {
+    std::string mode;  // as the catalogue and --level name it
+    game::ETypeLevel type;
+    int number;
+    std::string map;   // full path
+};
+
+nlohmann::json Catalogue() {
+    std::ifstream in(fs::path(BARKWELL_SOURCE_DIR) / "data" / "levels.json");
+    return nlohmann::json::parse(in);
+}
+
+std::vector<ShippedEntry> ShippedLevels() {
+    static const std::pair<const char*, game::ETypeLevel> kModes[] = {{"normal", game::ETypeLevel::NORMAL},
+                                                                      {"nightmare", game::ETypeLevel::NIGHTMARE},
+                                                                      {"beequeen", game::ETypeLevel::BEEQUEEN},
+                                                                      {"lion", game::ETypeLevel::LION}};
+    std::vector<ShippedEntry> out;
+    nlohmann::json catalogue = Catalogue();
+    for (auto [mode, type] : kModes) {
+        int n = 0;
+        for (const auto& e : catalogue.value(mode, nlohmann::json::array()))
+            out.push_back({mode, type, ++n, (fs::path(BARKWELL_SOURCE_DIR) / "data" / e["map"].get<std::string>()).string()});
+    }
     return out;
 }
 
-std::string LevelName(const ::testing::TestParamInfo<std::string>& info) {
-    return fs::path(info.param).stem().string();
+std::string LevelName(const ::testing::TestParamInfo<ShippedEntry>& info) {
+    return info.param.mode + "_" + std::to_string(info.param.number);
 }
 
-// The level up in a headless game, waiting for its line.
+// The catalogue level up in a headless game, in its own mode, waiting for its line.
 struct LevelRun {
-    explicit LevelRun(const std::string& file) : game(Options(file)) { game.Step(3); }
-    static app::HeadlessOptions Options(const std::string& file) {
+    explicit LevelRun(const ShippedEntry& e) : game(Options(e)) { game.Step(3); }
+    static app::HeadlessOptions Options(const ShippedEntry& e) {
         app::HeadlessOptions o;
         o.seed = 7;
-        o.launch.levelFile = file;
+        o.launch.levelMode = e.type;
+        o.launch.levelNumber = e.number;
         return o;
     }
     game::LevelController& level() { return *game::LevelController::Instance; }
@@ -41,20 +65,22 @@ struct LevelRun {
     app::HeadlessGame game;
 };
 
-class ShippedLevel : public ::testing::TestWithParam<std::string> {};
+class ShippedLevel : public ::testing::TestWithParam<ShippedEntry> {};
 
-TEST(ShippedLevels, AreNumberedFromOneWithoutGaps) {
-    auto levels = ShippedLevels();
-    ASSERT_FALSE(levels.empty());
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        char expected[32];
-        std::snprintf(expected, sizeof expected, "level%02zu.tmj", i + 1);
-        EXPECT_EQ(fs::path(levels[i]).filename().string(), expected);
+TEST(ShippedLevels, EveryMapIsInTheCatalogueAndEveryModeHasLevels) {
+    std::set<std::string> listed;
+    for (const auto& e : ShippedLevels()) listed.insert(fs::path(e.map).lexically_normal().string());
+    for (const auto& f : fs::directory_iterator(fs::path(BARKWELL_SOURCE_DIR) / "data" / "levels")) {
+        if (f.path().extension() == ".tmj")
+            EXPECT_TRUE(listed.count(f.path().lexically_normal().string())) << f.path().filename() << " is in no mode";
     }
+    nlohmann::json catalogue = Catalogue();
+    for (const char* mode : {"normal", "nightmare", "beequeen", "lion"})
+        EXPECT_FALSE(catalogue.value(mode, nlohmann::json::array()).empty()) << mode;
 }
 
 TEST_P(ShippedLevel, ItsHintIsDrawableAndWinsWithThreeStars) {
-    auto hint = game::TiledLevelLoader::Read(GetParam()).HintPoints();
+    auto hint = game::TiledLevelLoader::Read(GetParam().map).HintPoints();
     ASSERT_GE(hint.size(), 2u) << "the level has no hint";
     LevelRun run(GetParam());
     ASSERT_EQ(run.level().lvState, game::ELevelState::WAITTING);
@@ -68,10 +94,9 @@ TEST_P(ShippedLevel, ItsHintIsDrawableAndWinsWithThreeStars) {
     report = run.game.Report();
     EXPECT_EQ(report["result"], "win") << report.dump();
     EXPECT_EQ(report["stars"], 3) << report.dump();
-    EXPECT_GT(report["bees"].get<int>(), 0);
 }
 
-TEST_P(ShippedLevel, WithoutALineTheBeesWinBeforeTheCountdownEnds) {
+TEST_P(ShippedLevel, WithoutALineItIsLostBeforeTheCountdownEnds) {
     LevelRun run(GetParam());
     run.level().StartLV();
     int frames = static_cast<int>(run.level().timeToEndLv * 60) + 60;
