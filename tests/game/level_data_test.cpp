@@ -71,8 +71,8 @@ TEST(ShippedLevels, EveryMapIsInTheCatalogueAndEveryModeHasLevels) {
     std::set<std::string> listed;
     for (const auto& e : ShippedLevels()) listed.insert(fs::path(e.map).lexically_normal().string());
     for (const auto& f : fs::directory_iterator(fs::path(BARKWELL_SOURCE_DIR) / "data" / "levels")) {
-        if (f.path().extension() == ".tmj")
-            EXPECT_TRUE(listed.count(f.path().lexically_normal().string())) << f.path().filename() << " is in no mode";
+        if (f.path().extension() != ".tmj") continue;
+        EXPECT_TRUE(listed.count(f.path().lexically_normal().string())) << f.path().filename() << " is in no mode";
     }
     nlohmann::json catalogue = Catalogue();
     for (const char* mode : {"normal", "nightmare", "beequeen", "lion"})
