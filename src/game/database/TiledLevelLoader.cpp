@@ -1,4 +1,5 @@
 #include "game/database/TiledLevelLoader.h"
+#include "game/database/TiledBuild.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +17,31 @@
 
 namespace game {
 
+namespace tiled {
+
+void Where::Fail(const std::string& field, const std::string& what) const {
+    std::string place = id ? "object " + std::to_string(id) + (kind.empty() ? "" : " (" + kind + ")") : "map";
+    throw eng::DataError(file + ": " + place + ": field '" + field + "': " + what);
+}
+
+void CheckRange(double v, double lo, double hi, const char* field, const Where& w) {
+    if (!(v >= lo && v <= hi)) {
+        std::ostringstream range;
+        range << "must be between " << lo << " and " << hi << ", got " << v;
+        w.Fail(field, range.str());
+    }
+}
+
+PropRule Required(const char* name, PType type) { return {name, type, {}, nullptr, false}; }
+PropRule Optional(const char* name, PType type) { return {name, type, {}, nullptr, true}; }
+PropRule OneOf(const char* name, std::vector<std::string> names) { return {name, PType::Int, std::move(names), nullptr, false}; }
+PropRule Reference(const char* name, const char* cls) { return {name, PType::Object, {}, cls, false}; }
+
+}  // namespace tiled
+
 namespace {
 
-using json = nlohmann::json;
-using Shape = LevelPiece::Shape;
-using PType = TiledProperty::Type;
+using namespace tiled;
 
 const char* ShapeName(Shape s) {
     switch (s) {
@@ -54,16 +75,10 @@ constexpr const char* kHintClass = "Hint";
 constexpr const char* kDogTemplate = "Dobbo";
 constexpr const char* kHiveTemplate = "Hive";
 
-using Node = eng::Template::Node;
+}  // namespace
 
-struct BuildContext {
-    eng::TemplateLibrary& library;
-    const TiledLevel& level;
-    Node& root;
-    json& controller;  // the LevelController's fields
-};
+namespace tiled {
 
-// Unique within the level, so the controllers find their objects by name.
 std::string NodeName(const LevelPiece& p) { return p.kind + "_" + std::to_string(p.id); }
 
 Node& AddNode(BuildContext& ctx, Node node, const LevelPiece& p) {
@@ -82,6 +97,10 @@ json Points(const std::vector<eng::Vec2>& points) {
 
 json Color(eng::Color c) { return {c.r, c.g, c.b, c.a}; }
 
+}  // namespace tiled
+
+namespace {
+
 const eng::Color kPlatformColor{0.58f, 0.39f, 0.23f, 1.0f};
 const eng::Color kPlatformDeep{0.33f, 0.2f, 0.12f, 1.0f};
 const eng::Color kGrassColor{0.36f, 0.7f, 0.24f, 1.0f};
@@ -94,7 +113,9 @@ constexpr float kHintWidth = 0.2f;
 constexpr float kHintDash = 0.45f, kHintGap = 0.3f;
 constexpr int kEllipseSegments = 24;
 
-std::vector<eng::Vec2> EllipseOutline(eng::Vec2 size) {
+}  // namespace
+
+std::vector<eng::Vec2> tiled::EllipseOutline(eng::Vec2 size) {
     std::vector<eng::Vec2> out;
     for (int i = 0; i < kEllipseSegments; ++i) {
         float a = 2.0f * 3.14159265f * static_cast<float>(i) / kEllipseSegments;
@@ -103,8 +124,8 @@ std::vector<eng::Vec2> EllipseOutline(eng::Vec2 size) {
     return out;
 }
 
-// A filled shape for the look and the matching static collider (no body: the collider makes its own).
-void AddObstacleShape(Node& n, const LevelPiece& p) {
+// A static collider when the node has no body: the collider makes its own.
+void tiled::AddObstacleShape(Node& n, const LevelPiece& p) {
     json look = {{"sortingLayer", "Platform"}, {"color", Color(kPlatformColor)}};
     if (p.shape == Shape::Rectangle) look["colorBottom"] = Color(kPlatformDeep);
     if (p.shape == Shape::Rectangle) {
@@ -120,6 +141,8 @@ void AddObstacleShape(Node& n, const LevelPiece& p) {
     }
     n.components.push_back({"ShapeRenderer", look});
 }
+
+namespace {
 
 // Grass tufts along the top and pebbles in the soil, placed by a hash of the box so a level looks the same every run
 // without drawing on the game's random generator.
@@ -214,11 +237,15 @@ void BuildDog(BuildContext& ctx, const LevelPiece& p) {
     ctx.controller["listObjProtected"].push_back(AddNode(ctx, dog, p).name);
 }
 
-json& ComponentFields(Node& n, const std::string& type, const std::string& templateName) {
+}  // namespace
+
+json& tiled::ComponentFields(Node& n, const std::string& type, const std::string& templateName) {
     for (auto& [t, fields] : n.components)
         if (t == type) return fields;
     throw eng::DataError("template '" + templateName + "' has no " + type);
 }
+
+namespace {
 
 void BuildHive(BuildContext& ctx, const LevelPiece& p) {
     Node& hive = AddNode(ctx, ctx.library.Get(kHiveTemplate).root(), p);
@@ -230,40 +257,27 @@ void BuildHive(BuildContext& ctx, const LevelPiece& p) {
     ctx.controller["listTargetSpawbBee"].push_back(hive.name);
 }
 
+void CheckHive(const LevelPiece& p, const Where& w);
+
 // ---- the classes a level map may use ----
 
-struct PropRule {
-    const char* name;
-    PType type;
-    std::vector<std::string> enumNames;  // when set: one of these texts, or its index as an int
-    const char* refersTo = nullptr;      // an object reference must point at this class
-    bool optional = false;
-};
-
-PropRule Required(const char* name, PType type) { return {name, type, {}, nullptr, false}; }
-PropRule Optional(const char* name, PType type) { return {name, type, {}, nullptr, true}; }
-PropRule OneOf(const char* name, std::vector<std::string> names) { return {name, PType::Int, std::move(names), nullptr, false}; }
-PropRule Reference(const char* name, const char* cls) { return {name, PType::Object, {}, cls, false}; }
-
-struct PieceKind {
-    const char* name;
-    std::vector<Shape> shapes;
-    std::vector<PropRule> props;
-    void (*build)(BuildContext&, const LevelPiece&);
-};
-
 const std::vector<PieceKind>& PieceKinds() {
-    static const std::vector<PieceKind> kinds = {
-        {kDogClass, {Shape::Point, Shape::Ellipse}, {}, BuildDog},
-        {kHiveClass,
-         {Shape::Point},
-         {Required("beeCounts", PType::Int), Required("eachTimeSpwan", PType::Float),
-          OneOf("eTypeMove", {"NEAR", "RANDOM"}), Reference("targetMoveFirst", kGatherClass)},
-         BuildHive},
-        {kGatherClass, {Shape::Point}, {}, BuildGatherPoint},
-        {kHintClass, {Shape::Polyline}, {}, BuildHint},
-        {kObstacleLayer, {Shape::Rectangle, Shape::Ellipse, Shape::Polygon}, {}, BuildObstacle},
-    };
+    static const std::vector<PieceKind> kinds = [] {
+        std::vector<PieceKind> all = {
+            {kDogClass, {Shape::Point, Shape::Ellipse}, {}, BuildDog},
+            {kHiveClass,
+             {Shape::Point},
+             {Required("beeCounts", PType::Int), Required("eachTimeSpwan", PType::Float),
+              OneOf("eTypeMove", {"NEAR", "RANDOM"}), Reference("targetMoveFirst", kGatherClass)},
+             BuildHive, CheckHive},
+            {kGatherClass, {Shape::Point}, {}, BuildGatherPoint},
+            {kHintClass, {Shape::Polyline}, {}, BuildHint},
+            {kObstacleLayer, {Shape::Rectangle, Shape::Ellipse, Shape::Polygon}, {}, BuildObstacle},
+        };
+        for (auto group : {PropPieceKinds, HazardPieceKinds, LionPieceKinds, HookPieceKinds})
+            for (auto& k : group()) all.push_back(std::move(k));
+        return all;
+    }();
     return kinds;
 }
 
@@ -291,18 +305,6 @@ std::string Shown(const json& v) {
     return s.size() <= 40 ? s : s.substr(0, 37) + "...";
 }
 
-// Where an error is: the file, and the object when there is one.
-struct Where {
-    std::string file;
-    int id = 0;
-    std::string kind;
-
-    [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-        std::string place = id ? "object " + std::to_string(id) + (kind.empty() ? "" : " (" + kind + ")") : "map";
-        throw eng::DataError(file + ": " + place + ": field '" + field + "': " + what);
-    }
-    Where At(int objectId, const std::string& objectKind) const { return {file, objectId, objectKind}; }
-};
 
 float Number(const json& o, const char* key, float def, const Where& w) {
     auto it = o.find(key);
@@ -334,13 +336,6 @@ bool Flag(const json& o, const char* key, const Where& w) {
     return it->get<bool>();
 }
 
-void CheckRange(double v, double lo, double hi, const char* field, const Where& w) {
-    if (!(v >= lo && v <= hi)) {
-        std::ostringstream range;
-        range << "must be between " << lo << " and " << hi << ", got " << v;
-        w.Fail(field, range.str());
-    }
-}
 
 std::string Text(const json& o, const char* key, const Where& w) {
     auto it = o.find(key);
@@ -473,9 +468,7 @@ std::string ClassOf(const json& o, const std::string& layerName, const Where& w)
     return cls;
 }
 
-// Values a class's properties must keep beyond their types.
-void CheckPieceValues(const LevelPiece& p, const Where& w) {
-    if (p.kind != kHiveClass) return;
+void CheckHive(const LevelPiece& p, const Where& w) {
     CheckRange(p.Property("beeCounts")->intValue, 0, kMaxBeesPerHive, "beeCounts", w);
     float interval = p.Property("eachTimeSpwan")->floatValue;
     if (interval <= 0) w.Fail("eachTimeSpwan", "must be above 0 (seconds between two bees)");
@@ -500,7 +493,7 @@ LevelPiece ReadPiece(const json& o, const std::string& layerName, const Where& f
         w.Fail("shape", "a " + piece.kind + " cannot be " + ShapeName(piece.shape));
     PlacePiece(o, piece, w);
     piece.properties = ReadProperties(o, kind->props, w);
-    CheckPieceValues(piece, w);
+    if (kind->check) kind->check(piece, w);
     return piece;
 }
 
