@@ -31,6 +31,7 @@ void GamePlayScript::FindWidgets() {
     if (eng::GameObject* m = screen.FindChild("menuEndGame")) menuEndGame = m->ref();
     for (const char* name : {"timeText", "scoreText", "menuEndGame"})
         if (!screen.FindChild(name)) eng::log::Error(screen.name + ": the layout has no widget '" + name + "'");
+    if (stageNames_.empty()) return;  // stages given in code stay as they are
     levelsVang.clear();
     for (const auto& n : stageNames_) {
         eng::GameObject* o = FindAnywhere(n);
