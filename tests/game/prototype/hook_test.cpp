@@ -4,6 +4,7 @@
 #include "engine/interface/layout.h"
 #include "engine/physics/physics.h"
 #include "game/controller/DobboAnimController.h"
+#include "game/prototype/DofadeTest.h"
 #include "game/prototype/GamePlayScript.h"
 #include "game/prototype/LuoiCauMorRong.h"
 #include "game/prototype/LuoiCauScript.h"
@@ -171,4 +172,25 @@ TEST(StageTimer, CountsDownSixtySecondsAndEndsTheStageOnce) {
     EXPECT_FALSE(stage->menuEndGame->activeSelf());
     EXPECT_FALSE(stages[0]->activeSelf());
     EXPECT_TRUE(stages[1]->activeSelf()) << "the replay shows the next stage";
+}
+
+TEST(FadeTest, FadesItsGroupInAtStartAndOutAndInOnDemand) {
+    LevelFixture f;
+    eng::GameObject* panel = f.scene.CreateObject("Panel");
+    auto* group = panel->AddComponent<eng::UIFadeGroup>();
+    group->alpha = 0.0f;
+    auto* fade = panel->AddComponent<game::DofadeTest>();
+    f.Step(45);
+    EXPECT_NEAR(group->alpha, 0.5f, 0.05f) << "half way through 1.5 s";
+    f.Step(50);
+    EXPECT_EQ(group->alpha, 1.0f);
+    fade->An();
+    f.Step(95);
+    EXPECT_EQ(group->alpha, 0.0f);
+    fade->Hien();
+    f.Step(10);
+    fade->An();  // the later call takes over at once
+    EXPECT_EQ(group->alpha, 1.0f);
+    f.Step(95);
+    EXPECT_EQ(group->alpha, 0.0f);
 }
