@@ -1,5 +1,6 @@
 #include "game/controller/LionController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/drawing/puppet.h"
@@ -62,23 +63,39 @@ void LionController::SetAnimation(const char* name) const {
     if (auto* m = lionModel()) m->SetAnimation(name, true);
 }
 
+namespace {
+
+// Mirrors an object's shapes about its own vertical axis.
+void MirrorShapes(eng::GameObject& o) {
+    for (auto* shape : o.GetComponents<eng::Collider>()) {
+        shape->offset.x = -shape->offset.x;
+        if (auto* poly = dynamic_cast<eng::PolygonCollider*>(shape)) {
+            for (auto& path : poly->paths) {
+                for (auto& q : path) q.x = -q.x;
+                std::reverse(path.begin(), path.end());  // keeps the winding
+            }
+        }
+        shape->Refresh();
+    }
+}
+
+}  // namespace
+
 void LionController::Face(int dir) {
     dir = dir < 0 ? -1 : 1;
     if (dir == facing_) return;
     facing_ = dir;
-    // The template draws the lion facing +x; turning mirrors the picture and the jaws about the lion's centre.
+    // The template draws and shapes the lion facing +x; turning mirrors its picture, body and jaws.
     if (asset) {
         eng::Vec2 s = asset->local().localScale;
         asset->SetLocalScale({std::fabs(s.x) * static_cast<float>(dir), s.y});
     }
+    MirrorShapes(gameObject());
     if (!attacking) return;
     eng::GameObject& jaws = attacking->gameObject();
     eng::Vec2 p = jaws.local().localPosition;
     jaws.SetLocalPosition({std::fabs(p.x) * static_cast<float>(dir), p.y});
-    for (auto* shape : jaws.GetComponents<eng::Collider>()) {
-        shape->offset.x = -shape->offset.x;
-        shape->Refresh();
-    }
+    MirrorShapes(jaws);
 }
 
 void LionController::DestroyLion() {
