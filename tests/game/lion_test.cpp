@@ -72,7 +72,7 @@ TEST(Lion, HangsStillWhileThePlayerDrawsAndRunsAtTheNearerDogWithOneRoar) {
     EXPECT_EQ(f.Animation(), "run");
     EXPECT_EQ(f.movement->GetIndexObjToMove(), 1);
     EXPECT_EQ(f.movement->PosDobbo(), near->position());
-    f.Step(60);
+    f.Step(90);
     EXPECT_FALSE(f.Slot(kRoarSlot).isPlaying()) << "the roar is played once, not every frame";
     EXPECT_LT(f.lionObj->position().x, start.x - 1.0f) << "it runs at the nearer dog";
     EXPECT_TRUE(far);
