@@ -56,6 +56,8 @@ TEST(Lion, HangsStillWhileThePlayerDrawsAndRunsAtTheNearerDogWithOneRoar) {
     f.Step();
     Vec2 start = f.lionObj->position();
     EXPECT_EQ(f.lion->facing(), -1) << "it looks at the dog it will run at";
+    for (auto* shape : f.lion->attacking->gameObject().GetComponents<eng::Collider>())
+        EXPECT_EQ(shape->attachedBody(), f.movement->lionRigid) << "the jaws are part of the lion's body";
 
     f.Down({-9.5f, 8});
     f.Step(30);
