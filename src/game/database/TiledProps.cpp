@@ -27,8 +27,8 @@ const eng::Color kGirderDeep{0.84f, 0.43f, 0.1f, 1.0f};
 const eng::Color kFlange{0.66f, 0.3f, 0.09f, 1.0f};
 const eng::Color kTruss{1.0f, 0.78f, 0.36f, 1.0f};
 const eng::Color kBolt{0.36f, 0.18f, 0.07f, 1.0f};
-const eng::Color kRail{0.2f, 0.27f, 0.4f, 0.5f};
-constexpr float kRailWidth = 0.12f, kRailDash = 0.25f, kRailGap = 0.2f;
+const eng::Color kRail{0.2f, 0.27f, 0.4f, 0.6f};
+constexpr float kRailWidth = 0.16f, kRailDash = 0.25f, kRailGap = 0.2f;
 // A spinner: red arms with a white stripe, a grey hub with a light ring and a bolt.
 const eng::Color kArm{0.86f, 0.25f, 0.28f, 1.0f};
 const eng::Color kArmDeep{0.66f, 0.15f, 0.2f, 1.0f};
