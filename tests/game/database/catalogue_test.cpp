@@ -184,7 +184,7 @@ TEST(ShippedCatalogues, ReadWithoutProblemsAndFillEveryMode) {
     auto skinProblems = skins->Load(data + "/skins.json", data);
     problems.insert(problems.end(), skinProblems.begin(), skinProblems.end());
     EXPECT_TRUE(problems.empty()) << problems.front();
-    EXPECT_EQ(levels->LevelCount(ETypeLevel::NORMAL), 8);
+    EXPECT_GE(levels->LevelCount(ETypeLevel::NORMAL), 8);  // the first eight keep their numbers as levels are added
     for (ETypeLevel m : {ETypeLevel::NIGHTMARE, ETypeLevel::BEEQUEEN, ETypeLevel::LION})
         EXPECT_GE(levels->LevelCount(m), 1) << game::ToString(m);
     EXPECT_GE(skins->SkinIds(ETypeSkin::CHARACTER).size(), 1u);

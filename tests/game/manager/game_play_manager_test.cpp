@@ -1,7 +1,9 @@
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/HeadlessGame.h"
 #include "engine/drawing/render.h"
@@ -133,8 +135,11 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
 
 // The plain end card plays the catalogue through: NEXT takes the next level of the mode, the last loops to the first.
 TEST(GamePlayManager, EndCardOfACatalogueLevelGoesOnToTheNextOne) {
-    SpawnRun run("normal:8");
-    auto hint = game::TiledLevelLoader::Read(std::string(BARKWELL_DATA_DIR) + "/levels/level08.tmj").HintPoints();
+    std::ifstream catalogue(std::string(BARKWELL_DATA_DIR) + "/levels.json");
+    const auto normal = nlohmann::json::parse(catalogue)["normal"];
+    SpawnRun run("normal:" + std::to_string(normal.size()));
+    auto hint = game::TiledLevelLoader::Read(std::string(BARKWELL_DATA_DIR) + "/" + normal.back()["map"].get<std::string>())
+                    .HintPoints();
     run.game.DrawStroke(hint);
     for (int i = 0; i < 20 * 60 && !run.ui().endPanelShown(); ++i) run.game.Step();
     ASSERT_EQ(run.ui().popupWinCount, 1);
