@@ -81,6 +81,7 @@ protected:
     app::HeadlessGame& Play(const json& map) {
         app::HeadlessOptions o;
         o.launch.levelFile = Write(map);
+        game_.reset();  // one game at a time
         game_ = std::make_unique<app::HeadlessGame>(o);
         game_->Step(2);
         return *game_;
@@ -206,35 +207,33 @@ TEST_F(Props, ASpinnerTurnsItsSpeedEachFrameFromPlayOrFromItsFirstFrame) {
 }
 
 TEST_F(Props, BadPropertiesAreRefusedNamingTheFileTheObjectAndTheField) {
-    struct Case { const char* what; json props; const char* field; } cases[] = {
-        {"a negative duration", {Prop("farEnd", "object", 3), Prop("speedOrTimeValue", "float", -1)}, "speedOrTimeValue"},
-        {"an unknown ease", {Prop("farEnd", "object", 3), Prop("speedOrTimeValue", "float", 1), Prop("moveCurve", "string", "wobble")}, "moveCurve"},
-        {"a missing way point", {Prop("farEnd", "object", 99), Prop("speedOrTimeValue", "float", 1)}, "farEnd"},
-        {"a way point of the wrong class", {Prop("farEnd", "object", 1), Prop("speedOrTimeValue", "float", 1)}, "farEnd"},
-        {"an empty stop tag", {Prop("farEnd", "object", 3), Prop("speedOrTimeValue", "float", 1), Prop("tags", "string", "Line,,Bee")}, "tags"},
-        {"no far end", {Prop("speedOrTimeValue", "float", 1)}, "farEnd"},
+    const char* mover = "object 2 (ObjMoveRangeController)";
+    const char* spinner = "object 5 (ObjectRotationController)";
+    auto far = Prop("farEnd", "object", 3);
+    auto oneSecond = Prop("speedOrTimeValue", "float", 1);
+    struct Case { const char* what; json props; json extra; const char* object; const char* field; } cases[] = {
+        {"a negative duration", {far, Prop("speedOrTimeValue", "float", -1)}, nullptr, mover, "speedOrTimeValue"},
+        {"an unknown ease", {far, oneSecond, Prop("moveCurve", "string", "wobble")}, nullptr, mover, "moveCurve"},
+        {"a missing way point", {Prop("farEnd", "object", 99), oneSecond}, nullptr, mover, "farEnd"},
+        {"a way point of the wrong class", {Prop("farEnd", "object", 1), oneSecond}, nullptr, mover, "farEnd"},
+        {"no far end", {oneSecond}, nullptr, mover, "farEnd"},
+        {"an empty stop tag", {far, oneSecond, Prop("tags", "string", "Line,,Bee")}, nullptr, mover, "tags"},
+        {"a spinner too fast to push", {far, oneSecond},
+         Rect(5, "ObjectRotationController", 5, 8, 3, 0.4, {Prop("speed", "float", 500)}), spinner, "speed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string path = Write(MoverMap(c.props));
+        std::vector<json> extra;
+        if (!c.extra.is_null()) extra.push_back(c.extra);
+        std::string path = Write(MoverMap(c.props, extra));
         try {
             game::TiledLevelLoader::Read(path);
             ADD_FAILURE() << "accepted";
         } catch (const eng::DataError& e) {
             std::string m = e.what();
-            EXPECT_NE(m.find(path), std::string::npos) << m;
-            EXPECT_NE(m.find("object 2 (ObjMoveRangeController)"), std::string::npos) << m;
-            EXPECT_NE(m.find(std::string("field '") + c.field + "'"), std::string::npos) << m;
+            EXPECT_NE(m.find(path + ": " + c.object + ": field '" + c.field + "'"), std::string::npos) << m;
         }
     }
-    json fast = Rect(5, "ObjectRotationController", 5, 8, 3, 0.4, {Prop("speed", "float", 500)});
-    std::string path = Write(MoverMap(Timed(1, false, true), {fast}));
-    EXPECT_THROW(
-        try { game::TiledLevelLoader::Read(path); } catch (const eng::DataError& e) {
-            EXPECT_NE(std::string(e.what()).find("object 5 (ObjectRotationController): field 'speed'"), std::string::npos) << e.what();
-            throw;
-        },
-        eng::DataError);
 }
 
 }  // namespace
