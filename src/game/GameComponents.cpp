@@ -27,6 +27,13 @@
 #include "game/ui/PopupLoseController.h"
 #include "game/ui/PopupWinController.h"
 #include "game/ui/UIBattleController.h"
+#include "game/prototype/CGameManager.h"
+#include "game/prototype/DofadeTest.h"
+#include "game/prototype/GamePlayScript.h"
+#include "game/prototype/LuoiCauScript.h"
+#include "game/prototype/ParentDraw.h"
+#include "game/prototype/SpiderScript.h"
+#include "game/prototype/ThuyenScript.h"
 
 namespace game {
 
@@ -58,6 +65,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<RemoteConfig>("RemoteConfig");
     registry.Register<AdvertisementManager>("AdvertisementManager");
     registry.Register<AdOverlay>("AdOverlay");
+    registry.Register<LuoiCauScript>("LuoiCauScript");
+    registry.Register<SpiderScript>("SpiderScript");
+    registry.Register<ThuyenScript>("ThuyenScript");
+    registry.Register<GamePlayScript>("GamePlayScript");
+    registry.Register<CGameManager>("CGameManager");
+    registry.Register<ParentDraw>("ParentDraw");
+    registry.Register<DofadeTest>("DofadeTest");
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "game/database/LevelDatabaseController.h"
 #include "game/database/SkinDatabaseController.h"
 
@@ -184,7 +185,8 @@ TEST(ShippedCatalogues, ReadWithoutProblemsAndFillEveryMode) {
     auto skinProblems = skins->Load(data + "/skins.json", data);
     problems.insert(problems.end(), skinProblems.begin(), skinProblems.end());
     EXPECT_TRUE(problems.empty()) << problems.front();
-    EXPECT_GE(levels->LevelCount(ETypeLevel::NORMAL), 8);  // the first eight keep their numbers as levels are added
+    auto listed = eng::ReadJsonFile(data + "/levels.json")["normal"].size();
+    EXPECT_EQ(levels->LevelCount(ETypeLevel::NORMAL), static_cast<int>(listed));
     for (ETypeLevel m : {ETypeLevel::NIGHTMARE, ETypeLevel::BEEQUEEN, ETypeLevel::LION})
         EXPECT_GE(levels->LevelCount(m), 1) << game::ToString(m);
     EXPECT_GE(skins->SkinIds(ETypeSkin::CHARACTER).size(), 1u);

@@ -1,13 +1,12 @@
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/HeadlessGame.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "engine/interface/ui.h"
 #include "game/TrackingClass.h"
 #include "game/controller/DrawLine.h"
@@ -135,11 +134,10 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
 
 // The plain end card plays the catalogue through: NEXT takes the next level of the mode, the last loops to the first.
 TEST(GamePlayManager, EndCardOfACatalogueLevelGoesOnToTheNextOne) {
-    std::ifstream catalogue(std::string(BARKWELL_DATA_DIR) + "/levels.json");
-    const auto normal = nlohmann::json::parse(catalogue)["normal"];
+    std::string data = BARKWELL_DATA_DIR;
+    const auto normal = eng::ReadJsonFile(data + "/levels.json")["normal"];
     SpawnRun run("normal:" + std::to_string(normal.size()));
-    auto hint = game::TiledLevelLoader::Read(std::string(BARKWELL_DATA_DIR) + "/" + normal.back()["map"].get<std::string>())
-                    .HintPoints();
+    auto hint = game::TiledLevelLoader::Read(data + "/" + normal.back()["map"].get<std::string>()).HintPoints();
     run.game.DrawStroke(hint);
     for (int i = 0; i < 20 * 60 && !run.ui().endPanelShown(); ++i) run.game.Step();
     ASSERT_EQ(run.ui().popupWinCount, 1);
