@@ -3,7 +3,9 @@
 #include "game/Launch.h"
 #include "game/controller/BeeController.h"
 #include "game/controller/DobboAnimController.h"
+#include "game/controller/LionAttacking.h"
 #include "game/controller/LionController.h"
+#include "game/controller/LionMovement.h"
 #include "game/controller/DrawLine.h"
 #include "game/controller/LevelController.h"
 #include "game/controller/Line.h"
@@ -50,6 +52,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<ObjMoveRangeController>("ObjMoveRangeController");
     registry.Register<StopMoveByCollider>("StopMoveByCollider");
     registry.Register<ObjectRotationController>("ObjectRotationController");
+    registry.Register<LionMovement>("LionMovement");
+    registry.Register<LionAttacking>("LionAttacking");
     registry.Register<PlayerDataManager>("PlayerDataManager");
     registry.Register<UIManager>("UIManager");
     registry.Register<AudioManager>("AudioManager");

@@ -79,13 +79,13 @@ TEST(GamePlayManager, SpawnCurrentLevelTakesTheNumberOfTheCurrentMode) {
         const char* expected;
     };
     for (Case c : {Case{ETypeLevel::NORMAL, "level04"}, Case{ETypeLevel::NIGHTMARE, "level04"},
-                   Case{ETypeLevel::BEEQUEEN, "level07"}, Case{ETypeLevel::LION, "level08"}}) {
+                   Case{ETypeLevel::BEEQUEEN, "level07"}, Case{ETypeLevel::LION, "lion02"}}) {
         SpawnRun run;
         game::PlayerData& d = run.record();
         d.currentLV = 4;      // normal 4: level04
         d.currentLVNM = 2;    // nightmare 2: level04
         d.currentLVQueen = 3; // bee queen 3: level07
-        d.currentLVLion = 2;  // lion 2: level08
+        d.currentLVLion = 2;  // lion 2: lion02
         d.typeLevelCurrent = c.mode;
         run.gpm().SpawnCurrentLV();
         run.game.Step();
