@@ -9,8 +9,11 @@
 #include "game/controller/DrawLine.h"
 #include "game/controller/LevelController.h"
 #include "game/controller/Line.h"
+#include "game/controller/ObjMoveRangeController.h"
 #include "game/controller/ObjProtectedController.h"
+#include "game/controller/ObjectRotationController.h"
 #include "game/controller/SpawnBeeController.h"
+#include "game/controller/StopMoveByCollider.h"
 #include "game/database/LevelDatabaseController.h"
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/AudioManager.h"
@@ -46,6 +49,9 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<ObjProtectedController>("ObjProtectedController");
     registry.Register<DobboAnimController>("DobboAnimController");
     registry.Register<LionController>("LionController");
+    registry.Register<ObjMoveRangeController>("ObjMoveRangeController");
+    registry.Register<StopMoveByCollider>("StopMoveByCollider");
+    registry.Register<ObjectRotationController>("ObjectRotationController");
     registry.Register<LionMovement>("LionMovement");
     registry.Register<LionAttacking>("LionAttacking");
     registry.Register<PlayerDataManager>("PlayerDataManager");

@@ -103,8 +103,9 @@ void WakeAround(b2Body& b) {
 // Moves the body to its object's pose when code changed that pose since the last sync; velocity stays.
 void PushPose(b2Body& b, BodyLink& link) {
     unsigned v = link.object->poseVersion();
-    if (v == link.pose) return;
+    if (v == link.pose && !link.sweepPending) return;
     link.pose = v;
+    link.sweepPending = false;
     Vec2 p = link.object->position();
     float angle = link.object->rotation() * kDegToRad;
     if (!Finite(p) || !std::isfinite(angle)) return;  // a broken pose must not poison the broad phase
@@ -112,8 +113,67 @@ void PushPose(b2Body& b, BodyLink& link) {
     WakeAround(b);
 }
 
+bool Swept(const b2Body& b, const BodyLink& link) {
+    return link.rigidBody && b.GetType() == b2_kinematicBody && b.IsEnabled();
+}
+
+// The velocity the engine gave a kinematic body to reach a pose is not the body's own: it goes when the move does.
+void StopDriving(b2Body& b, BodyLink& link) {
+    if (!link.driven) return;
+    link.driven = false;
+    b.SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    b.SetAngularVelocity(0.0f);
+}
+
+// A query must see a kinematic body where its object is now; the step still sweeps it from where it was.
+void PlaceForQuery(b2Body& b, BodyLink& link) {
+    if (!Swept(b, link)) return PushPose(b, link);
+    if (link.object->poseVersion() == link.pose) return;
+    if (!link.sweepPending) {
+        link.sweepFromPosition = FromB2(b.GetPosition());
+        link.sweepFromAngle = b.GetAngle();
+    }
+    Vec2 p = link.object->position();
+    float angle = link.object->rotation() * kDegToRad;
+    if (!Finite(p) || !std::isfinite(angle)) return;
+    link.pose = link.object->poseVersion();
+    link.sweepPending = true;
+    b.SetTransform(ToB2(p), angle);
+}
+
+// Before a step: a kinematic body moved by code gets the velocity that lands it on the new pose at the end of
+// the step; one that code left alone since is stopped.
+void PushForStep(b2Body& b, BodyLink& link, float dt) {
+    if (!Swept(b, link)) {
+        StopDriving(b, link);
+        return PushPose(b, link);
+    }
+    if (link.object->poseVersion() == link.pose && !link.sweepPending) return StopDriving(b, link);
+    Vec2 from = link.sweepPending ? link.sweepFromPosition : FromB2(b.GetPosition());
+    float fromAngle = link.sweepPending ? link.sweepFromAngle : b.GetAngle();
+    Vec2 to = link.object->position();
+    float toAngle = link.object->rotation() * kDegToRad;
+    if (!Finite(to) || !std::isfinite(toAngle)) {
+        link.pose = link.object->poseVersion();
+        return;
+    }
+    float turn = std::remainder(toAngle - fromAngle, 2.0f * b2_pi);
+    Vec2 move = to - from;
+    if (!(dt > 0.0f) || move.SqrLength() > b2_maxTranslationSquared || std::fabs(turn) > b2_maxRotation) {
+        StopDriving(b, link);
+        return PushPose(b, link);
+    }
+    link.pose = link.object->poseVersion();
+    if (link.sweepPending) b.SetTransform(ToB2(from), fromAngle);
+    link.sweepPending = false;
+    link.driven = true;
+    b.SetLinearVelocity(ToB2(move * (1.0f / dt)));
+    b.SetAngularVelocity(turn / dt);
+    WakeAround(b);
+}
+
 void PushMovedPoses(b2World& w) {
-    for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) PushPose(*b, *LinkOf(*b));
+    for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) PlaceForQuery(*b, *LinkOf(*b));
 }
 
 void PullPose(b2Body& b, BodyLink& link) {
@@ -218,7 +278,7 @@ void PhysicsWorld::Step(float dt) {
     bool matrixChanged = impl_->layersVersion != layers_.version();
     impl_->layersVersion = layers_.version();
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) SyncLayers(*b, matrixChanged);
-    PushMovedPoses(impl_->world);
+    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) PushForStep(*b, *LinkOf(*b), dt);
     impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
     // Parents first, so a child's world pose is written after the parent it hangs from has moved.
     std::vector<std::pair<int, b2Body*>> order;
@@ -513,6 +573,7 @@ void RigidBody::OnHierarchyActiveChanged(bool) { UpdateEnabled(); }
 void RigidBody::SetBodyType(BodyType t) {
     type_ = t;
     if (!body_ || body_->GetType() == ToB2(t)) return;
+    StopDriving(*body_, link_);  // a platform let go falls from rest, not with the speed of its last move
     body_->SetType(ToB2(t));
     ApplyMass();
 }
@@ -554,6 +615,7 @@ Vec2 RigidBody::velocity() const { return body_ ? FromB2(body_->GetLinearVelocit
 void RigidBody::SetVelocity(Vec2 v) {
     if (!Finite(v)) return;
     EnsureBody();
+    link_.driven = false;  // the caller's velocity now, kept when code stops moving the object
     body_->SetLinearVelocity(ToB2(v));
 }
 
@@ -562,6 +624,7 @@ float RigidBody::angularVelocity() const { return body_ ? body_->GetAngularVeloc
 void RigidBody::SetAngularVelocity(float degPerSec) {
     if (!std::isfinite(degPerSec)) return;
     EnsureBody();
+    link_.driven = false;
     body_->SetAngularVelocity(degPerSec * kDegToRad);
 }
 
@@ -584,6 +647,7 @@ void RigidBody::MoveTo(Vec2 pos, float deg) {
     gameObject().SetPosition(pos);
     gameObject().SetRotation(deg);
     EnsureBody();
+    StopDriving(*body_, link_);
     PushPose(*body_, link_);
 }
 

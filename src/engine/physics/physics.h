@@ -66,6 +66,11 @@ struct BodyLink {
     RigidBody* rigidBody = nullptr;  // the body of a RigidBody
     Collider* collider = nullptr;    // or the static body of a collider on an object without one
     unsigned pose = ~0u;             // object pose version last written to or read from the body
+    // A kinematic body whose object code moves travels there through the next step by velocity.
+    bool driven = false;             // its velocity is the engine's, set to reach the pose; cleared when code stops
+    bool sweepPending = false;       // a query placed it at the new pose early; the step starts from sweepFrom
+    Vec2 sweepFromPosition;
+    float sweepFromAngle = 0.0f;     // radians, as the body had it
 };
 
 // The Box2D world behind a scene. One world unit is one metre; keep moving bodies between 0.1 and 10 units.
@@ -80,6 +85,9 @@ public:
 
     // One fixed step: pushes poses changed by code into bodies, applies forces, steps Box2D,
     // writes body poses back to their objects. Contacts begun in the step are queued.
+    // A static or dynamic body jumps to a pose code gave its object; a kinematic one is carried there by
+    // velocity through the step, so what stands on it rides along and what is in its way is pushed. A jump
+    // further than a body may travel in one step (2 units, a quarter turn) is still a jump.
     void Step(float dt);
     // Hands the queued contact and trigger notices to both sides' components.
     void DeliverContacts();
@@ -133,7 +141,7 @@ public:
     // A force applied through the next fixed step (call it each step for a continuous push).
     void AddForce(Vec2 force);
     void AddImpulse(Vec2 impulse);
-    // Moves the body (and its object) to a pose at once.
+    // Moves the body (and its object) to a pose at once, a kinematic one too (nothing is swept on the way).
     void MoveTo(Vec2 pos, float deg);
 
     // Fields: "bodyType" ("dynamic", "kinematic", "static"), "gravityScale", "linearDamping",

@@ -1,6 +1,7 @@
 #include "engine/scene/tween.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -19,6 +20,35 @@ float AnimationCurve::Evaluate(float t) const {
     return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
 }
 
+namespace {
+
+constexpr float kHalfPi = 1.5707963f;
+
+const std::vector<std::pair<std::string, EaseType>>& NamedEases() {
+    static const std::vector<std::pair<std::string, EaseType>> eases = {
+        {"linear", EaseType::Linear}, {"inQuad", EaseType::InQuad},   {"outQuad", EaseType::OutQuad},
+        {"inOutQuad", EaseType::InOutQuad}, {"inSine", EaseType::InSine}, {"outSine", EaseType::OutSine},
+        {"inOutSine", EaseType::InOutSine}, {"inBack", EaseType::InBack}, {"outBack", EaseType::OutBack}};
+    return eases;
+}
+
+}  // namespace
+
+const std::vector<std::string>& EaseNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& [name, type] : NamedEases()) out.push_back(name);
+        return out;
+    }();
+    return names;
+}
+
+std::optional<Ease> EaseNamed(const std::string& name) {
+    for (const auto& [n, type] : NamedEases())
+        if (n == name) return Ease::Of(type);
+    return std::nullopt;
+}
+
 float Ease::Apply(float t) const {
     switch (type) {
         case EaseType::Linear: return t;
@@ -29,6 +59,10 @@ float Ease::Apply(float t) const {
         }
         case EaseType::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
         case EaseType::InOutQuad: return t < 0.5f ? 2 * t * t : 1.0f - 2 * (1.0f - t) * (1.0f - t);
+        case EaseType::InQuad: return t * t;
+        case EaseType::InSine: return 1.0f - std::cos(t * kHalfPi);
+        case EaseType::OutSine: return std::sin(t * kHalfPi);
+        case EaseType::InOutSine: return 0.5f * (1.0f - std::cos(t * 2.0f * kHalfPi));
         case EaseType::Curve: return curve.Evaluate(t);
     }
     return t;

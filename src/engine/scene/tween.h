@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/platform/math.h"
@@ -17,7 +19,7 @@ struct AnimationCurve {
     static AnimationCurve Linear() { return {{{0, 0, 1, 1}, {1, 1, 1, 1}}}; }
 };
 
-enum class EaseType { Linear, InBack, OutQuad, InOutQuad, OutBack, Curve };
+enum class EaseType { Linear, InBack, OutQuad, InOutQuad, OutBack, Curve, InQuad, InSine, OutSine, InOutSine };
 
 struct Ease {
     EaseType type = EaseType::Linear;
@@ -27,6 +29,11 @@ struct Ease {
     static Ease Of(EaseType t) { Ease e; e.type = t; return e; }
     static Ease FromCurve(AnimationCurve c) { Ease e; e.type = EaseType::Curve; e.curve = std::move(c); return e; }
 };
+
+// Eases by the names data files give them: "linear", "inQuad", "outQuad", "inOutQuad", "inSine", "outSine",
+// "inOutSine", "inBack", "outBack". A name not among them gives nothing.
+const std::vector<std::string>& EaseNames();
+std::optional<Ease> EaseNamed(const std::string& name);
 
 class Tween;
 using TweenRef = std::shared_ptr<Tween>;
