@@ -5,6 +5,12 @@
 #include "game/controller/DobboAnimController.h"
 #include "game/controller/LionController.h"
 #include "game/controller/DrawLine.h"
+#include "game/controller/DropObjController.h"
+#include "game/controller/FireLook.h"
+#include "game/controller/GlassController.h"
+#include "game/controller/GlassShatter.h"
+#include "game/controller/ObjDestroyAnimalController.h"
+#include "game/controller/WaterLook.h"
 #include "game/controller/LevelController.h"
 #include "game/controller/Line.h"
 #include "game/controller/ObjProtectedController.h"
@@ -37,6 +43,12 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<ObjProtectedController>("ObjProtectedController");
     registry.Register<DobboAnimController>("DobboAnimController");
     registry.Register<LionController>("LionController");
+    registry.Register<GlassController>("GlassController");
+    registry.Register<GlassShatter>("GlassShatter");
+    registry.Register<DropObjController>("DropObjController");
+    registry.Register<ObjDestroyAnimalController>("ObjDestroyAnimalController");
+    registry.Register<FireLook>("FireLook");
+    registry.Register<WaterLook>("WaterLook");
     registry.Register<PlayerDataManager>("PlayerDataManager");
     registry.Register<UIManager>("UIManager");
     registry.Register<AudioManager>("AudioManager");
