@@ -11,11 +11,12 @@ namespace game {
 
 namespace {
 
-const eng::Color kShard{0.78f, 0.92f, 1.0f, 0.9f};
+const eng::Color kShard{0.62f, 0.86f, 0.97f, 0.92f};
+const eng::Color kShardRim{0.2f, 0.5f, 0.68f, 0.95f};
 const eng::Color kShardEdge{1.0f, 1.0f, 1.0f, 0.95f};
 const eng::Color kFlash{1.0f, 1.0f, 1.0f, 0.8f};
 constexpr float kFlashSeconds = 0.18f;
-constexpr float kPiecesPerUnit2 = 7.0f;  // pieces per square world unit of pane
+constexpr float kPiecesPerUnit2 = 10.0f;  // pieces per square world unit of pane
 constexpr int kMaxPieces = 90;
 
 // Three small outlines a piece may take, around its centre, unit size.
@@ -37,7 +38,7 @@ void GlassShards::Burst(const std::vector<eng::Vec2>& outline) {
     }
     eng::Vec2 centre{(o.left() + o.right()) / 2, (lo + hi) / 2};
     float area = (o.right() - o.left()) * (hi - lo);
-    int wanted = std::clamp(static_cast<int>(area * kPiecesPerUnit2), 8, kMaxPieces);
+    int wanted = std::clamp(static_cast<int>(area * kPiecesPerUnit2), 16, kMaxPieces);
     pieces_.clear();
     // A fixed pattern per pane (not the game's random numbers), so a shatter never changes how play goes.
     for (int i = 0, tries = 0; static_cast<int>(pieces_.size()) < wanted && tries < wanted * 6; ++tries, ++i) {
@@ -47,9 +48,9 @@ void GlassShards::Burst(const std::vector<eng::Vec2>& outline) {
         eng::Vec2 at{x, bottom + (top - bottom) * Hash01(i, 5)};
         eng::Vec2 away = at - centre;
         float len = std::max(0.3f, away.Length());
-        eng::Vec2 vel = away * (2.5f / len) * (0.5f + Hash01(i, 7)) + eng::Vec2{0, 2.0f + 2.5f * Hash01(i, 11)};
+        eng::Vec2 vel = away * (2.5f / len) * (0.5f + Hash01(i, 7)) + eng::Vec2{0, 3.0f + 3.0f * Hash01(i, 11)};
         pieces_.push_back({at, vel, 360.0f * Hash01(i, 13), (Hash01(i, 17) - 0.5f) * 900.0f,
-                           0.16f + 0.22f * Hash01(i, 19), i % 3});
+                           0.24f + 0.3f * Hash01(i, 19), i % 3});
     }
 }
 
@@ -85,10 +86,14 @@ void GlassShards::Draw(eng::RenderBackend& out, const eng::Camera& cam) {
     for (const auto& p : pieces_) {
         std::vector<eng::Vec2> s;
         for (auto q : kShapes[p.shape]) s.push_back(screen(p.pos + eng::Rotate(q * p.size, p.angle)));
-        eng::Color c = kShard, edge = kShardEdge;
+        eng::Color c = kShard, edge = kShardEdge, rim = kShardRim;
         c.a *= fade;
         edge.a *= fade;
+        rim.a *= fade;
         out.FillPolygon(s, c);
+        std::vector<eng::Vec2> loop = s;
+        loop.push_back(s.front());
+        out.Polyline(loop, 1.5f, rim, rim);
         // A glint on one edge catches the light as the piece turns.
         if (std::sin(p.angle * 0.0349f) > 0.3f) out.Polyline({s[0], s[1]}, 2.0f, edge, edge);
     }

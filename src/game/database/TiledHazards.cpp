@@ -13,8 +13,9 @@ constexpr const char* kBreakGlassTemplate = "BreakGlass";
 constexpr float kDefaultDensity = 3.0f;  // heavier than a drawn line, so a falling piece pushes through
 constexpr float kMinDensity = 0.1f, kMaxDensity = 50.0f;
 
-const eng::Color kGlassFill{0.72f, 0.9f, 1.0f, 0.42f};
-const eng::Color kGlassFrost{0.86f, 0.95f, 1.0f, 0.6f};
+const eng::Color kGlassFill{0.55f, 0.82f, 0.95f, 0.6f};
+const eng::Color kGlassEdge{0.2f, 0.5f, 0.68f, 0.95f};
+const eng::Color kGlassFrost{0.8f, 0.92f, 0.98f, 0.75f};
 const eng::Color kGlassRim{1.0f, 1.0f, 1.0f, 0.85f};
 const eng::Color kGlassStreak{1.0f, 1.0f, 1.0f, 0.55f};
 const eng::Color kDropColor{0.62f, 0.44f, 0.26f, 1.0f};
@@ -107,7 +108,8 @@ void AddGlassPictures(Node& glass, const std::vector<eng::Vec2>& outline) {
     std::vector<eng::Vec2> rim = outline;
     rim.push_back(outline.front());
     whole->components.push_back({"ShapeRenderer", Fill(outline, kGlassFill, "Platform", 3)});
-    whole->components.push_back({"LineRenderer", Stroke(rim, 0.07f, kGlassRim, 4)});
+    whole->components.push_back({"LineRenderer", Stroke(rim, 0.12f, kGlassEdge, 4)});
+    whole->components.push_back({"LineRenderer", Stroke(rim, 0.05f, kGlassRim, 5)});
     // Two short streaks of light across the pane, a third of the way in from its first corner.
     eng::Vec2 c = Centre(outline), a = outline.front();
     for (float k : {0.35f, 0.55f}) {
@@ -117,14 +119,14 @@ void AddGlassPictures(Node& glass, const std::vector<eng::Vec2>& outline) {
         whole->components.push_back({"LineRenderer", Stroke({at - across, at + across}, 0.06f, kGlassStreak, 5)});
     }
     cracked->components.push_back({"ShapeRenderer", Fill(outline, kGlassFrost, "Platform", 3)});
-    cracked->components.push_back({"LineRenderer", Stroke(rim, 0.07f, kGlassRim, 4)});
+    cracked->components.push_back({"LineRenderer", Stroke(rim, 0.12f, kGlassEdge, 4)});
     // Cracks run from a point of impact to every corner and every edge's middle, with a kink half-way.
     for (std::size_t i = 0; i < outline.size(); ++i) {
         eng::Vec2 corner = outline[i], mid = (outline[i] + outline[(i + 1) % outline.size()]) * 0.5f;
         for (eng::Vec2 end : {corner, mid}) {
             eng::Vec2 half = c + (end - c) * 0.5f;
             eng::Vec2 side = eng::Vec2{-(end - c).y, (end - c).x}.Normalized() * 0.08f;
-            cracked->components.push_back({"LineRenderer", Stroke({c, half + side, end}, 0.05f, kGlassRim, 5)});
+            cracked->components.push_back({"LineRenderer", Stroke({c, half + side, end}, 0.06f, kGlassEdge, 5)});
         }
     }
 }
