@@ -68,6 +68,20 @@ void WaterLook::Draw(eng::RenderBackend& out, const eng::Camera& cam) {
                          {Mix(kShallow, h0, 0.4f), Mix(kShallow, h1, 0.4f), h1, h0});
     }
 
+    // A column taller than it is wide is a fall: light streaks run down it.
+    if (highest - lowest > 2.0f * width) {
+        int lanes = std::max(2, static_cast<int>(width / 0.35f));
+        for (int i = 0; i < lanes; ++i) {
+            float x = outline_.left() + width * (static_cast<float>(i) + 0.5f) / static_cast<float>(lanes);
+            float speed = 5.0f + 3.0f * Hash01(i, 71), length = 0.6f + 0.8f * Hash01(i, 73);
+            float spacing = 2.2f + 1.5f * Hash01(i, 79);
+            float bottom = outline_.Bottom(x), top = outline_.Top(x);
+            float shift = std::fmod(t * speed + spacing * 10.0f * Hash01(i, 83), spacing);
+            for (float y = top - shift; y - length > bottom; y -= spacing)
+                out.Polyline({screen({x, y}), screen({x, y - length})}, 0.06f * cam.PixelsPerUnit(), kSheen, kShallow);
+        }
+    }
+
     int count = std::max(1, static_cast<int>(std::round(static_cast<float>(bubbles) * width / 4.0f)));
     float ppu = cam.PixelsPerUnit();
     for (int i = 0; i < count; ++i) {
