@@ -15,7 +15,8 @@ const eng::Color kFlames[] = {{0.86f, 0.16f, 0.06f, 0.95f}, {1.0f, 0.52f, 0.08f,
 const float kFlameHeight[] = {1.55f, 1.1f, 0.65f};  // of the zone's height at that column
 const float kFlameWidth[] = {1.0f, 0.72f, 0.42f};   // of the tongue spacing
 const eng::Color kEmbers[] = {{1.0f, 0.8f, 0.25f, 1.0f}, {1.0f, 0.5f, 0.12f, 1.0f}};
-constexpr float kEmberRise = 2.2f;  // world units an ember climbs above the fire
+constexpr float kEmberRise = 2.2f;
+constexpr float kRowHeight = 1.5f;  // world units between the rows of a tall fire  // world units an ember climbs above the fire
 
 }  // namespace
 
@@ -51,20 +52,29 @@ void FireLook::Draw(eng::RenderBackend& out, const eng::Camera& cam) {
     std::vector<eng::Vec2> halo = outline_.points();
     Fill(out, cam, halo, glow);
 
-    for (int layer = 0; layer < 3; ++layer) {
-        for (int i = 0; i < tongues; ++i) {
-            float x = outline_.left() + step * (static_cast<float>(i) + 0.5f);
-            float base = outline_.Bottom(x), top = outline_.Top(x);
-            float speed = 5.0f + 4.0f * Hash01(i, layer);
-            float phase = 6.283f * Hash01(i, 7 + layer);
-            float flicker = 0.78f + 0.14f * std::sin(t * speed + phase) + 0.08f * std::sin(t * speed * 2.3f + phase);
-            float h = std::max(0.2f, (top - base) * kFlameHeight[layer] * flicker);
-            float half = step * kFlameWidth[layer] * 0.6f;
-            float sway = 0.18f * step * std::sin(t * speed * 0.7f + phase);
-            Fill(out, cam,
-                 {{x - half, base}, {x + half, base}, {x + half * 0.7f + sway * 0.5f, base + h * 0.45f},
-                  {x + sway, base + h}, {x - half * 0.7f + sway * 0.5f, base + h * 0.45f}},
-                 kFlames[layer]);
+    // A tall fire is a wall of rows, each row's flames licking into the one above.
+    float height = outline_.Top(outline_.left() + width / 2) - outline_.Bottom(outline_.left() + width / 2);
+    int rows = std::max(1, static_cast<int>(std::ceil(height / kRowHeight)));
+    for (int row = 0; row < rows; ++row) {
+        for (int layer = 0; layer < 3; ++layer) {
+            for (int i = 0; i < tongues; ++i) {
+                float x = outline_.left() + step * (static_cast<float>(i) + 0.5f);
+                float bottom = outline_.Bottom(x), top = outline_.Top(x);
+                float span = rows == 1 ? top - bottom : kRowHeight;
+                float base = bottom + span * static_cast<float>(row);
+                if (base >= top) continue;
+                int seed = i + 97 * row;
+                float speed = 5.0f + 4.0f * Hash01(seed, layer);
+                float phase = 6.283f * Hash01(seed, 7 + layer);
+                float flicker = 0.78f + 0.14f * std::sin(t * speed + phase) + 0.08f * std::sin(t * speed * 2.3f + phase);
+                float h = std::max(0.2f, span * kFlameHeight[layer] * flicker);
+                float half = step * kFlameWidth[layer] * 0.6f;
+                float sway = 0.18f * step * std::sin(t * speed * 0.7f + phase);
+                Fill(out, cam,
+                     {{x - half, base}, {x + half, base}, {x + half * 0.7f + sway * 0.5f, base + h * 0.45f},
+                      {x + sway, base + h}, {x - half * 0.7f + sway * 0.5f, base + h * 0.45f}},
+                     kFlames[layer]);
+            }
         }
     }
 
