@@ -6,6 +6,7 @@
 #include "app/HeadlessGame.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "engine/interface/ui.h"
 #include "game/TrackingClass.h"
 #include "game/controller/DrawLine.h"
@@ -133,8 +134,11 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
 
 // The plain end card plays the catalogue through: NEXT takes the next level of the mode, the last loops to the first.
 TEST(GamePlayManager, EndCardOfACatalogueLevelGoesOnToTheNextOne) {
-    SpawnRun run("normal:8");
-    auto hint = game::TiledLevelLoader::Read(std::string(BARKWELL_DATA_DIR) + "/levels/level08.tmj").HintPoints();
+    // The last normal level: its end card wraps round to the first.
+    auto normal = eng::ReadJsonFile(std::string(BARKWELL_DATA_DIR) + "/levels.json")["normal"];
+    SpawnRun run("normal:" + std::to_string(normal.size()));
+    std::string map = std::string(BARKWELL_DATA_DIR) + "/" + normal.back()["map"].get<std::string>();
+    auto hint = game::TiledLevelLoader::Read(map).HintPoints();
     run.game.DrawStroke(hint);
     for (int i = 0; i < 20 * 60 && !run.ui().endPanelShown(); ++i) run.game.Step();
     ASSERT_EQ(run.ui().popupWinCount, 1);
