@@ -38,6 +38,9 @@ b2BodyType ToB2(BodyType t) {
 
 BodyLink* LinkOf(b2Body& b) { return reinterpret_cast<BodyLink*>(b.GetUserData().pointer); }
 Collider* ColliderOf(b2Fixture& f) { return reinterpret_cast<Collider*>(f.GetUserData().pointer); }
+// Each fixture keeps the layer of its collider's object in the group index, which our own filter replaces:
+// the parts of one body may sit on different layers.
+int LayerOf(const b2Fixture& f) { return f.GetFilterData().groupIndex; }
 
 }  // namespace
 
@@ -57,8 +60,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
     // Layers as 32-bit masks: Box2D's own filter only holds 16.
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        int la = LinkOf(*a->GetBody())->layer, lb = LinkOf(*b->GetBody())->layer;
-        return layers.Collides(la, lb);
+        return layers.Collides(LayerOf(*a), LayerOf(*b));
     }
 
     // Only records: no game code runs while Box2D is stepping.
@@ -126,6 +128,20 @@ void Refilter(b2Body& b) {
     b.SetAwake(true);  // a sleeper whose support was filtered away must notice
 }
 
+// Refilters a body whose shapes' objects changed layer since the last step, or every body when the matrix did.
+void SyncLayers(b2Body& b, bool matrixChanged) {
+    bool changed = matrixChanged;
+    for (b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) {
+        int layer = ClampLayer(ColliderOf(*f)->gameObject().layer);
+        if (LayerOf(*f) == layer) continue;
+        b2Filter filter = f->GetFilterData();
+        filter.groupIndex = static_cast<int16>(layer);
+        f->SetFilterData(filter);
+        changed = true;
+    }
+    if (changed) Refilter(b);
+}
+
 b2Body* MakeBody(GameObject& o, b2BodyDef def, BodyLink& link) {
     Vec2 p = o.position();
     float angle = o.rotation() * kDegToRad;
@@ -134,7 +150,6 @@ b2Body* MakeBody(GameObject& o, b2BodyDef def, BodyLink& link) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&link);
     link.object = &o;
     link.pose = o.poseVersion();
-    link.layer = ClampLayer(o.layer);
     return WorldOf(o).CreateBody(&def);
 }
 
@@ -202,13 +217,7 @@ void PhysicsWorld::SetGravity(Vec2 g) {
 void PhysicsWorld::Step(float dt) {
     bool matrixChanged = impl_->layersVersion != layers_.version();
     impl_->layersVersion = layers_.version();
-    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
-        BodyLink& link = *LinkOf(*b);
-        int layer = ClampLayer(link.object->layer);
-        if (layer == link.layer && !matrixChanged) continue;
-        link.layer = layer;
-        Refilter(*b);
-    }
+    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) SyncLayers(*b, matrixChanged);
     PushMovedPoses(impl_->world);
     impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
     // Parents first, so a child's world pose is written after the parent it hangs from has moved.
@@ -425,16 +434,41 @@ void RigidBody::EnsureBody() {
     link_ = {};
     link_.rigidBody = this;
     body_ = MakeBody(o, def, link_);
-    // Colliders made before the body sat on static bodies of their own; they move onto this one.
-    for (Collider* c : o.GetComponents<Collider>())
+    // Colliders made before the body sat on static bodies of their own, or on a body further up; they move here.
+    for (Collider* c : Shapes())
         if (c->live_) c->Refresh();
+}
+
+RigidBody* RigidBody::Of(const GameObject& o) {
+    for (RigidBody* rb : o.GetComponents<RigidBody>())
+        if (!rb->gone_) return rb;
+    return nullptr;
+}
+
+namespace {
+
+void CollectShapes(const GameObject& o, std::vector<Collider*>& out, bool (*hasBody)(const GameObject&)) {
+    for (Collider* c : o.GetComponents<Collider>()) out.push_back(c);
+    for (GameObject* child : o.children())
+        if (!hasBody(*child)) CollectShapes(*child, out, hasBody);
+}
+
+}  // namespace
+
+std::vector<Collider*> RigidBody::Shapes() const {
+    std::vector<Collider*> out;
+    CollectShapes(gameObject(), out, [](const GameObject& o) { return Of(o) != nullptr; });
+    return out;
 }
 
 void RigidBody::DestroyBody() {
     if (!body_) return;
     b2Body* b = body_;
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
-        if (Collider* c = ColliderOf(*f)) c->fixtures_.clear();
+        if (Collider* c = ColliderOf(*f)) {
+            c->fixtures_.clear();
+            c->host_.reset();
+        }
     b->GetWorld()->DestroyBody(b);
     body_ = nullptr;
 }
@@ -466,7 +500,14 @@ void RigidBody::ApplyMass() {
 void RigidBody::OnCreate() { EnsureBody(); }
 void RigidBody::OnEnable() { UpdateEnabled(); }
 void RigidBody::OnDisable() { UpdateEnabled(); }
-void RigidBody::OnDestroy() { DestroyBody(); }
+void RigidBody::OnDestroy() {
+    gone_ = true;
+    std::vector<Collider*> shapes = Shapes();
+    DestroyBody();
+    // Shapes whose objects stay fall back to a body further up, or to static bodies of their own.
+    for (Collider* c : shapes)
+        if (c->live_ && !c->gameObject().isDestroying()) c->Refresh();
+}
 void RigidBody::OnHierarchyActiveChanged(bool) { UpdateEnabled(); }
 
 void RigidBody::SetBodyType(BodyType t) {
@@ -547,7 +588,7 @@ void RigidBody::MoveTo(Vec2 pos, float deg) {
 }
 
 void RigidBody::RebuildShapes() {
-    for (Collider* c : gameObject().GetComponents<Collider>()) c->Refresh();
+    for (Collider* c : Shapes()) c->Refresh();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -558,7 +599,16 @@ Collider::~Collider() {
     DestroyOwnBody();
 }
 
-RigidBody* Collider::attachedBody() const { return gameObject().GetComponent<RigidBody>(); }
+RigidBody* Collider::attachedBody() const {
+    for (const GameObject* o = &gameObject(); o; o = o->parent())
+        if (RigidBody* rb = RigidBody::Of(*o)) return rb;
+    return nullptr;
+}
+
+bool Collider::Joined() const {
+    RigidBody* rb = host_.get();
+    return rb && &rb->gameObject() != &gameObject();
+}
 
 void Collider::LoadCommon(const FieldReader& r) {
     offset = r.Vector("offset", offset);
@@ -600,10 +650,24 @@ void Collider::OnHierarchyActiveChanged(bool active) {
         live_ = false;
         DestroyFixtures();
     }
+    // A part of an ancestor's body leaves it while inactive; the body itself may well stay active.
+    if (Joined()) {
+        if (!active) DestroyFixtures();
+        else if (live_) Build();
+        return;
+    }
     if (!staticBody_) return;
     b2Body* b = staticBody_;
     b->SetEnabled(active);
     if (active) PushPose(*b, ownLink_);
+}
+
+void Collider::OnParentChanged() {
+    if (!live_) return;
+    // On a body of its own the pose sync carries the move; a joined shape is placed anew, maybe on another body.
+    RigidBody* rb = attachedBody();
+    bool own = rb ? rb == host_.get() && &rb->gameObject() == &gameObject() : !host_;
+    if (!own) Refresh();
 }
 
 b2Body* Collider::OwnBody() {
@@ -626,10 +690,13 @@ void Collider::DestroyOwnBody() {
 }
 
 void Collider::DestroyFixtures() {
+    if (fixtures_.empty()) return;
     for (b2Fixture* f : fixtures_) {
         f->GetBody()->DestroyFixture(f);
     }
     fixtures_.clear();
+    // A fixed mass is spread over the shapes that are left.
+    if (RigidBody* rb = host_.get(); rb && rb->body_) rb->ApplyMass();
 }
 
 namespace {
@@ -641,6 +708,7 @@ void AddFixture(b2Body& body, const b2Shape& shape, const Collider& c, std::vect
     def.friction = c.friction;
     def.restitution = c.restitution;
     def.isSensor = c.isTrigger;
+    def.filter.groupIndex = static_cast<int16>(ClampLayer(c.gameObject().layer));
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     out.push_back(body.CreateFixture(&def));
 }
@@ -672,6 +740,16 @@ void AddPiece(b2Body& body, const Collider::Piece& piece, const Collider& c, std
     }
 }
 
+// A piece of a child's shape, moved from the child's frame into the frame of the ancestor whose body it joins.
+Collider::Piece InFrameOf(Collider::Piece p, const GameObject& part, const GameObject& holder) {
+    float turn = part.rotation() - holder.rotation();
+    Vec2 at = Rotate(part.position() - holder.position(), -holder.rotation());
+    auto place = [&](Vec2 q) { return Rotate(q, turn) + at; };
+    p.center = place(p.center);
+    for (Vec2& q : p.points) q = place(q);
+    return p;
+}
+
 }  // namespace
 
 void Collider::Build() {
@@ -679,8 +757,12 @@ void Collider::Build() {
     if (rb) rb->EnsureBody();
     DestroyFixtures();  // making the body may already have built this collider
     if (rb) DestroyOwnBody();
+    host_ = rb ? rb->ref<RigidBody>() : Ref<RigidBody>();
+    bool joined = Joined();
+    // An inactive part adds nothing to its ancestor's body until it is active again.
+    if (joined && !gameObject().activeInHierarchy()) return;
     b2Body* body = rb ? rb->body_ : OwnBody();
-    for (const Piece& p : Pieces()) AddPiece(*body, p, *this, fixtures_);
+    for (const Piece& p : Pieces()) AddPiece(*body, joined ? InFrameOf(p, gameObject(), rb->gameObject()) : p, *this, fixtures_);
     if (rb) rb->ApplyMass();
 }
 

@@ -66,7 +66,6 @@ struct BodyLink {
     RigidBody* rigidBody = nullptr;  // the body of a RigidBody
     Collider* collider = nullptr;    // or the static body of a collider on an object without one
     unsigned pose = ~0u;             // object pose version last written to or read from the body
-    int layer = 0;                   // object layer the body's fixtures were filtered with
 };
 
 // The Box2D world behind a scene. One world unit is one metre; keep moving bodies between 0.1 and 10 units.
@@ -100,7 +99,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// A body; the shapes are the Collider components on the same object.
+// A body; its shapes are the Collider components on the same object and on descendants that have no
+// RigidBody of their own (a prop built from several shapes is one rigid piece).
 class RigidBody : public Component {
 public:
     RigidBody();
@@ -145,7 +145,7 @@ public:
     void OnDestroy() override;
     void OnHierarchyActiveChanged(bool active) override;
 
-    // Rebuilds the fixtures of every collider on the object (after a shape change).
+    // Rebuilds the fixtures of every collider on the body (after a shape change).
     void RebuildShapes();
     b2Body* box2dBody() const { return body_; }
 
@@ -156,15 +156,23 @@ private:
     void DestroyBody();
     void UpdateEnabled();
     void ApplyMass();
+    // The colliders whose shapes this body carries: its object's and those of descendants without a body.
+    std::vector<Collider*> Shapes() const;
+    // The body of an object: its RigidBody unless that one has been destroyed.
+    static RigidBody* Of(const GameObject& o);
     BodyType type_ = BodyType::Dynamic;
     float gravityScale_ = 1.0f, linearDamping_ = 0.0f, angularDamping_ = 0.05f;
     bool fixedRotation_ = false, bullet_ = false;
     float mass_ = 0.0f;
     b2Body* body_ = nullptr;
     BodyLink link_;
+    bool gone_ = false;  // destroyed: shapes below look further up
 };
 
 // Base of the collision shapes. Shape coordinates are in the object's local frame (scaled by its world scale).
+// A collider joins the body of the nearest ancestor (itself included) that has a RigidBody, placed where its
+// object sits relative to that ancestor; with none, it makes a static body of its own. Contacts and trigger
+// entries go to the collider's own object.
 class Collider : public Component {
 public:
     ~Collider() override;
@@ -174,8 +182,10 @@ public:
     float restitution = 0.0f;
     Vec2 offset;
 
+    // The body the shape belongs to; null when it sits on a static body of its own.
     RigidBody* attachedBody() const;
-    // Call after changing the shape or its material at run time.
+    // Call after changing the shape or its material at run time, or the pose of a joined shape's object
+    // relative to the ancestor whose body it joined.
     void Refresh();
 
     void OnCreate() override;
@@ -183,6 +193,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void OnHierarchyActiveChanged(bool active) override;
+    void OnParentChanged() override;
 
     // Convex pieces (or an edge chain) in the body's frame; filled by the concrete shapes.
     struct Piece {
@@ -206,7 +217,10 @@ private:
     void DestroyFixtures();
     void DestroyOwnBody();
     b2Body* OwnBody();
+    // The fixtures sit on the body of an ancestor's RigidBody.
+    bool Joined() const;
     std::vector<b2Fixture*> fixtures_;
+    Ref<RigidBody> host_;           // whose body the shape was last built on; empty: a static body of its own
     b2Body* staticBody_ = nullptr;  // a body of its own when the object has no RigidBody
     BodyLink ownLink_;
     bool live_ = false;           // enabled and built; fixtures follow the shape from now on

@@ -86,7 +86,17 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
         SetRotation(rot);
     }
     MarkPoseChanged();
+    NotifyParentChanged();
     if (was != activeInHierarchy()) NotifyActiveChanged(was);
+}
+
+void GameObject::NotifyParentChanged() {
+    // Copies: hooks may add components or children.
+    auto comps = components_;
+    for (auto& c : comps)
+        if (c->created_) c->OnParentChanged();
+    auto kids = children_;
+    for (auto* ch : kids) ch->NotifyParentChanged();
 }
 
 GameObject* GameObject::FindChild(const std::string& childName) const {

@@ -76,6 +76,8 @@ public:
     virtual void OnPause(bool) {}                    // the game was paused or resumed
     // Active-state change of the owning object; engine parts (bodies) use it.
     virtual void OnHierarchyActiveChanged(bool) {}
+    // The owning object or one of its ancestors was moved under another parent.
+    virtual void OnParentChanged() {}
 
 private:
     friend class GameObject;
@@ -180,6 +182,7 @@ public:
 private:
     friend class Scene;
     void NotifyActiveChanged(bool wasActive);
+    void NotifyParentChanged();
     void MarkPoseChanged();
 
     Scene* scene_;
