@@ -49,8 +49,7 @@ void FireLook::Draw(eng::RenderBackend& out, const eng::Camera& cam) {
     // The glow over the whole fire breathes a little, out of step with the flames.
     eng::Color glow = kGlow;
     glow.a *= 0.75f + 0.25f * std::sin(t * 9.0f) * std::sin(t * 3.7f + 1.0f);
-    std::vector<eng::Vec2> halo = outline_.points();
-    Fill(out, cam, halo, glow);
+    Fill(out, cam, outline_.points(), glow);
 
     // A tall fire is a wall of rows, each row's flames licking into the one above.
     float height = outline_.Top(outline_.left() + width / 2) - outline_.Bottom(outline_.left() + width / 2);

@@ -1,5 +1,5 @@
 // Glass, drops and deadly zones: the map classes and how each becomes objects.
-#include <cmath>
+#include <algorithm>
 
 #include "game/database/TiledBuild.h"
 
