@@ -206,7 +206,7 @@ game::LionController* AddLion(eng::Scene& scene, Vec2 at) {
     return lion->AddComponent<game::LionController>();
 }
 
-// A bee on the chase, falling into the zone beneath it.
+// A bee on the chase, sent off downwards.
 game::BeeController* AddBee(eng::Scene& scene, const char* kind, Vec2 at) {
     eng::GameObject* bee = scene.Instantiate(scene.templates().Get(kind), &game::LevelController::Instance->gameObject(), at);
     auto* c = bee->GetComponent<game::BeeController>();
