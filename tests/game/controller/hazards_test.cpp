@@ -225,15 +225,17 @@ TEST_P(DeadlyZone, KillsTheDogTheBeeAndTheLionThatComeIn) {
     eng::Ref<eng::GameObject> dog = level().listObjProtected.at(0);
     level().StartLV();  // the dog drops
     eng::Ref<eng::GameObject> bee = AddBee(g.scene(), "Bee", {0, -7})->gameObject().ref();
-    auto* lion = AddLion(g.scene(), {5, -6});
+    eng::Ref<game::LionController> lion = AddLion(g.scene(), {5, -6})->ref<game::LionController>();
     int frames = 0;
     while (level().lvState == game::ELevelState::PLAYING && ++frames < 90) g.Step();
     ASSERT_EQ(level().lvState, game::ELevelState::FINISH) << "the dog never died";
     EXPECT_TRUE(game::AudioManager::Instance->Slot(GetParam().soundSlot)->isPlaying()) << "the zone's own sound";
+    ASSERT_TRUE(lion);
+    EXPECT_TRUE(lion->dead()) << "it fell in first";
     g.StepSeconds(1.0);
     EXPECT_FALSE(dog);
     EXPECT_FALSE(bee) << "the bee is gone 0.7 s after it dies";
-    EXPECT_TRUE(lion->dead());
+    EXPECT_FALSE(lion) << "the lion is gone a second after it dies";
     g.StepSeconds(1.0);
     EXPECT_EQ(game::UIManager::Instance->popupLoseCount, 1);
 }
