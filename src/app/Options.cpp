@@ -173,7 +173,7 @@ std::string Usage() {
            "                    (\"result\": \"win\", \"lose\", \"playing\" or \"none\"; \"stars\" won)\n"
            "  --screenshot FILE save the last frame as a PNG picture (windowed or headless)\n"
            "  --script FILE     play timed lines: at S tap NAME | stroke hint | stroke x,y x,y ... |\n"
-           "                    back | screenshot FILE\n"
+           "                    back | tilt X (-1 to 1) | screenshot FILE\n"
            "  --now TIME        start the local clock at an ISO 8601 date-time\n"
            "                    (2026-01-31T23:59:30, or with Z or an offset like +01:00)\n"
            "  --tz ZONE         local time zone: UTC, an offset like +05:30, or a zone like Europe/Paris\n"

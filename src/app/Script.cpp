@@ -75,6 +75,10 @@ Script Script::Parse(const std::string& text, const std::string& source) {
         } else if (verb == "back") {
             if (!rest.empty()) bad("back takes nothing after it");
             line.kind = Line::Kind::Back;
+        } else if (verb == "tilt") {
+            if (!ParseNumber(rest, line.tilt) || line.tilt < -1.0 || line.tilt > 1.0)
+                bad("tilt needs one number from -1 to 1");
+            line.kind = Line::Kind::Tilt;
         } else if (verb == "stroke") {
             if (rest == "hint") {
                 line.kind = Line::Kind::StrokeHint;
@@ -87,7 +91,7 @@ Script Script::Parse(const std::string& text, const std::string& source) {
                 }
             }
         } else {
-            bad(verb.empty() ? "nothing to do after the time" : "unknown action \"" + verb + "\" (tap, stroke, back, screenshot)");
+            bad(verb.empty() ? "nothing to do after the time" : "unknown action \"" + verb + "\" (tap, stroke, back, tilt, screenshot)");
         }
         s.lines_.push_back(std::move(line));
     }
@@ -128,6 +132,7 @@ void Script::Run(const Line& line, eng::Scene& scene, const SaveShot& save) {
             break;
         }
         case Line::Kind::Back: input.InjectBack(); break;
+        case Line::Kind::Tilt: input.SetTilt({static_cast<float>(line.tilt), 0.0f}); break;
         case Line::Kind::Screenshot:
             if (!save(line.argument)) Fail(line, "the picture cannot be saved");
             break;

@@ -22,6 +22,7 @@ struct ScriptError : std::runtime_error {
 //   at SECONDS stroke hint          draw the level's hint, one point a frame
 //   at SECONDS stroke x,y x,y ...   draw through world points
 //   at SECONDS back                 the device's back button
+//   at SECONDS tilt X               the device tilted to X on its x axis (-1 left .. 1 right) from then on
 //   at SECONDS screenshot FILE      save the frame as PNG
 // Blank lines and lines starting with # are skipped. Times are game seconds, in order.
 class Script {
@@ -30,9 +31,10 @@ public:
         int number = 0;
         std::string text;
         double at = 0.0;
-        enum class Kind { Tap, StrokeHint, Stroke, Back, Screenshot } kind = Kind::Back;
+        enum class Kind { Tap, StrokeHint, Stroke, Back, Screenshot, Tilt } kind = Kind::Back;
         std::string argument;          // the widget name or the picture file
         std::vector<eng::Vec2> points;  // world points of a stroke
+        double tilt = 0.0;
     };
     using SaveShot = std::function<bool(const std::string& file)>;
 

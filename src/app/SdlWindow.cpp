@@ -82,6 +82,11 @@ void SdlWindow::Detach(eng::Scene& scene) {
 void SdlWindow::SetPaused(eng::Scene& scene, bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    if (paused) {
+        // Keys let go while away would never report their release.
+        left_ = right_ = false;
+        tilt_.SetHeld(false, false);
+    }
     if (paused && held_) {
         // The release would be lost while away; end the press where it was.
         scene.input().InjectPointerUp({lastX_, lastY_});
@@ -114,6 +119,14 @@ bool SdlWindow::Handle(const SDL_Event& e, eng::Scene& scene) {
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.InjectBack();
+            if (e.key.keysym.sym == SDLK_LEFT) left_ = true;
+            if (e.key.keysym.sym == SDLK_RIGHT) right_ = true;
+            tilt_.SetHeld(left_, right_);
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_LEFT) left_ = false;
+            if (e.key.keysym.sym == SDLK_RIGHT) right_ = false;
+            tilt_.SetHeld(left_, right_);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
@@ -140,6 +153,7 @@ void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std:
         while (SDL_PollEvent(&e)) running = Handle(e, scene) && running;
         if (!running) break;
         if (beforeFrame) beforeFrame();
+        if (tilt_.Step(dt)) scene.input().SetTilt({tilt_.value(), 0.0f});
         scene.Frame(dt);
         // Vsync usually holds the frame; without it, wait out the rest of a 60th of a second.
         double spent = Seconds(SDL_GetPerformanceCounter() - last);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/TiltKeys.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
@@ -18,7 +20,7 @@ class SdlRenderBackend;
 class SdlAudioBackend;
 
 // The desktop window: a portrait window over a 720x1280 logical screen, its drawing and sound back ends,
-// and the frame loop that feeds the mouse, the escape key and focus changes to the scene.
+// and the frame loop that feeds the mouse, the escape key, the arrow keys (as device tilt) and focus changes to the scene.
 class SdlWindow {
 public:
     static constexpr int kLogicalW = 720, kLogicalH = 1280;
@@ -52,6 +54,8 @@ private:
     std::unique_ptr<SdlRenderBackend> render_;
     std::unique_ptr<SdlAudioBackend> audio_;
     bool held_ = false;
+    bool left_ = false, right_ = false;
+    TiltKeys tilt_;
     bool paused_ = false;
     float lastX_ = 0.0f, lastY_ = 0.0f;
 };

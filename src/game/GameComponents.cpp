@@ -3,7 +3,9 @@
 #include "game/Launch.h"
 #include "game/controller/BeeController.h"
 #include "game/controller/DobboAnimController.h"
+#include "game/controller/LionAttacking.h"
 #include "game/controller/LionController.h"
+#include "game/controller/LionMovement.h"
 #include "game/controller/DrawLine.h"
 #include "game/controller/DropObjController.h"
 #include "game/controller/FireLook.h"
@@ -30,6 +32,13 @@
 #include "game/ui/PopupLoseController.h"
 #include "game/ui/PopupWinController.h"
 #include "game/ui/UIBattleController.h"
+#include "game/prototype/CGameManager.h"
+#include "game/prototype/DofadeTest.h"
+#include "game/prototype/GamePlayScript.h"
+#include "game/prototype/LuoiCauScript.h"
+#include "game/prototype/ParentDraw.h"
+#include "game/prototype/SpiderScript.h"
+#include "game/prototype/ThuyenScript.h"
 
 namespace game {
 
@@ -49,6 +58,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<ObjDestroyAnimalController>("ObjDestroyAnimalController");
     registry.Register<FireLook>("FireLook");
     registry.Register<WaterLook>("WaterLook");
+    registry.Register<LionMovement>("LionMovement");
+    registry.Register<LionAttacking>("LionAttacking");
     registry.Register<PlayerDataManager>("PlayerDataManager");
     registry.Register<UIManager>("UIManager");
     registry.Register<AudioManager>("AudioManager");
@@ -64,6 +75,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<RemoteConfig>("RemoteConfig");
     registry.Register<AdvertisementManager>("AdvertisementManager");
     registry.Register<AdOverlay>("AdOverlay");
+    registry.Register<LuoiCauScript>("LuoiCauScript");
+    registry.Register<SpiderScript>("SpiderScript");
+    registry.Register<ThuyenScript>("ThuyenScript");
+    registry.Register<GamePlayScript>("GamePlayScript");
+    registry.Register<CGameManager>("CGameManager");
+    registry.Register<ParentDraw>("ParentDraw");
+    registry.Register<DofadeTest>("DofadeTest");
 }
 
 }  // namespace game

@@ -25,7 +25,9 @@ namespace {
 
 void SetUpWorld(eng::Scene& scene) {
     eng::PhysicsLayers& layers = scene.physics().layers();
-    for (const char* name : {"CantDrawOver", "Line", "Bee", "Dobbo", "UI"}) layers.Add(name);
+    for (const char* name : {"CantDrawOver", "Line", "Bee", "Dobbo", "UI", "Lion"}) layers.Add(name);
+    // The lion's body and its jaws never push each other, whether or not they share one body.
+    layers.SetCollision(layers.Index("Lion"), layers.Index("Lion"), false);
     scene.physics().SetGravity({0.0f, -9.81f});
     eng::Camera& cam = scene.camera();
     cam.center = {0.0f, 0.0f};

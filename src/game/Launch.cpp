@@ -18,6 +18,8 @@
 #include "game/controller/DrawLine.h"
 #include "game/controller/LevelController.h"
 #include "game/controller/Line.h"
+#include "game/controller/LionController.h"
+#include "game/controller/LionMovement.h"
 #include "game/controller/SpawnBeeController.h"
 #include "game/database/LevelDatabaseController.h"
 #include "game/database/TiledLevelLoader.h"
@@ -171,6 +173,18 @@ int BeesReleased(const LevelController& level) {
     return bees;
 }
 
+// Where each lion of the level is and whether it has started its run.
+nlohmann::json Lions(eng::Scene& scene) {
+    nlohmann::json out = nlohmann::json::array();
+    for (auto* lion : scene.FindObjectsOfType<LionController>()) {
+        eng::Vec2 at = lion->gameObject().position();
+        bool running = lion->movement && lion->movement->move;
+        const char* state = lion->dead() ? "dead" : !lion->started() ? "waiting" : running ? "running" : "stopped";
+        out.push_back({{"x", at.x}, {"y", at.y}, {"state", state}});
+    }
+    return out;
+}
+
 nlohmann::json LevelName(eng::Scene& scene) {
     if (auto* launched = scene.FindObjectOfType<LaunchedLevel>(true))
         return std::filesystem::path(launched->file).filename().string();
@@ -264,6 +278,7 @@ nlohmann::json Report(eng::Scene& scene) {
     out["ink"] = level ? level->lineLenghtCurrent : 0.0f;
     out["bees"] = level ? BeesReleased(*level) : 0;
     out["time_left"] = level ? level->timeToEndLv : 0.0f;
+    out["lions"] = Lions(scene);
     return out;
 }
 

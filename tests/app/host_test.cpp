@@ -171,6 +171,7 @@ TEST_F(HostProgram, ScriptPlaysItsLinesAndABadLineFailsNamingIt) {
         {"at soon tap btnRetry\n", 1, 2, "not a time"},
         {"\nat 2 back\nat 1 back\n", 3, 2, "go back"},
         {"at 1 stroke 1,2\n", 1, 2, "two world points"},
+        {"at 1 tilt 2\n", 1, 2, "tilt needs one number"},
         {"at 1 tap btnRetry\nat 1.5 tap btnNowhere\n", 2, 1, "no visible widget named \"btnNowhere\""},
         {"at 0.5 tap hand\n", 1, 1, "no visible widget"},  // exists, but hidden on a first try
     };

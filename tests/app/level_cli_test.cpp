@@ -88,6 +88,19 @@ TEST_F(LevelCli, StartsACatalogueLevelByModeAndNumber) {
     }
 }
 
+TEST_F(LevelCli, TheLionWaitsForTheLineAndTheHintHoldsItOff) {
+    Outcome waiting = RunGame("--headless --level lion:1 --seconds 5 --report " + DataDir());
+    ASSERT_EQ(waiting.exitCode, 0) << waiting.out;
+    nlohmann::json lions = ReportOf(waiting)["lions"];
+    ASSERT_EQ(lions.size(), 1u) << waiting.out;
+    EXPECT_EQ(lions[0]["state"], "waiting");
+    Outcome played = RunGame("--headless --level lion:1 --stroke hint --seconds 15 --report " + DataDir());
+    nlohmann::json report = ReportOf(played);
+    EXPECT_EQ(report["result"], "win") << played.out;
+    EXPECT_EQ(report["lions"][0]["state"], "stopped");
+    EXPECT_NE(report["lions"][0]["x"], lions[0]["x"]) << "it ran";
+}
+
 TEST_F(LevelCli, RefusesCatalogueLevelsItDoesNotHave) {
     struct Case {
         const char* level;

@@ -113,6 +113,34 @@ TEST(SynthesizeClip, LengthLevelPitchAndRests) {
     EXPECT_EQ(eng::SynthesizeClip(noise, rate), eng::SynthesizeClip(noise, rate));
 }
 
+// Loudest sample over [from, to).
+float Peak(const std::vector<float>& s, std::size_t from, std::size_t to) {
+    float p = 0.0f;
+    for (std::size_t i = from; i < to; ++i) p = std::max(p, std::fabs(s[i]));
+    return p;
+}
+
+TEST(SynthesizeClip, ShapingFadesInFallsAwayWobblesAndHisses) {
+    const int rate = 8000;
+    eng::SoundClip roar = Clip("roar", "saw", 160, 80, 1.0f);
+    roar.attack = 0.2f;
+    roar.decay = 3.0f;
+    auto s = eng::SynthesizeClip(roar, rate);
+    EXPECT_LT(Peak(s, 0, 400), 0.5f * Peak(s, 1600, 2400)) << "it fades in over its attack";
+    EXPECT_LT(Peak(s, 7000, 7800), 0.2f * Peak(s, 1600, 2400)) << "it dies away";
+
+    eng::SoundClip steady = Clip("hum", "sine", 400, 400, 1.0f);
+    steady.tremolo = 10.0f;  // loud and soft ten times a second
+    auto t = eng::SynthesizeClip(steady, rate);
+    EXPECT_GT(Peak(t, 1750, 1850), 2.0f * Peak(t, 1350, 1450));
+
+    eng::SoundClip hiss = Clip("snap", "sine", 100, 100, 0.2f);
+    hiss.noise = 1.0f;  // all hiss: no sign of the slow sine left
+    auto h = eng::SynthesizeClip(hiss, rate);
+    EXPECT_GT(Crossings(h, 100, 1500, rate), 2000.0f);
+    EXPECT_EQ(h, eng::SynthesizeClip(hiss, rate));
+}
+
 // Remembers what the sources asked of the sound device.
 struct RecordingAudio : eng::AudioBackend {
     std::vector<std::string> log;

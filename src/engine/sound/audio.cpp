@@ -41,14 +41,21 @@ void Tone(std::vector<float>& out, std::size_t from, std::size_t to, const Sound
     float held = noise.Next();
     double phase = 0.0;
     std::size_t len = std::max<std::size_t>(to - from, 1);
+    Noise hiss;
     std::size_t attack = std::min<std::size_t>(len / 4, static_cast<std::size_t>(rate / 200));
+    if (c.attack > 0.0f) attack = std::min<std::size_t>(len / 2, static_cast<std::size_t>(c.attack * static_cast<float>(rate)));
     std::size_t tail = static_cast<std::size_t>(static_cast<float>(len) * release);
     for (std::size_t i = 0; i < to - from; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(len);
+        double seconds = static_cast<double>(i) / rate;
         float env = 1.0f;
         if (i < attack) env = static_cast<float>(i) / static_cast<float>(attack);
         if (tail > 0 && i + tail >= len) env *= static_cast<float>(len - i) / static_cast<float>(tail);
-        out[from + i] = Wave(c.wave, phase, held) * env * c.volume;
+        if (c.decay > 0.0f) env *= static_cast<float>(std::exp(-c.decay * seconds));
+        if (c.tremolo > 0.0f) env *= static_cast<float>(0.6 + 0.4 * std::sin(kTwoPi * c.tremolo * seconds));
+        float wave = Wave(c.wave, phase, held);
+        if (c.noise > 0.0f) wave = wave * (1.0f - c.noise) + hiss.Next() * c.noise;
+        out[from + i] = wave * env * c.volume;
         phase += Lerp(f0, f1, t) / static_cast<double>(rate);
         if (phase >= 1.0) {
             phase -= std::floor(phase);
@@ -105,6 +112,13 @@ SoundClip ReadClip(const nlohmann::json& j, const std::string& where) {
     c.duration = f.Float("duration", c.duration);
     c.volume = f.Float("volume", c.volume);
     c.notes = ReadNotes(f);
+    c.noise = f.Float("noise", c.noise);
+    c.tremolo = f.Float("tremolo", c.tremolo);
+    c.attack = f.Float("attack", c.attack);
+    c.decay = f.Float("decay", c.decay);
+    if (!(c.noise >= 0.0f && c.noise <= 1.0f)) f.Fail("noise", "must be between 0 and 1");
+    for (auto [key, v] : {std::pair{"tremolo", c.tremolo}, {"attack", c.attack}, {"decay", c.decay}})
+        if (!(v >= 0.0f && v <= 1000.0f)) f.Fail(key, "must be between 0 and 1000");
     if (!(c.frequency > 0.0f)) f.Fail("frequency", "must be positive");
     if (!(c.frequencyEnd > 0.0f)) f.Fail("frequencyEnd", "must be positive");
     if (!(c.duration > 0.0f)) f.Fail("duration", "must be positive");

@@ -18,6 +18,9 @@ struct SoundClip {
     float volume = 1.0f;
     // A melody instead of one sweep: note frequencies in Hz (0 is a rest), equal length each.
     std::vector<float> notes;
+    // Shaping, all off by default: a share of hiss mixed into the wave (0..1), a wobble of the loudness
+    // (Hz), a fade-in (seconds) and a fall of the loudness (per second, exponential).
+    float noise = 0.0f, tremolo = 0.0f, attack = 0.0f, decay = 0.0f;
 };
 
 // Mono samples in -volume..volume of a synthesised clip, duration * sampleRate of them,
@@ -27,7 +30,8 @@ std::vector<float> SynthesizeClip(const SoundClip& clip, int sampleRate);
 
 // Clips by name, from data/sounds.json.
 //   {"clips": [{"name": ..., "wave": ..., "frequency": ..., "frequencyEnd": ..., "duration": ...,
-//               "volume": ..., "notes": [...], "file": ...}]}
+//               "volume": ..., "notes": [...], "noise": ..., "tremolo": ..., "attack": ..., "decay": ...,
+//               "file": ...}]}
 class SoundBank {
 public:
     // Throws DataError naming the file and the entry when malformed; adds to the clips already there.

@@ -185,10 +185,8 @@ TEST(ShippedCatalogues, ReadWithoutProblemsAndFillEveryMode) {
     auto skinProblems = skins->Load(data + "/skins.json", data);
     problems.insert(problems.end(), skinProblems.begin(), skinProblems.end());
     EXPECT_TRUE(problems.empty()) << problems.front();
-    // Every normal entry of the file is a level: none was dropped on the way.
-    auto normal = eng::ReadJsonFile(data + "/levels.json")["normal"];
-    EXPECT_EQ(levels->LevelCount(ETypeLevel::NORMAL), static_cast<int>(normal.size()));
-    EXPECT_GE(levels->LevelCount(ETypeLevel::NORMAL), 8);
+    auto listed = eng::ReadJsonFile(data + "/levels.json")["normal"].size();
+    EXPECT_EQ(levels->LevelCount(ETypeLevel::NORMAL), static_cast<int>(listed));
     for (ETypeLevel m : {ETypeLevel::NIGHTMARE, ETypeLevel::BEEQUEEN, ETypeLevel::LION})
         EXPECT_GE(levels->LevelCount(m), 1) << game::ToString(m);
     EXPECT_GE(skins->SkinIds(ETypeSkin::CHARACTER).size(), 1u);

@@ -79,13 +79,13 @@ TEST(GamePlayManager, SpawnCurrentLevelTakesTheNumberOfTheCurrentMode) {
         const char* expected;
     };
     for (Case c : {Case{ETypeLevel::NORMAL, "level04"}, Case{ETypeLevel::NIGHTMARE, "level04"},
-                   Case{ETypeLevel::BEEQUEEN, "level07"}, Case{ETypeLevel::LION, "level08"}}) {
+                   Case{ETypeLevel::BEEQUEEN, "level07"}, Case{ETypeLevel::LION, "lion02"}}) {
         SpawnRun run;
         game::PlayerData& d = run.record();
         d.currentLV = 4;      // normal 4: level04
         d.currentLVNM = 2;    // nightmare 2: level04
         d.currentLVQueen = 3; // bee queen 3: level07
-        d.currentLVLion = 2;  // lion 2: level08
+        d.currentLVLion = 2;  // lion 2: lion02
         d.typeLevelCurrent = c.mode;
         run.gpm().SpawnCurrentLV();
         run.game.Step();
@@ -134,11 +134,10 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
 
 // The plain end card plays the catalogue through: NEXT takes the next level of the mode, the last loops to the first.
 TEST(GamePlayManager, EndCardOfACatalogueLevelGoesOnToTheNextOne) {
-    // The last normal level: its end card wraps round to the first.
-    auto normal = eng::ReadJsonFile(std::string(BARKWELL_DATA_DIR) + "/levels.json")["normal"];
+    std::string data = BARKWELL_DATA_DIR;
+    const auto normal = eng::ReadJsonFile(data + "/levels.json")["normal"];
     SpawnRun run("normal:" + std::to_string(normal.size()));
-    std::string map = std::string(BARKWELL_DATA_DIR) + "/" + normal.back()["map"].get<std::string>();
-    auto hint = game::TiledLevelLoader::Read(map).HintPoints();
+    auto hint = game::TiledLevelLoader::Read(data + "/" + normal.back()["map"].get<std::string>()).HintPoints();
     run.game.DrawStroke(hint);
     for (int i = 0; i < 20 * 60 && !run.ui().endPanelShown(); ++i) run.game.Step();
     ASSERT_EQ(run.ui().popupWinCount, 1);
