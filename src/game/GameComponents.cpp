@@ -7,6 +7,12 @@
 #include "game/controller/LionController.h"
 #include "game/controller/LionMovement.h"
 #include "game/controller/DrawLine.h"
+#include "game/controller/DropObjController.h"
+#include "game/controller/FireLook.h"
+#include "game/controller/GlassController.h"
+#include "game/controller/GlassShatter.h"
+#include "game/controller/ObjDestroyAnimalController.h"
+#include "game/controller/WaterLook.h"
 #include "game/controller/LevelController.h"
 #include "game/controller/Line.h"
 #include "game/controller/ObjMoveRangeController.h"
@@ -52,6 +58,12 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<ObjMoveRangeController>("ObjMoveRangeController");
     registry.Register<StopMoveByCollider>("StopMoveByCollider");
     registry.Register<ObjectRotationController>("ObjectRotationController");
+    registry.Register<GlassController>("GlassController");
+    registry.Register<GlassShatter>("GlassShatter");
+    registry.Register<DropObjController>("DropObjController");
+    registry.Register<ObjDestroyAnimalController>("ObjDestroyAnimalController");
+    registry.Register<FireLook>("FireLook");
+    registry.Register<WaterLook>("WaterLook");
     registry.Register<LionMovement>("LionMovement");
     registry.Register<LionAttacking>("LionAttacking");
     registry.Register<PlayerDataManager>("PlayerDataManager");

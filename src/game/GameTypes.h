@@ -18,6 +18,8 @@ enum class ETypeBee { Bee = 0, BeeBoss = 1 };
 
 enum class EBeeState { HOLDING = 0, MOVING = 1, PUSHING = 2 };
 
+enum class ETypeDestroy { Other = 0, Fire = 1, Water = 2 };
+
 inline const char* ToString(ETypeLevel t) {
     switch (t) {
         case ETypeLevel::NORMAL: return "NORMAL";
