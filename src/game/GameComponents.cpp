@@ -35,13 +35,13 @@
 #include "game/ui/PopupLoseController.h"
 #include "game/ui/PopupWinController.h"
 #include "game/ui/UIBattleController.h"
-#include "game/prototype/CGameManager.h"
-#include "game/prototype/DofadeTest.h"
-#include "game/prototype/GamePlayScript.h"
-#include "game/prototype/LuoiCauScript.h"
-#include "game/prototype/ParentDraw.h"
-#include "game/prototype/SpiderScript.h"
-#include "game/prototype/ThuyenScript.h"
+#include "game/controller/CGameManager.h"
+#include "game/controller/DofadeTest.h"
+#include "game/controller/GamePlayScript.h"
+#include "game/controller/LuoiCauScript.h"
+#include "game/controller/ParentDraw.h"
+#include "game/controller/SpiderScript.h"
+#include "game/controller/ThuyenScript.h"
 
 namespace game {
 

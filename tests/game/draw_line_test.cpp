@@ -2,7 +2,7 @@
 
 #include "game/controller/DrawLine.h"
 #include "game/controller/Line.h"
-#include "game/prototype/LuoiCauMorRong.h"
+#include "game/controller/LuoiCauMorRong.h"
 #include "game/ui/UIBattleController.h"
 #include "level_fixture.h"
 

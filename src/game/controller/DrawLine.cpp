@@ -8,7 +8,7 @@
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
-#include "game/prototype/LuoiCauMorRong.h"
+#include "game/controller/LuoiCauMorRong.h"
 
 namespace game {
 

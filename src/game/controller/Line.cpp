@@ -8,7 +8,7 @@
 #include "engine/scene/template.h"
 #include "engine/interface/ui.h"
 #include "game/controller/LevelController.h"
-#include "game/prototype/LuoiCauMorRong.h"
+#include "game/controller/LuoiCauMorRong.h"
 #include "game/ui/UIBattleController.h"
 
 namespace game {

@@ -277,6 +277,26 @@ TEST_F(Hazards, AZoneThatSparesDogsLetsTheDogThrough) {
     EXPECT_EQ(level().lvState, game::ELevelState::PLAYING);
 }
 
+TEST_F(Hazards, ALionRunningIntoFireDiesAndTheLevelGoesOnToAWin) {
+    MapBuilder m;
+    m.Basics({7, -10.9f}, 0);
+    m.Point("Lion", {-6, -10.75f});
+    m.Box("DestroyZone", {0, -10.5f}, {1.5f, 3}, {Prop("typeDestroy", "string", "Fire")});
+    auto& g = Play(m);
+    eng::GameObject* lionObj = g.scene().FindWithTag("Lion");
+    ASSERT_TRUE(lionObj);
+    eng::Ref<game::LionController> lion = lionObj->GetComponent<game::LionController>()->ref<game::LionController>();
+    g.DrawStroke({{-8, 6}, {-7, 6.2f}, {-6, 6}});  // far from everything: play starts
+    int frames = 0;
+    while (lion && !lion->dead() && ++frames < 600) g.Step();
+    ASSERT_TRUE(lion && lion->dead()) << "the lion never reached the fire";
+    EXPECT_EQ(level().lvState, game::ELevelState::PLAYING);
+    g.StepSeconds(level().timeToEndLv + 1.0);
+    EXPECT_FALSE(lion) << "gone a second after it died";
+    EXPECT_EQ(game::UIManager::Instance->popupWinCount, 1);
+    EXPECT_EQ(game::UIManager::Instance->popupLoseCount, 0);
+}
+
 // ---- bad values in a map ----
 
 struct BadHazard {

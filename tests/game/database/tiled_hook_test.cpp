@@ -11,8 +11,8 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/template.h"
 #include "game/database/TiledLevelLoader.h"
-#include "game/prototype/LuoiCauScript.h"
-#include "game/prototype/SpiderScript.h"
+#include "game/controller/LuoiCauScript.h"
+#include "game/controller/SpiderScript.h"
 #include "../level_fixture.h"
 
 namespace {

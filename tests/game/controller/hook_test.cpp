@@ -4,12 +4,12 @@
 #include "engine/interface/layout.h"
 #include "engine/physics/physics.h"
 #include "game/controller/DobboAnimController.h"
-#include "game/prototype/DofadeTest.h"
-#include "game/prototype/GamePlayScript.h"
-#include "game/prototype/LuoiCauMorRong.h"
-#include "game/prototype/LuoiCauScript.h"
-#include "game/prototype/SpiderScript.h"
-#include "game/prototype/ThuyenScript.h"
+#include "game/controller/DofadeTest.h"
+#include "game/controller/GamePlayScript.h"
+#include "game/controller/LuoiCauMorRong.h"
+#include "game/controller/LuoiCauScript.h"
+#include "game/controller/SpiderScript.h"
+#include "game/controller/ThuyenScript.h"
 #include "../level_fixture.h"
 
 using eng::Vec2;

@@ -1,4 +1,4 @@
-#include "game/prototype/CGameManager.h"
+#include "game/controller/CGameManager.h"
 
 #include "engine/scene/template.h"
 

@@ -2,7 +2,7 @@
 #include "engine/platform/math.h"
 #include "engine/scene/object.h"
 #include "engine/scene/tween.h"
-#include "game/prototype/SpiderScript.h"
+#include "game/controller/SpiderScript.h"
 
 namespace eng {
 class RigidBody;

@@ -1,11 +1,11 @@
-#include "game/prototype/LuoiCauScript.h"
+#include "game/controller/LuoiCauScript.h"
 
 #include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "game/controller/LevelController.h"
 #include "game/controller/ObjProtectedController.h"
-#include "game/prototype/LuoiCauMorRong.h"
+#include "game/controller/LuoiCauMorRong.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/prototype/DofadeTest.h"
+#include "game/controller/DofadeTest.h"
 
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"

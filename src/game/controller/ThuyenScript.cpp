@@ -1,4 +1,4 @@
-#include "game/prototype/ThuyenScript.h"
+#include "game/controller/ThuyenScript.h"
 
 #include "engine/platform/time.h"
 #include "engine/scene/scene.h"

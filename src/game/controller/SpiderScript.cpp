@@ -1,4 +1,4 @@
-#include "game/prototype/SpiderScript.h"
+#include "game/controller/SpiderScript.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/prototype/GamePlayScript.h"
+#include "game/controller/GamePlayScript.h"
 
 #include "engine/interface/layout.h"
 #include "engine/platform/log.h"

@@ -1,0 +1,1 @@
+#include "game/controller/ParentDraw.h"

@@ -1,1 +1,0 @@
-#include "game/prototype/ParentDraw.h"
