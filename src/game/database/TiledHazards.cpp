@@ -217,11 +217,11 @@ void BuildZone(BuildContext& ctx, const LevelPiece& p) {
 std::vector<PieceKind> HazardPieceKinds() {
     const std::vector<Shape> solids = {Shape::Rectangle, Shape::Ellipse, Shape::Polygon};
     return {
-        {"Glass", {Shape::Rectangle, Shape::Polygon}, {}, BuildGlass},
-        {"DropObj", solids, {Optional("breakGlass", PType::Bool), Optional("density", PType::Float)}, BuildDrop,
+        {"GlassController", {Shape::Rectangle, Shape::Polygon}, {}, BuildGlass},
+        {"DropObjController", solids, {Optional("breakGlass", PType::Bool), Optional("density", PType::Float)}, BuildDrop,
          CheckDensity},
         {"BreakGlass", solids, {Optional("density", PType::Float)}, BuildBreakGlass, CheckDensity},
-        {"DestroyZone",
+        {"ObjDestroyAnimalController",
          solids,
          {OptionalOneOf("typeDestroy", {"Other", "Fire", "Water"}), Optional("destroyDobbo", PType::Bool),
           Optional("destroyBee", PType::Bool), Optional("destroyLion", PType::Bool), Optional("solid", PType::Bool)},

@@ -126,14 +126,14 @@ class GlassBreak : public Hazards, public ::testing::WithParamInterface<GlassCas
 TEST_P(GlassBreak, CracksAfterASecondAndGoesAfterTwoWhateverHitsItNext) {
     MapBuilder m;
     m.Basics({-7, -10.9f}, 0);
-    int glass = m.Box("Glass", {2, -4}, {6, 0.4f});
+    int glass = m.Box("GlassController", {2, -4}, {6, 0.4f});
     // Lands on the pane while the player is still drawing: no harm done.
     m.Ball("BreakGlass", {0.5f, -3}, 0.8f);
     // Fall at play: the first hits a moment after the line would, the second later still.
-    m.Ball("DropObj", {-0.4f, 1}, 0.8f, {Prop("breakGlass", "bool", true)});
-    m.Ball("DropObj", {-1.4f, 6}, 0.8f, {Prop("breakGlass", "bool", true)});
+    m.Ball("DropObjController", {-0.4f, 1}, 0.8f, {Prop("breakGlass", "bool", true)});
+    m.Ball("DropObjController", {-1.4f, 6}, 0.8f, {Prop("breakGlass", "bool", true)});
     auto& g = Play(m);
-    auto* pane = Obj("Glass", glass)->GetComponent<game::GlassController>();
+    auto* pane = Obj("GlassController", glass)->GetComponent<game::GlassController>();
     g.StepSeconds(1.5);
     EXPECT_FALSE(pane->isBreaking()) << "hit before play";
 
@@ -165,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(Breakers, GlassBreak,
 TEST_F(Hazards, DropObjectHangsWhileThePlayerDrawsAndFallsTheFrameTheStrokeEnds) {
     MapBuilder m;
     m.Basics({-7, -10.9f}, 0);
-    int crate = m.Box("DropObj", {3, 4}, {1.5f, 1.5f});
+    int crate = m.Box("DropObjController", {3, 4}, {1.5f, 1.5f});
     auto& g = Play(m);
-    eng::GameObject* drop = Obj("DropObj", crate);
+    eng::GameObject* drop = Obj("DropObjController", crate);
     auto* body = drop->GetComponent<eng::RigidBody>();
     Vec2 start = drop->position();
     g.StepSeconds(1.0);
@@ -220,7 +220,7 @@ TEST_P(DeadlyZone, KillsTheDogTheBeeAndTheLionThatComeIn) {
     m.Basics({-5, -5}, 0);
     json props = {Prop("typeDestroy", "string", GetParam().kind)};
     if (GetParam().solid) props.push_back(Prop("solid", "bool", true));
-    m.Box("DestroyZone", {0, -10}, {16, 4}, props);
+    m.Box("ObjDestroyAnimalController", {0, -10}, {16, 4}, props);
     auto& g = Play(m);
     eng::Ref<eng::GameObject> dog = level().listObjProtected.at(0);
     level().StartLV();  // the dog drops
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DeadlyZone,
 TEST_F(Hazards, TheQueenFliesThroughFireUnharmed) {
     MapBuilder m;
     m.Basics({-7, -10.9f}, 0);
-    m.Box("DestroyZone", {2, 0}, {4, 2}, {Prop("typeDestroy", "string", "Fire")});
+    m.Box("ObjDestroyAnimalController", {2, 0}, {4, 2}, {Prop("typeDestroy", "string", "Fire")});
     auto& g = Play(m);
     level().StartLV();
     auto* queen = AddBee(g.scene(), "BeeQueen", {2, 3});
@@ -267,7 +267,7 @@ TEST_F(Hazards, TheQueenFliesThroughFireUnharmed) {
 TEST_F(Hazards, AZoneThatSparesDogsLetsTheDogThrough) {
     MapBuilder m;
     m.Basics({0, 2}, 0);
-    m.Box("DestroyZone", {0, -3}, {6, 2}, {Prop("typeDestroy", "string", "Water"), Prop("destroyDobbo", "bool", false)});
+    m.Box("ObjDestroyAnimalController", {0, -3}, {6, 2}, {Prop("typeDestroy", "string", "Water"), Prop("destroyDobbo", "bool", false)});
     auto& g = Play(m);
     eng::Ref<eng::GameObject> dog = level().listObjProtected.at(0);
     level().StartLV();
@@ -281,7 +281,7 @@ TEST_F(Hazards, ALionRunningIntoFireDiesAndTheLevelGoesOnToAWin) {
     MapBuilder m;
     m.Basics({7, -10.9f}, 0);
     m.Point("Lion", {-6, -10.75f});
-    m.Box("DestroyZone", {0, -10.5f}, {1.5f, 3}, {Prop("typeDestroy", "string", "Fire")});
+    m.Box("ObjDestroyAnimalController", {0, -10.5f}, {1.5f, 3}, {Prop("typeDestroy", "string", "Fire")});
     auto& g = Play(m);
     eng::GameObject* lionObj = g.scene().FindWithTag("Lion");
     ASSERT_TRUE(lionObj);
@@ -309,13 +309,13 @@ struct BadHazard {
 
 TEST(HazardMaps, BadValuesAreRefusedNamingTheFileTheObjectAndTheField) {
     const BadHazard cases[] = {
-        {"DestroyZone", false, {Prop("typeDestroy", "string", "Lava")}, "typeDestroy", "Other, Fire, Water"},
-        {"DestroyZone", false, {Prop("destroyBee", "string", "yes")}, "destroyBee", "expected bool"},
-        {"DestroyZone", false, {Prop("kills", "bool", true)}, "kills", "unknown property"},
-        {"DropObj", false, {Prop("density", "float", -2)}, "density", "between"},
-        {"DropObj", false, {Prop("breakGlass", "int", 1)}, "breakGlass", "expected bool"},
+        {"ObjDestroyAnimalController", false, {Prop("typeDestroy", "string", "Lava")}, "typeDestroy", "Other, Fire, Water"},
+        {"ObjDestroyAnimalController", false, {Prop("destroyBee", "string", "yes")}, "destroyBee", "expected bool"},
+        {"ObjDestroyAnimalController", false, {Prop("kills", "bool", true)}, "kills", "unknown property"},
+        {"DropObjController", false, {Prop("density", "float", -2)}, "density", "between"},
+        {"DropObjController", false, {Prop("breakGlass", "int", 1)}, "breakGlass", "expected bool"},
         {"BreakGlass", true, {Prop("density", "float", 500)}, "density", "between"},
-        {"Glass", true, json::array(), "shape", "cannot be an ellipse"},
+        {"GlassController", true, json::array(), "shape", "cannot be an ellipse"},
     };
     for (const auto& c : cases) {
         MapBuilder m;
