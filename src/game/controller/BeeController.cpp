@@ -137,16 +137,7 @@ void BeeController::SetPosDobbo() {
 
 int BeeController::GetIndexObjToMove(LevelController*) const {
     auto* level = LevelController::Instance.get();
-    if (!level) return 0;
-    const auto& list = level->listObjProtected;
-    eng::Vec2 me = gameObject().position();
-    int result = 0;
-    for (std::size_t i = 1; i < list.size(); ++i) {
-        if (!list[i - 1] || !list[i]) continue;
-        bool nearer = eng::Vec2::Distance(me, list[i]->position()) < eng::Vec2::Distance(me, list[i - 1]->position());
-        result = static_cast<int>(nearer ? i : i - 1);
-    }
-    return result;
+    return level ? level->NearerObjProtected(gameObject().position()) : 0;
 }
 
 void BeeController::OnUpdate() {

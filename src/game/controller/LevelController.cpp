@@ -185,4 +185,15 @@ void LevelController::ShowHint() {
     if (hint) hint->SetActive(true);
 }
 
+int LevelController::NearerObjProtected(eng::Vec2 from) const {
+    int result = 0;
+    for (std::size_t i = 1; i < listObjProtected.size(); ++i) {
+        const auto &before = listObjProtected[i - 1], &here = listObjProtected[i];
+        if (!before || !here) continue;
+        bool nearer = eng::Vec2::Distance(from, here->position()) < eng::Vec2::Distance(from, before->position());
+        result = static_cast<int>(nearer ? i : i - 1);
+    }
+    return result;
+}
+
 }  // namespace game

@@ -23,6 +23,9 @@ public:
     int coinTakePerScore = 10;
     ELevelState lvState = ELevelState::WAITTING;
     std::vector<eng::Ref<eng::GameObject>> listObjProtected;
+    // The dog a chaser at `from` goes for: walking the list in pairs, the later one of each pair where both
+    // still exist wins when it is strictly nearer; the last such pair decides (0 when none does).
+    int NearerObjProtected(eng::Vec2 from) const;
     std::vector<eng::Ref<eng::GameObject>> listTargetSpawbBee;
     eng::Ref<eng::GameObject> hint;
     bool showHintAtStart = false;
