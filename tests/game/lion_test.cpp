@@ -16,6 +16,7 @@
 #include "game/controller/ObjProtectedController.h"
 #include "game/database/TiledLevelLoader.h"
 #include "level_fixture.h"
+#include "game/level_map.h"
 
 using eng::Vec2;
 using game::ELevelState;
@@ -213,15 +214,10 @@ nlohmann::json LionMap(nlohmann::json lionProps, bool point = true) {
     }
     json ground = {{"id", 3}, {"name", ""}, {"type", ""}, {"x", 0}, {"y", 960}, {"width", 640}, {"height", 192},
                    {"rotation", 0}};
-    return {{"type", "map"}, {"orientation", "orthogonal"}, {"infinite", false}, {"width", 20}, {"height", 36},
-            {"tilewidth", 32}, {"tileheight", 32},
-            {"layers", {{{"type", "objectgroup"}, {"name", "Objects"}, {"objects", {obj(1, "Dobbo", 500, 925), lion}}},
-                        {{"type", "objectgroup"}, {"name", "CantDrawOver"}, {"objects", {ground}}}}}};
+    return testing_game::TiledMap({obj(1, "Dobbo", 500, 925), lion}, {ground});
 }
 
-nlohmann::json Prop(const char* name, const char* type, nlohmann::json v) {
-    return {{"name", name}, {"type", type}, {"value", v}};
-}
+using testing_game::Prop;
 
 struct MapFile {
     std::filesystem::path path;

@@ -17,15 +17,14 @@
 #include "game/controller/ObjMoveRangeController.h"
 #include "game/controller/ObjectRotationController.h"
 #include "game/database/TiledLevelLoader.h"
+#include "game/level_map.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-json Prop(const std::string& name, const std::string& type, json value) {
-    return {{"name", name}, {"type", type}, {"value", value}};
-}
+using testing_game::Prop;
 
 // Map pixels from world units: the map's centre is the origin, y up.
 double PxX(double x) { return (x + 10) * 32; }
@@ -49,11 +48,7 @@ json MoverMap(json moverProps, std::vector<json> extra = {}) {
                     Point(3, "WayPoint", 4, 0)};
     for (auto& o : extra) objects.push_back(o);
     json ground = Rect(4, "", 0, -3, 20, 2);
-    return {{"type", "map"}, {"version", "1.8"}, {"orientation", "orthogonal"}, {"infinite", false},
-            {"width", 20}, {"height", 36}, {"tilewidth", 32}, {"tileheight", 32}, {"tilesets", json::array()},
-            {"properties", {Prop("timeToEndLv", "float", 30)}},
-            {"layers", {{{"type", "objectgroup"}, {"name", "Objects"}, {"objects", objects}},
-                        {{"type", "objectgroup"}, {"name", "CantDrawOver"}, {"objects", {ground}}}}}};
+    return testing_game::TiledMap(objects, {ground}, {Prop("timeToEndLv", "float", 30)});
 }
 
 json Timed(double seconds, bool loop, bool moveInStart) {

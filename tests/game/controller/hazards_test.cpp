@@ -21,6 +21,7 @@
 #include "game/database/TiledLevelLoader.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/UIManager.h"
+#include "game/level_map.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ using eng::Vec2;
 
 // ---- a small map: objects placed in world units, turned into Tiled pixels ----
 
-json Prop(const std::string& name, const std::string& type, json value) {
-    return {{"name", name}, {"type", type}, {"value", value}};
-}
+using testing_game::Prop;
 
 struct MapBuilder {
     json objects = json::array();
@@ -70,12 +69,7 @@ struct MapBuilder {
         Point("Hive", {0, 12}, {Prop("beeCounts", "int", bees), Prop("eachTimeSpwan", "float", 0.5),
                                 Prop("eTypeMove", "string", "NEAR"), Prop("targetMoveFirst", "object", gather)});
     }
-    json Map() const {
-        return {{"type", "map"}, {"version", "1.8"}, {"orientation", "orthogonal"}, {"infinite", false},
-                {"width", 20}, {"height", 36}, {"tilewidth", 32}, {"tileheight", 32}, {"tilesets", json::array()},
-                {"properties", {Prop("timeToEndLv", "float", 10)}},
-                {"layers", {{{"type", "objectgroup"}, {"name", "Objects"}, {"objects", objects}}}}};
-    }
+    json Map() const { return testing_game::TiledMap(objects, json::array(), {Prop("timeToEndLv", "float", 10)}); }
 };
 
 class Hazards : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/template.h"
 #include "game/database/TiledLevelLoader.h"
+#include "game/level_map.h"
 #include "game/controller/LuoiCauScript.h"
 #include "game/controller/SpiderScript.h"
 #include "../level_fixture.h"
@@ -20,9 +21,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-json Prop(const std::string& name, const std::string& type, json value) {
-    return {{"name", name}, {"type", type}, {"value", value}};
-}
+using testing_game::Prop;
 
 // A dog, a spider 5 units above the map's centre with a 4-unit rope, and a catch hoop of radius 0.75.
 json HookMap() {
@@ -30,9 +29,7 @@ json HookMap() {
     json spider = {{"id", 2}, {"type", "Spider"}, {"point", true}, {"x", 320}, {"y", 416},
                    {"properties", {Prop("ropeLength", "float", 4), Prop("speedBegin", "float", 2.5), Prop("speed", "float", 0)}}};
     json hoop = {{"id", 3}, {"type", "ToNhen"}, {"ellipse", true}, {"x", 296}, {"y", 776}, {"width", 48}, {"height", 48}};
-    return {{"type", "map"}, {"orientation", "orthogonal"}, {"infinite", false}, {"width", 20}, {"height", 36},
-            {"tilewidth", 32}, {"tileheight", 32},
-            {"layers", {{{"type", "objectgroup"}, {"name", "Objects"}, {"objects", {dog, spider, hoop}}}}}};
+    return testing_game::TiledMap({dog, spider, hoop});
 }
 
 class TiledHook : public ::testing::Test {
