@@ -17,6 +17,7 @@
 #include "game/manager/AudioManager.h"
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/PopupBase.h"
+#include "game/database/TiledLevelLoader.h"
 #include "game/manager/UIManager.h"
 
 namespace game {
@@ -30,8 +31,10 @@ void SetUpWorld(eng::Scene& scene) {
     layers.SetCollision(layers.Index("Lion"), layers.Index("Lion"), false);
     scene.physics().SetGravity({0.0f, -9.81f});
     eng::Camera& cam = scene.camera();
+    // The whole map's width shows on any portrait screen; a taller one shows more sky above it.
     cam.center = {0.0f, 0.0f};
-    cam.halfHeight = 18.0f;
+    cam.halfHeight = TiledLevelLoader::kMapHeight / 2.0f;
+    cam.minHalfWidth = TiledLevelLoader::kMapWidth / 2.0f;
 }
 
 // Both catalogues are read before the scene file's record, which sizes itself by them.

@@ -77,6 +77,27 @@ TEST(Camera, MapsThePortraitScreenToTheWorldAndBack) {
     }
 }
 
+// A screen too narrow for the width asked for shows it all and grows upwards from the same bottom edge.
+TEST(Camera, KeepsItsWidthOnNarrowScreensAndItsBottomEdgeInPlace) {
+    struct Case { Vec2 screen; Vec2 bottomLeft, topRight; };  // world corners seen at the screen's corners
+    const Case cases[] = {
+        {{720, 1280}, {-10.125f, -18}, {10.125f, 18}},   // wide enough already: the height rules
+        {{720, 960}, {-13.5f, -18}, {13.5f, 18}},        // wider still: more to the sides
+        {{720, 1680}, {-10, -18}, {10, 28.6667f}},       // 9:21: the whole width, more sky on top
+        {{540, 1440}, {-10, -18}, {10, 35.3333f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+        eng::Camera cam;
+        cam.halfHeight = 18;
+        cam.minHalfWidth = 10;
+        cam.screenSize = c.screen;
+        ExpectNear(cam.ScreenToWorld({0, c.screen.y}), c.bottomLeft);
+        ExpectNear(cam.ScreenToWorld({c.screen.x, 0}), c.topRight);
+        ExpectNear(cam.WorldToScreen(c.topRight), {c.screen.x, 0}, 0.01f);  // the corners above are rounded
+    }
+}
+
 TEST(Triangulate, FillsSimpleOutlinesOfEitherWindingExactly) {
     std::vector<Vec2> star;
     for (int i = 0; i < 10; ++i) star.push_back(eng::Rotate({i % 2 ? 1.0f : 3.0f, 0.0f}, 36.0f * i));

@@ -14,14 +14,21 @@ namespace eng {
 
 // ---- camera ----
 
+float Camera::ViewHalfHeight() const {
+    if (!(minHalfWidth > 0.0f) || !(screenSize.x > 0.0f)) return halfHeight;
+    return std::max(halfHeight, minHalfWidth * screenSize.y / screenSize.x);
+}
+
 Vec2 Camera::WorldToScreen(Vec2 world) const {
     float ppu = PixelsPerUnit();
-    return {screenSize.x * 0.5f + (world.x - center.x) * ppu, screenSize.y * 0.5f - (world.y - center.y) * ppu};
+    Vec2 c = ViewCenter();
+    return {screenSize.x * 0.5f + (world.x - c.x) * ppu, screenSize.y * 0.5f - (world.y - c.y) * ppu};
 }
 
 Vec2 Camera::ScreenToWorld(Vec2 screen) const {
     float ppu = PixelsPerUnit();
-    return {center.x + (screen.x - screenSize.x * 0.5f) / ppu, center.y - (screen.y - screenSize.y * 0.5f) / ppu};
+    Vec2 c = ViewCenter();
+    return {c.x + (screen.x - screenSize.x * 0.5f) / ppu, c.y - (screen.y - screenSize.y * 0.5f) / ppu};
 }
 
 namespace {

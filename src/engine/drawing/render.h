@@ -12,9 +12,15 @@ class Camera {
 public:
     Vec2 center{0.0f, 0.0f};    // world point at the middle of the screen
     float halfHeight = 18.0f;   // world units from the middle to the top edge
+    // World units that must show either side of center.x. On a screen too narrow for them at halfHeight the
+    // view grows taller instead, its bottom edge kept where it was (so the ground stays at the bottom and the
+    // extra room is sky). 0: the height alone sets the view.
+    float minHalfWidth = 0.0f;
     Vec2 screenSize{720.0f, 1280.0f};
 
-    float PixelsPerUnit() const { return screenSize.y / (2.0f * halfHeight); }
+    float ViewHalfHeight() const;
+    Vec2 ViewCenter() const { return {center.x, center.y + ViewHalfHeight() - halfHeight}; }
+    float PixelsPerUnit() const { return screenSize.y / (2.0f * ViewHalfHeight()); }
     Vec2 ScreenToWorld(Vec2 screen) const;
     Vec2 WorldToScreen(Vec2 world) const;
 };
