@@ -15,8 +15,8 @@ const eng::Color kFlames[] = {{0.86f, 0.16f, 0.06f, 0.95f}, {1.0f, 0.52f, 0.08f,
 const float kFlameHeight[] = {1.55f, 1.1f, 0.65f};  // of the zone's height at that column
 const float kFlameWidth[] = {1.0f, 0.72f, 0.42f};   // of the tongue spacing
 const eng::Color kEmbers[] = {{1.0f, 0.8f, 0.25f, 1.0f}, {1.0f, 0.5f, 0.12f, 1.0f}};
-constexpr float kEmberRise = 2.2f;
-constexpr float kRowHeight = 1.5f;  // world units between the rows of a tall fire  // world units an ember climbs above the fire
+constexpr float kEmberRise = 2.2f;  // world units an ember climbs above the fire
+constexpr float kRowHeight = 1.5f;  // world units between the rows of a tall fire
 
 }  // namespace
 

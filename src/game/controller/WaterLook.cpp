@@ -17,10 +17,6 @@ const eng::Color kBubble{0.88f, 0.97f, 1.0f, 0.75f};
 constexpr float kColumn = 0.2f;      // world units per drawn column
 constexpr float kSheenDepth = 0.09f;
 
-eng::Color Mix(eng::Color a, eng::Color b, float k) {
-    return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
-}
-
 }  // namespace
 
 void WaterLook::Load(const eng::FieldReader& f) {
@@ -55,8 +51,8 @@ void WaterLook::Draw(eng::RenderBackend& out, const eng::Camera& cam) {
         float b0 = outline_.Bottom(x0), b1 = outline_.Bottom(x1);
         float s0 = Surface(x0, t), s1 = Surface(x1, t);
         float span = std::max(0.01f, highest - lowest);
-        eng::Color c0 = Mix(kDeep, kShallow, std::clamp((b0 - lowest) / span, 0.0f, 1.0f));
-        eng::Color c1 = Mix(kDeep, kShallow, std::clamp((b1 - lowest) / span, 0.0f, 1.0f));
+        eng::Color c0 = eng::Color::Lerp(kDeep, kShallow, std::clamp((b0 - lowest) / span, 0.0f, 1.0f));
+        eng::Color c1 = eng::Color::Lerp(kDeep, kShallow, std::clamp((b1 - lowest) / span, 0.0f, 1.0f));
         out.FillGradient({screen({x0, b0}), screen({x1, b1}), screen({x1, s1}), screen({x0, s0})},
                          {c0, c1, kShallow, kShallow});
         // The sheen: a light rim on the surface whose brightness runs along with the waves.
@@ -65,7 +61,7 @@ void WaterLook::Draw(eng::RenderBackend& out, const eng::Camera& cam) {
         h0.a *= 0.3f + 0.7f * k0 * k0;
         h1.a *= 0.3f + 0.7f * k1 * k1;
         out.FillGradient({screen({x0, s0 - kSheenDepth}), screen({x1, s1 - kSheenDepth}), screen({x1, s1}), screen({x0, s0})},
-                         {Mix(kShallow, h0, 0.4f), Mix(kShallow, h1, 0.4f), h1, h0});
+                         {eng::Color::Lerp(kShallow, h0, 0.4f), eng::Color::Lerp(kShallow, h1, 0.4f), h1, h0});
     }
 
     // A column taller than it is wide is a fall: light streaks run down it.
