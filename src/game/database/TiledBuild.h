@@ -41,6 +41,8 @@ Node& AddNode(BuildContext& ctx, Node node, const LevelPiece& p);
 json Points(const std::vector<eng::Vec2>& points);
 json Color(eng::Color c);
 std::vector<eng::Vec2> EllipseOutline(eng::Vec2 size);
+// The collider matching the piece's rectangle, circle, ellipse or polygon, with `fields` (material, trigger) added.
+void AddPieceCollider(Node& n, const LevelPiece& p, json fields = json::object());
 // A filled shape for the look and the matching collider of the piece's rectangle, ellipse or polygon.
 void AddObstacleShape(Node& n, const LevelPiece& p);
 // The fields of a template node's component of that type; a DataError naming the template when it has none.

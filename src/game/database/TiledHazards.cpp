@@ -38,20 +38,6 @@ std::vector<eng::Vec2> Outline(const LevelPiece& p) {
     return {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
 }
 
-json Collider(const LevelPiece& p, const std::vector<eng::Vec2>& outline) {
-    if (p.shape == Shape::Rectangle) return {{"type", "BoxCollider"}, {"size", {p.size.x, p.size.y}}};
-    if (p.shape == Shape::Ellipse && p.size.x == p.size.y) return {{"type", "CircleCollider"}, {"radius", p.size.x / 2}};
-    return {{"type", "PolygonCollider"}, {"points", Points(outline)}};
-}
-
-void AddCollider(Node& n, const LevelPiece& p, const std::vector<eng::Vec2>& outline, json extra = json::object()) {
-    json c = Collider(p, outline);
-    std::string type = c["type"];
-    c.erase("type");
-    c.update(extra);
-    n.components.push_back({type, c});
-}
-
 json Fill(const std::vector<eng::Vec2>& outline, eng::Color c, const char* layer, int order) {
     return {{"sortingLayer", layer}, {"sortingOrder", order}, {"color", Color(c)}, {"shape", "polygon"},
             {"points", Points(outline)}};
@@ -134,7 +120,7 @@ void AddGlassPictures(Node& glass, const std::vector<eng::Vec2>& outline) {
 void BuildGlass(BuildContext& ctx, const LevelPiece& p) {
     Node n = ctx.library.Get(kGlassTemplate).root();
     auto outline = Outline(p);
-    AddCollider(n, p, outline);
+    AddPieceCollider(n, p);
     ComponentFields(n, "GlassShatter", kGlassTemplate)["points"] = Points(outline);
     AddGlassPictures(n, outline);
     AddNode(ctx, std::move(n), p);
@@ -148,7 +134,7 @@ void BuildDrop(BuildContext& ctx, const LevelPiece& p) {
     const TiledProperty* breaker = p.Property("breakGlass");
     bool breaks = breaker && breaker->boolValue;
     if (breaks) n.tag = "BreakGlass";
-    AddCollider(n, p, outline, {{"friction", 0.5}});
+    AddPieceCollider(n, p, {{"friction", 0.5}});
     AddDensity(n, p);
     AddSolidLook(n, p, outline, breaks ? kBreakerColor : kDropColor, breaks ? kBreakerDeep : kDropDeep);
     AddNode(ctx, std::move(n), p);
@@ -157,7 +143,7 @@ void BuildDrop(BuildContext& ctx, const LevelPiece& p) {
 void BuildBreakGlass(BuildContext& ctx, const LevelPiece& p) {
     Node n = ctx.library.Get(kBreakGlassTemplate).root();
     auto outline = Outline(p);
-    AddCollider(n, p, outline, {{"friction", 0.5}});
+    AddPieceCollider(n, p, {{"friction", 0.5}});
     AddDensity(n, p);
     AddSolidLook(n, p, outline, kBreakerColor, kBreakerDeep);
     AddNode(ctx, std::move(n), p);
@@ -199,7 +185,7 @@ void BuildZone(BuildContext& ctx, const LevelPiece& p) {
         if (const TiledProperty* v = p.Property(flag)) fields[flag] = v->boolValue;
     const TiledProperty* solid = p.Property("solid");
     auto outline = Outline(p);
-    AddCollider(n, p, outline, {{"isTrigger", !(solid && solid->boolValue)}});
+    AddPieceCollider(n, p, {{"isTrigger", !(solid && solid->boolValue)}});
     if (type == 1) {
         n.components.push_back({"ShapeRenderer", Fill(outline, kCoals, "Platform", 1)});
         n.components.push_back({"FireLook", {{"sortingLayer", "Effect"}, {"points", Points(outline)}}});

@@ -124,20 +124,30 @@ std::vector<eng::Vec2> tiled::EllipseOutline(eng::Vec2 size) {
     return out;
 }
 
+void tiled::AddPieceCollider(Node& n, const LevelPiece& p, json fields) {
+    if (p.shape == Shape::Rectangle) {
+        fields["size"] = {p.size.x, p.size.y};
+        n.components.push_back({"BoxCollider", fields});
+    } else if (p.shape == Shape::Ellipse && p.size.x == p.size.y) {
+        fields["radius"] = p.size.x / 2;
+        n.components.push_back({"CircleCollider", fields});
+    } else {
+        fields["points"] = Points(p.shape == Shape::Ellipse ? EllipseOutline(p.size) : p.points);
+        n.components.push_back({"PolygonCollider", fields});
+    }
+}
+
 // A static collider when the node has no body: the collider makes its own.
 void tiled::AddObstacleShape(Node& n, const LevelPiece& p) {
+    AddPieceCollider(n, p);
     json look = {{"sortingLayer", "Platform"}, {"color", Color(kPlatformColor)}};
-    if (p.shape == Shape::Rectangle) look["colorBottom"] = Color(kPlatformDeep);
     if (p.shape == Shape::Rectangle) {
-        n.components.push_back({"BoxCollider", {{"size", {p.size.x, p.size.y}}}});
+        look["colorBottom"] = Color(kPlatformDeep);
         look.update({{"shape", "box"}, {"size", {p.size.x, p.size.y}}});
     } else if (p.shape == Shape::Ellipse && p.size.x == p.size.y) {
-        n.components.push_back({"CircleCollider", {{"radius", p.size.x / 2}}});
         look.update({{"shape", "circle"}, {"radius", p.size.x / 2}});
     } else {
-        json outline = Points(p.shape == Shape::Ellipse ? EllipseOutline(p.size) : p.points);
-        n.components.push_back({"PolygonCollider", {{"points", outline}}});
-        look.update({{"shape", "polygon"}, {"points", outline}});
+        look.update({{"shape", "polygon"}, {"points", Points(p.shape == Shape::Ellipse ? EllipseOutline(p.size) : p.points)}});
     }
     n.components.push_back({"ShapeRenderer", look});
 }

@@ -115,18 +115,9 @@ void AddPlateLook(Node& n, const std::vector<eng::Vec2>& outline) {
 }
 
 void AddMoverShape(Node& n, const LevelPiece& p) {
-    json material = {{"friction", kPlatformFriction}};
-    if (p.shape == Shape::Rectangle) {
-        json box = material;
-        box["size"] = {p.size.x, p.size.y};
-        n.components.push_back({"BoxCollider", box});
-        AddGirderLook(n, p.size);
-        return;
-    }
-    json poly = material;
-    poly["points"] = Points(p.points);
-    n.components.push_back({"PolygonCollider", poly});
-    AddPlateLook(n, p.points);
+    AddPieceCollider(n, p, {{"friction", kPlatformFriction}});
+    if (p.shape == Shape::Rectangle) AddGirderLook(n, p.size);
+    else AddPlateLook(n, p.points);
 }
 
 // "Line, Dobbo" -> {"Line", "Dobbo"}: split at commas, spaces round each tag dropped.
