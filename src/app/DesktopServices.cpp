@@ -1,10 +1,13 @@
 #include "app/DesktopServices.h"
 
+#include "app/DesktopNotifier.h"
+
 #include <iostream>
 #include <random>
 #include <sstream>
 
 #include "engine/platform/log.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
 #include "services/FileAnalyticsSink.h"
@@ -27,7 +30,7 @@ std::string DesktopServices::ProfilePath(const std::string& gameData, const std:
     return isFile ? profile : gameData + "/ads/" + profile + ".json";
 }
 
-DesktopServices::DesktopServices(const Config& c, const eng::Clock& clock, const eng::Network& network) {
+DesktopServices::DesktopServices(const Config& c, const eng::Clock& clock, const eng::Network& network) : clock_(clock) {
     std::vector<std::string> errors;
     build_ = svc::BuildSettings::Load(c.gameData + "/build_settings.json", errors);
     for (const auto& e : errors) {
@@ -37,6 +40,8 @@ DesktopServices::DesktopServices(const Config& c, const eng::Clock& clock, const
     svc::AdProfile profile = svc::AdProfile::Load(ProfilePath(c.gameData, c.adsProfile));
     if (build_.adsUsable()) {
         ads_ = std::make_unique<svc::SimulatedAdNetwork>(queue_, profile, c.seed, &network);
+        // Banners and the app-open ad come from the same simulated market as the other ads.
+        mobile_ = std::make_unique<svc::SimulatedMobileAds>(queue_, profile, c.seed, &network);
     } else {
         std::cerr << "barkwell: the ad ids in the build settings are not usable; playing without ads\n";
     }
@@ -46,6 +51,9 @@ DesktopServices::DesktopServices(const Config& c, const eng::Clock& clock, const
                                                               SessionId(c.seed, clock.Now().unixSeconds),
                                                               std::move(collector));
     }
+    consent_ = std::make_unique<svc::DesktopConsent>(queue_, c.consentRegion.empty() ? build_.consentRegion : c.consentRegion,
+                                                     c.settings);
+    notifications_ = std::make_unique<svc::DesktopNotifications>(c.settings, PostDesktopNotification);
     std::string address = c.remoteConfig.empty() ? build_.remoteConfigAddress : c.remoteConfig;
     remote_ = std::make_unique<svc::HttpRemoteConfig>(queue_, address, clock, &network, build_.remoteConfigTimeoutSeconds);
 }
@@ -55,6 +63,12 @@ DesktopServices::~DesktopServices() = default;
 void DesktopServices::Attach(eng::Scene& scene) {
     scene.AddFrameStartHook([this, &scene] {
         if (ads_) ads_->Advance(scene.time().realtime);
+        if (mobile_) mobile_->Advance(scene.time().realtime);
+        // A reminder due while the game runs goes to the desktop; once a second is soon enough.
+        if (scene.time().realtime >= nextReminderCheck_) {
+            nextReminderCheck_ = scene.time().realtime + 1.0;
+            notifications_->Advance(clock_.Now().unixSeconds);
+        }
         queue_.Drain();
     });
 }
@@ -64,6 +78,9 @@ game::GameServices DesktopServices::View(eng::Settings& settings) const {
     s.adNetwork = ads_.get();
     s.analytics = analytics_.get();
     s.remoteConfig = remote_.get();
+    s.mobileAds = mobile_.get();
+    s.consent = consent_.get();
+    s.notifications = notifications_.get();
     s.settings = &settings;
     s.build = build_;
     return s;

@@ -7,7 +7,10 @@
 #include "services/AnalyticsSink.h"
 #include "services/HttpRemoteConfig.h"
 #include "services/MainThreadQueue.h"
+#include "services/DesktopConsent.h"
+#include "services/DesktopNotifications.h"
 #include "services/SimulatedAdNetwork.h"
+#include "services/SimulatedMobileAds.h"
 
 namespace eng {
 class Clock;
@@ -27,6 +30,8 @@ public:
         std::string dataDir;         // the player's data folder; empty: nothing is kept on disk
         std::string adsProfile = "always";
         std::string remoteConfig;    // overrides the build setting when not empty
+        std::string consentRegion;   // "eea" or "other"; overrides the build setting when not empty
+        eng::Settings* settings = nullptr;  // where consent answers and the reminder schedule are kept
         std::uint64_t seed = 1;
     };
     // Throws eng::DataError naming the file when the ad profile cannot be read. Problems of the build
@@ -38,6 +43,9 @@ public:
     void Attach(eng::Scene& scene);
     game::GameServices View(eng::Settings& settings) const;
     svc::SimulatedAdNetwork* adNetwork() const { return ads_.get(); }
+    svc::SimulatedMobileAds* mobileAds() const { return mobile_.get(); }
+    svc::DesktopConsent& consent() { return *consent_; }
+    svc::DesktopNotifications& notifications() { return *notifications_; }
 
     // The file of an ad profile: a name in the game's data/ads/, or a path to a .json file.
     static std::string ProfilePath(const std::string& gameData, const std::string& profile);
@@ -46,6 +54,11 @@ private:
     svc::MainThreadQueue queue_;
     svc::BuildSettings build_;
     std::unique_ptr<svc::SimulatedAdNetwork> ads_;
+    std::unique_ptr<svc::SimulatedMobileAds> mobile_;
+    std::unique_ptr<svc::DesktopConsent> consent_;
+    std::unique_ptr<svc::DesktopNotifications> notifications_;
+    const eng::Clock& clock_;
+    double nextReminderCheck_ = 0.0;
     std::unique_ptr<svc::AnalyticsSink> analytics_;
     std::unique_ptr<svc::HttpRemoteConfig> remote_;
 };

@@ -28,6 +28,11 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     settings_ = options.settingsPath.empty() ? eng::Settings::InMemory() : eng::Settings::Open(options.settingsPath);
     ads_ = std::make_unique<svc::ScriptedAdNetwork>(queue_);
     if (options.scriptAds) options.scriptAds(*ads_);
+    mobileAds_ = std::make_unique<svc::ScriptedMobileAds>(queue_);
+    if (options.scriptMobileAds) options.scriptMobileAds(*mobileAds_);
+    consent_ = std::make_unique<svc::ScriptedConsent>(queue_);
+    if (options.scriptConsent) options.scriptConsent(*consent_);
+    if (options.scriptNotifications) options.scriptNotifications(notifications_);
     if (!options.analyticsDir.empty())
         fileSink_ = std::make_unique<svc::FileAnalyticsSink>(options.analyticsDir, clock_, "test-session");
     remote_ = std::make_unique<svc::HttpRemoteConfig>(queue_, options.remoteConfigAddress, clock_, &network_,
@@ -43,6 +48,9 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     launch.services.adNetwork = ads_.get();
     launch.services.analytics = fileSink_ ? fileSink_.get() : static_cast<svc::AnalyticsSink*>(&memorySink_);
     launch.services.remoteConfig = remote_.get();
+    launch.services.mobileAds = mobileAds_.get();
+    launch.services.consent = consent_.get();
+    launch.services.notifications = &notifications_;
     launch.services.settings = settings_.get();
     try {
         game::Launch(*scene_, *settings_, launch);

@@ -14,6 +14,9 @@
 #include "services/MainThreadQueue.h"
 #include "services/RemoteConfigService.h"
 #include "services/ScriptedAdNetwork.h"
+#include "services/ScriptedConsent.h"
+#include "services/ScriptedMobileAds.h"
+#include "services/ScriptedNotifications.h"
 
 namespace eng {
 class Scene;
@@ -35,6 +38,9 @@ struct HeadlessOptions {
     std::string remoteConfigAddress;   // http://… or file:…; empty: no remote values
     double remoteConfigTimeoutSeconds = 5.0;
     std::function<void(svc::ScriptedAdNetwork&)> scriptAds;  // answers set before the scene is built
+    std::function<void(svc::ScriptedMobileAds&)> scriptMobileAds;
+    std::function<void(svc::ScriptedConsent&)> scriptConsent;
+    std::function<void(svc::ScriptedNotifications&)> scriptNotifications;
 };
 
 // The whole game in-process with no window, no sound and no GPU: what tests and the headless host drive.
@@ -50,6 +56,9 @@ public:
     eng::FixedNetwork& network() { return network_; }
     // The services a test drives: the scripted ad network and, without an analytics folder, the sink.
     svc::ScriptedAdNetwork& ads() { return *ads_; }
+    svc::ScriptedMobileAds& mobileAds() { return *mobileAds_; }
+    svc::ScriptedConsent& consent() { return *consent_; }
+    svc::ScriptedNotifications& notifications() { return notifications_; }
     svc::ScriptedAnalyticsSink& analytics() { return memorySink_; }
     svc::MainThreadQueue& queue() { return queue_; }
     svc::RemoteConfigService& remoteConfig() { return *remote_; }
@@ -81,6 +90,9 @@ private:
     eng::FixedNetwork network_;
     svc::MainThreadQueue queue_;  // before the services that post to it
     std::unique_ptr<svc::ScriptedAdNetwork> ads_;
+    std::unique_ptr<svc::ScriptedMobileAds> mobileAds_;
+    std::unique_ptr<svc::ScriptedConsent> consent_;
+    svc::ScriptedNotifications notifications_;
     svc::ScriptedAnalyticsSink memorySink_;
     std::unique_ptr<svc::AnalyticsSink> fileSink_;
     std::unique_ptr<svc::RemoteConfigService> remote_;

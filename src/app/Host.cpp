@@ -21,6 +21,9 @@
 #include "game/DataPath.h"
 #include "game/Launch.h"
 #include "game/ads/AdOverlay.h"
+#include "game/ads/BannerOverlay.h"
+#include "game/ads/ConsentFormOverlay.h"
+#include "services/DesktopNotifications.h"
 #include "game/manager/DateTimeHelper.h"
 
 namespace app {
@@ -159,6 +162,8 @@ bool StartServices(Session& s, const Options& o, const std::string& dataPath, co
     c.dataDir = dataDir;
     c.adsProfile = o.ads;
     c.remoteConfig = o.remoteConfig;
+    c.consentRegion = o.consentRegion;
+    c.settings = s.settings.get();
     c.seed = s.seed;
     try {
         s.services = std::make_unique<DesktopServices>(c, *s.clock, s.network);
@@ -206,7 +211,24 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
     }
     // A player at the window sees each ad and decides when to close it.
     svc::SimulatedAdNetwork* ads = s.services->adNetwork();
+    svc::SimulatedMobileAds* mobile = s.services->mobileAds();
     if (s.window && ads) ads->SetPresenter(game::AdOverlay::Find(*s.scene));
+    if (s.window && mobile) mobile->SetAdPresenter(game::AdOverlay::Find(*s.scene));
+    // Banners and the consent form are drawn headless too, so screenshots show what a player sees.
+    if (mobile) mobile->SetBannerPresenter(game::BannerOverlay::Find(*s.scene));
+    s.services->consent().SetPresenter(game::ConsentFormOverlay::Find(*s.scene));
+    // The presenters are the scene's objects: the services forget them before the scene goes, on every way out.
+    struct Forget {
+        Session& s;
+        ~Forget() {
+            if (auto* a = s.services->adNetwork()) a->SetPresenter(nullptr);
+            if (auto* m = s.services->mobileAds()) {
+                m->SetAdPresenter(nullptr);
+                m->SetBannerPresenter(nullptr);
+            }
+            s.services->consent().SetPresenter(nullptr);
+        }
+    } forget{s};
     Script* lines = script ? &*script : nullptr;
     try {
         if (s.window) {
@@ -228,7 +250,6 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
         return 1;
     }
     if (o.report) std::cout << game::Report(*s.scene).dump() << std::endl;
-    if (ads) ads->SetPresenter(nullptr);
     return 0;
 }
 
@@ -257,6 +278,10 @@ int RunHost(int argc, char** argv) {
     }
     Session s;
     s.settings = OpenSettings(dir);
+    if (o.notifications) {
+        std::cout << svc::DesktopNotifications::Listing(*s.settings);
+        return 0;
+    }
     s.window = OpenWindow(o, data.found);
     s.seed = Seed(o, !s.window);
     BuildScene(s, o);

@@ -83,6 +83,12 @@ std::string SetRemoteConfig(Options& o, const std::string& name, const std::stri
     return "";
 }
 
+std::string SetConsentRegion(Options& o, const std::string& name, const std::string& v) {
+    if (v != "eea" && v != "other") return "option " + name + " expects eea or other, got " + Quoted(v);
+    o.consentRegion = v;
+    return "";
+}
+
 using Setter = std::function<std::string(Options&, const std::string& name, const std::string& value)>;
 
 std::string Text(std::string Options::*field, Options& o, const std::string&, const std::string& v) {
@@ -105,6 +111,7 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--tz", SetTimeZone},
         {"--ads", std::bind(Text, &Options::ads, _1, _2, _3)},
         {"--remote-config", SetRemoteConfig},
+        {"--consent-region", SetConsentRegion},
     };
     return m;
 }
@@ -112,7 +119,7 @@ const std::map<std::string, Setter>& ValueOptions() {
 const std::map<std::string, bool Options::*>& FlagOptions() {
     static const std::map<std::string, bool Options::*> m = {
         {"--headless", &Options::headless}, {"--report", &Options::report}, {"--help", &Options::help},
-        {"--offline", &Options::offline},
+        {"--offline", &Options::offline}, {"--notifications", &Options::notifications},
         {"-h", &Options::help}};
     return m;
 }
@@ -181,6 +188,9 @@ std::string Usage() {
            "                    (a profile in data/ads/) or a profile file; default: always\n"
            "  --offline         play as if the device had no network\n"
            "  --remote-config ADDRESS  fetch remote values from http://… or file:… for this run\n"
+           "  --consent-region eea|other  whether consent to personalised ads is asked for (eea) or not\n"
+           "                    (default: the build setting)\n"
+           "  --notifications   list the reminders scheduled in the data folder's settings and exit\n"
            "  --help            show this text\n";
 }
 

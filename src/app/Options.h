@@ -27,6 +27,8 @@ struct Options {
     std::string ads = "always";          // ad network profile: a name in data/ads/ or a profile file
     bool offline = false;                // the network is unreachable
     std::string remoteConfig;            // remote values from here instead of the build setting
+    std::string consentRegion;           // "eea" or "other" instead of the build setting
+    bool notifications = false;          // list the scheduled reminders and exit
     bool help = false;
 };
 

@@ -129,9 +129,12 @@ bool SdlWindow::Handle(const SDL_Event& e, eng::Scene& scene) {
             tilt_.SetHeld(left_, right_);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            // Minimised or hidden is the phone's background, restored or shown again its foreground: the game
+            // pauses and saves, and coming back may bring the app-open ad. A window that only loses the focus
+            // plays on, as a desktop window does.
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                 SetPaused(scene, true);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
                 SetPaused(scene, false);
             break;
         default: break;

@@ -30,6 +30,15 @@
 #include "game/RemoteConfig.h"
 #include "game/ads/AdOverlay.h"
 #include "game/ads/AdvertisementManager.h"
+#include "game/ads/AppBannerCollapseAdManager.h"
+#include "game/ads/AppBannerRectangleAdManager.h"
+#include "game/ads/BannerOverlay.h"
+#include "game/ads/ConsentFormOverlay.h"
+#include "game/ads/GDPRConsentManager.h"
+#include "game/ads/ShowBannerRectangle.h"
+#include "game/PushNotification.h"
+#include "game/ui/PopupLoadingAdsControl.h"
+#include "game/ui/PopupNoAdsController.h"
 #include "game/manager/TimeManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/PopupLoseController.h"
@@ -81,6 +90,15 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<RemoteConfig>("RemoteConfig");
     registry.Register<AdvertisementManager>("AdvertisementManager");
     registry.Register<AdOverlay>("AdOverlay");
+    registry.Register<AppBannerCollapseAdManager>("AppBannerCollapseAdManager");
+    registry.Register<AppBannerRectangleAdManager>("AppBannerRectangleAdManager");
+    registry.Register<ShowBannerRectangle>("ShowBannerRectangle");
+    registry.Register<BannerOverlay>("BannerOverlay");
+    registry.Register<GDPRConsentManager>("GDPRConsentManager");
+    registry.Register<ConsentFormOverlay>("ConsentFormOverlay");
+    registry.Register<PushNotification>("PushNotification");
+    registry.Register<PopupNoAdsController>("PopupNoAdsController");
+    registry.Register<PopupLoadingAdsControl>("PopupLoadingAdsControl");
     registry.Register<LuoiCauScript>("LuoiCauScript");
     registry.Register<SpiderScript>("SpiderScript");
     registry.Register<ThuyenScript>("ThuyenScript");

@@ -17,6 +17,7 @@
 #include "game/manager/AudioManager.h"
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/PopupBase.h"
+#include "game/ui/PopupLoadingAdsControl.h"
 #include "game/database/TiledLevelLoader.h"
 #include "game/manager/UIManager.h"
 
@@ -62,7 +63,7 @@ void CreateGameScene(eng::Scene& scene, const std::string& dataDir) {
     // the sound slots in order, the catalogue, the wipe panel and the character's interface model.
     std::vector<eng::Ref<eng::GameObject>> screens;
     for (eng::GameObject* o : root->children())
-        if (o->GetComponent<PopupBase>()) screens.push_back(o->ref());
+        if (o->GetComponent<PopupBase>() || o->GetComponent<PopupLoadingAdsControl>()) screens.push_back(o->ref());
     if (auto* ui = UIManager::Instance.get()) ui->SetScreens(std::move(screens));
     if (auto* audio = AudioManager::Instance.get()) {
         audio->listAudioSource.clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "services/AdNetwork.h"
 
@@ -16,6 +17,7 @@ public:
         std::function<void()> onClicked;
         std::function<void()> onRewardEarned;  // rewarded, the video ran to its end
         std::function<void()> onClosed;
+        std::string title;  // a heading of the ad's own; empty: the kind's
     };
     virtual ~AdPresenter() = default;
     virtual void Present(Session session) = 0;

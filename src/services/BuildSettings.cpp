@@ -35,6 +35,22 @@ std::string BuildSettings::CheckAdUnitId(const std::string& id) {
     return "";
 }
 
+std::string BuildSettings::CheckMobileAdUnitId(const std::string& id) {
+    if (id.size() != 38) return "must be 38 characters long, it has " + std::to_string(id.size());
+    std::size_t slash = id.rfind('/');
+    if (slash != 27) return "must end in \"/\" and a 10-digit unit number";
+    for (std::size_t i = slash + 1; i < id.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(id[i]))) return "must end in \"/\" and a 10-digit unit number";
+    return "";
+}
+
+std::string BuildSettings::CheckTestDeviceId(const std::string& id) {
+    if (id.size() != 32) return "must be 32 hexadecimal digits, it has " + std::to_string(id.size()) + " characters";
+    for (unsigned char c : id)
+        if (!std::isdigit(c) && !(c >= 'A' && c <= 'F')) return "may hold only the digits 0-9 and A-F (uppercase)";
+    return "";
+}
+
 bool BuildSettings::adsUsable() const {
     return CheckSdkKey(adSdkKey).empty() && CheckAdUnitId(interstitialAdUnitId).empty() &&
            CheckAdUnitId(rewardedAdUnitId).empty();
@@ -71,6 +87,31 @@ BuildSettings BuildSettings::Load(const std::string& path, std::vector<std::stri
         errors.push_back(path + ": ads: \"interstitial_ad_unit\" " + e);
     if (auto e = CheckAdUnitId(b.rewardedAdUnitId); !e.empty())
         errors.push_back(path + ": ads: \"rewarded_ad_unit\" " + e);
+    const auto& mobile = section("mobile_ads");
+    struct MobileUnit {
+        const char* key;
+        std::string* out;
+    };
+    for (MobileUnit u : {MobileUnit{"banner_collapse_ad_unit", &b.bannerCollapseAdUnitId},
+                         MobileUnit{"banner_rectangle_ad_unit", &b.bannerRectangleAdUnitId},
+                         MobileUnit{"app_open_ad_unit", &b.appOpenAdUnitId}}) {
+        Text(mobile, u.key, *u.out, path + ": mobile_ads", errors);
+        if (auto e = CheckMobileAdUnitId(*u.out); !u.out->empty() && !e.empty()) {
+            errors.push_back(path + ": mobile_ads: \"" + u.key + "\" " + e);
+            u.out->clear();
+        }
+    }
+    Text(mobile, "test_device_id", b.testDeviceId, path + ": mobile_ads", errors);
+    if (auto e = CheckTestDeviceId(b.testDeviceId); !b.testDeviceId.empty() && !e.empty()) {
+        errors.push_back(path + ": mobile_ads: \"test_device_id\" " + e);
+        b.testDeviceId.clear();
+    }
+    Text(mobile, "platform", b.bannerPlatform, path + ": mobile_ads", errors);
+    Text(section("consent"), "region", b.consentRegion, path + ": consent", errors);
+    if (b.consentRegion != "eea" && b.consentRegion != "other") {
+        errors.push_back(path + ": consent: \"region\" must be \"eea\" or \"other\", not \"" + b.consentRegion + "\"");
+        b.consentRegion = "other";
+    }
     const auto& remote = section("remote_config");
     Text(remote, "address", b.remoteConfigAddress, path + ": remote_config", errors);
     if (remote.contains("timeout_seconds")) {

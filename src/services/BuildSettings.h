@@ -11,6 +11,13 @@ struct BuildSettings {
     std::string interstitialAdUnitId;  // 16 lowercase hexadecimal digits
     std::string rewardedAdUnitId;      // 16 lowercase hexadecimal digits
     std::string adPlatform = "SimulatedMediation";  // the platform name sent with ad revenue
+    // The mobile ads layer: banner and app-open units (38 characters: a publisher part, "/", a 10-digit unit).
+    std::string bannerCollapseAdUnitId;
+    std::string bannerRectangleAdUnitId;
+    std::string appOpenAdUnitId;
+    std::string testDeviceId;          // 32 uppercase hexadecimal digits; also the consent test device
+    std::string bannerPlatform = "SimulatedBannerNetwork";  // the network name sent with banner impressions
+    std::string consentRegion = "other";  // "eea": consent to personalised ads is required; "other": it is not
     std::string remoteConfigAddress;   // http://…, https://… or file:…; empty: no remote values
     double remoteConfigTimeoutSeconds = 5.0;
     std::string analyticsCollector;    // http://… to post analytics lines to; empty: off
@@ -20,6 +27,8 @@ struct BuildSettings {
     // Form checks of the ad ids; an empty text when the value is fine.
     static std::string CheckSdkKey(const std::string& key);
     static std::string CheckAdUnitId(const std::string& id);
+    static std::string CheckMobileAdUnitId(const std::string& id);
+    static std::string CheckTestDeviceId(const std::string& id);
     bool adsUsable() const;
 };
 

@@ -103,7 +103,7 @@ struct Builder {
     static const std::set<std::string>& CommonKeys() {
         static const std::set<std::string> keys = {"name", "kind", "anchor", "offset", "size", "stretch", "margin",
                                                    "order", "active", "opacity", "pulse", "raycast", "behindWorld",
-                                                   "children", "comment"};
+                                                   "shield", "children", "comment"};
         return keys;
     }
     static const std::map<std::string, std::set<std::string>>& KindKeys() {
@@ -236,6 +236,10 @@ struct Builder {
         if (node.contains("opacity")) {
             json fields = {{"alpha", node["opacity"]}};
             AddWidget<UIFadeGroup>(o, fields, entry);
+        }
+        if (node.contains("shield")) {
+            if (!node["shield"].is_boolean()) Fail(entry, "shield is true or false");
+            if (node["shield"].get<bool>()) o.AddComponent<UIInputShield>();
         }
         if (node.contains("pulse")) {
             if (!node["pulse"].is_boolean()) Fail(entry, "pulse is true or false");

@@ -400,10 +400,22 @@ UIScrollView* ScrollViewAt(UIElement* hit) {
 }
 }  // namespace
 
+bool UISystem::ShieldAt(Vec2 screen) const {
+    UIElement* hit = ElementAt(screen);
+    for (GameObject* o = hit ? &hit->gameObject() : nullptr; o; o = o->parent())
+        if (auto* s = o->GetComponent<UIInputShield>(); s && s->enabled()) return true;
+    return false;
+}
+
 void UISystem::Update() {
     // Press, drag and release are judged where each happened, also when a quick tap falls within one frame.
-    for (const PointerEvent& e : scene_.input().PointerEvents()) {
+    // A copy: a click may close a shield, and the frame's events are then hidden from later readers.
+    const std::vector<PointerEvent> events = scene_.input().PointerEvents();
+    bool hide = shielded_;
+    for (const PointerEvent& e : events) {
         if (e.kind == PointerEvent::Kind::Down) {
+            shielded_ = ShieldAt(e.position);
+            hide = hide || shielded_;
             if (UIButton* old = pressed_.get()) old->pressed_ = false;
             pressed_.reset();
             dragging_.reset();
@@ -429,6 +441,7 @@ void UISystem::Update() {
             if (dragMoved_) view->ScrollTo(scrollStart_ - moved);
         }
         if (e.kind != PointerEvent::Kind::Up) continue;
+        shielded_ = false;
         dragging_.reset();
         UIButton* b = pressed_.get();
         pressed_.reset();
@@ -440,6 +453,7 @@ void UISystem::Update() {
         auto click = b->onClick;  // the handler may rebind or destroy the button
         click();
     }
+    if (hide) scene_.input().HidePointerEvents();
 }
 
 void UISystem::DrawList(RenderBackend& out, bool behind) {

@@ -127,6 +127,11 @@ private:
     double phase_ = 0.0;
 };
 
+// Marks a widget that stands over the world and the screens below it (a full-screen ad, a form): a press
+// that lands on it or on anything under it belongs to the interface, and every pointer event of that
+// gesture, to its release, is hidden from the world's readers; the frame of the release included.
+class UIInputShield : public Component {};
+
 // A window onto content larger than itself: what lies outside is not drawn or hit, and a drag that starts
 // inside moves the content (the press on a button under the finger is dropped once the drag moves).
 class UIScrollView : public UIElement {
@@ -173,10 +178,12 @@ public:
 private:
     std::vector<UIElement*> Elements() const;  // active ones, back to front
     UIButton* ButtonAt(Vec2 screen) const;     // the button a hit there belongs to, if it takes presses
+    bool ShieldAt(Vec2 screen) const;          // whether a hit there lands on an input shield
     void DrawList(RenderBackend& out, bool behind);
     Scene& scene_;
     Ref<UIButton> pressed_;
     Ref<UIScrollView> dragging_;
+    bool shielded_ = false;  // the gesture under way began on an input shield
     Vec2 dragStart_, scrollStart_;
     bool dragMoved_ = false;
     UIOperationTable shared_;

@@ -33,4 +33,9 @@ void Input::BeginFrame() {
     }
 }
 
+void Input::HidePointerEvents() {
+    events_.clear();
+    down_ = up_ = false;
+}
+
 }  // namespace eng

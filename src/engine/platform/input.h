@@ -37,6 +37,8 @@ public:
 
     // Called by the scene at the start of each frame.
     void BeginFrame();
+    // The frame's pointer events were the interface's alone: readers after this call see none this frame.
+    void HidePointerEvents();
 
 private:
     struct Queued {

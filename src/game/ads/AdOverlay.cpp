@@ -1,6 +1,7 @@
 #include "game/ads/AdOverlay.h"
 
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "engine/interface/ui.h"
@@ -28,6 +29,7 @@ bool AdOverlay::FindWidgets() {
     progress_ = eng::FindWidget<eng::UISlider>(screen, "sliderProgress");
     close_ = eng::FindWidget<eng::UIButton>(screen, "btnClose");
     confirm_ = screen.FindChild("PanelGiveUp");
+    spots_ = screen.FindChild("CloseSpots");
     if (title_ && body_ && status_ && progress_ && close_ && confirm_) return true;
     eng::log::Error(screen.name + ": the layout lacks one of txtTitle, txtBody, txtStatus, sliderProgress, btnClose, PanelGiveUp");
     close_ = nullptr;
@@ -44,14 +46,58 @@ void AdOverlay::Present(Session session) {
     elapsed_ = 0.0;
     rewardEarned_ = false;
     bool rewarded = session_.kind == svc::AdKind::Rewarded;
-    title_->text = rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT";
+    title_->text = !session_.title.empty() ? session_.title : rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT";
     body_->text = rewarded ? "Watch to the end for your reward" : "Simulated ad, served locally";
     progress_->gameObject().SetActive(rewarded);
     progress_->minValue = 0.0f;
     progress_->maxValue = 1.0f;
     confirm_->SetActive(false);
     gameObject().SetActive(true);
+    PlaceClose();
     Refresh();
+}
+
+namespace {
+
+bool Overlaps(const eng::UIElement& a, eng::Vec2 center, eng::Vec2 size) {
+    eng::Vec2 d = a.ScreenCenter() - center;
+    eng::Vec2 reach = (a.ScreenSize() + size) * 0.5f;
+    return std::abs(d.x) < reach.x && std::abs(d.y) < reach.y;
+}
+
+bool Inside(const eng::GameObject& o, const eng::GameObject& root) {
+    for (const eng::GameObject* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
+}  // namespace
+
+// The first spot of the layout that lies over no button of the game; the first spot when all do.
+void AdOverlay::PlaceClose() {
+    if (!spots_ || spots_->children().empty()) return;
+    eng::Vec2 size = close_->ScreenSize() + eng::Vec2{24.0f, 24.0f};  // a finger's slack around the button
+    std::vector<eng::UIButton*> buttons;
+    for (eng::UIButton* b : scene().FindObjectsOfType<eng::UIButton>())
+        if (b->isActiveAndEnabled() && b->interactable && !Inside(b->gameObject(), gameObject())) buttons.push_back(b);
+    eng::UIAnchor* chosen = nullptr;
+    for (eng::GameObject* spot : spots_->children()) {
+        auto* rect = spot->GetComponent<eng::UIAnchor>();
+        if (!rect) continue;
+        if (!chosen) chosen = rect;
+        bool clear = true;
+        for (eng::UIButton* b : buttons) clear = clear && !Overlaps(*b, rect->topLeft + rect->rectSize * 0.5f, size);
+        if (clear) {
+            chosen = rect;
+            break;
+        }
+    }
+    auto* anchor = close_->gameObject().GetComponent<eng::UIAnchor>();
+    if (!chosen || !anchor) return;
+    // The button takes the spot's anchoring too, so a later fitting to another screen keeps it there.
+    anchor->pivot = chosen->pivot;
+    anchor->offset = chosen->offset;
+    close_->position = chosen->topLeft + chosen->rectSize * 0.5f;
 }
 
 bool AdOverlay::showing() const { return gameObject().activeSelf(); }

@@ -15,7 +15,8 @@ namespace game {
 // The desktop face of a full-screen ad: an interstitial card whose close button appears after a few
 // seconds, or a rewarded video with a progress bar whose early close asks whether to give up the reward.
 // It runs on real time, over everything else, and takes every tap while it is up. Its widgets come from
-// the screen's layout (AdOverlay.json); it finds them by name.
+// the screen's layout (AdOverlay.json); it finds them by name. The close button goes to the first of the
+// layout's close spots with no game button beneath it, so a tap that finds it gone hits nothing.
 class AdOverlay : public eng::Component, public svc::AdPresenter, public eng::UIOperations {
 public:
     // The overlay of the scene, hidden until an ad shows.
@@ -35,6 +36,7 @@ public:
 
 private:
     bool FindWidgets();
+    void PlaceClose();
     void Refresh();
     void Hide();
     Session session_;
@@ -46,6 +48,7 @@ private:
     eng::UIText* status_ = nullptr;
     eng::UISlider* progress_ = nullptr;
     eng::UIButton* close_ = nullptr;
+    eng::GameObject* spots_ = nullptr;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/GameServices.h"
 #include "game/RemoteConfig.h"
 #include "game/TrackingClass.h"
+#include "game/ads/AppOpenAdManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 
@@ -52,7 +53,11 @@ void AdvertisementManager::OnCreate() {
     coutdown = false;
     fullAdUnitId = Services().build.interstitialAdUnitId;
     rewardedAdUnitId = Services().build.rewardedAdUnitId;
-    Run(appOpenLoadAd);
+    // Every rewarded video watched to its end, on any screen, counts toward the ad-free half hour.
+    RewardedVideoSucessfulExtraEvent = [] {
+        if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeNoAdsPartTime();
+    };
+    AppOpenAdManager::Instance().LoadAd(nullptr);
 }
 
 void AdvertisementManager::OnStart() {
@@ -100,7 +105,7 @@ void AdvertisementManager::SubscribeMediation() {
         auto* m = self.get();
         if (!m) return;
         m->initDone = true;
-        Run(m->appOpenLoadAd);
+        AppOpenAdManager::Instance().LoadAd(nullptr);
         eng::log::Warning("mobile ads started");
     };
     l.onAppStateChanged = [self](bool foreground) { if (auto* m = self.get()) m->OnAppStateChanged(foreground); };
@@ -155,18 +160,18 @@ void AdvertisementManager::ShowOpenAdsAtStartGame() {
 }
 
 eng::Routine AdvertisementManager::CRShowOpenAdsAtStartGame() {
-    Run(appOpenLoadAd);
+    AppOpenAdManager::Instance().LoadAd(nullptr);
     // Give the remote values and then the app-open ad a few seconds to arrive; the loading screen shows it.
     float waited = 0.0f;
     while (!remoteConfigDone && !IsNoInternet() && (waited += 0.001f) < 3.0f) co_await eng::WaitRealSeconds(0.001);
     float second = 0.0f;
-    while (!(appOpenIsAdAvailable && appOpenIsAdAvailable()) && !IsNoInternet() && (second += 0.5f) < 4.0f)
+    while (!AppOpenAdManager::Instance().IsAdAvailable() && !IsNoInternet() && (second += 0.5f) < 4.0f)
         co_await eng::WaitRealSeconds(0.5);
 }
 
 void AdvertisementManager::OnAppStateChanged(bool foreground) {
     if (!enableOpenAd || IsNoAds() || !foreground || isLoading) return;
-    if (!isAdClicked) Run(appOpenShowAdIfAvailable);
+    if (!isAdClicked) AppOpenAdManager::Instance().ShowAdIfAvailable();
     isAdClicked = false;
 }
 

@@ -37,11 +37,6 @@ public:
     bool coutdown = false;
     int interstitialRequests = 0;  // ShowInterstitial calls seen, its own first one included
 
-    // The app-open ad holder of the banner layer, when there is one: load, and show if one is ready.
-    std::function<void()> appOpenLoadAd;
-    std::function<void()> appOpenShowAdIfAvailable;
-    std::function<bool()> appOpenIsAdAvailable;
-
     void OnCreate() override;
     void OnStart() override;
     void OnPause(bool paused) override;

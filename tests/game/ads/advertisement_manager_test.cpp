@@ -41,6 +41,11 @@ public:
         game_ = std::make_unique<app::HeadlessGame>(o);
         // The popups around ads, watched.
         for (const char* name : {"PopupBreakAds", "PopupAdsLoadding", "PopupNoInternet"}) {
+            // The scene's own ad popups are watched where they exist; missing screens are stood in for.
+            if (eng::GameObject* own = ui().FindScreen(name)) {
+                own->AddComponent<ScreenWatch>();
+                continue;
+            }
             eng::GameObject* o = game_->scene().CreateObject(name);
             if (std::string(name) == "PopupNoInternet") {
                 o->AddComponent<game::PopupNoConnectControl>();
@@ -410,25 +415,25 @@ TEST_F(AdsTest, StartUpHandsTheKeyToTheNetworkAndLoadsBothKinds) {
 
 TEST_F(AdsTest, ReturningToTheForegroundSkipsTheAppOpenAdAfterAClickAndDuringLoading) {
     Start();
-    int shown = 0;
-    ads().appOpenShowAdIfAvailable = [&] { ++shown; };
+    game_->settings().SetString("turnOnAds", "True");  // a remote fetch has succeeded before
+    auto shown = [&] { return game_->mobileAds().appOpenShowRequests(); };
     auto returnToGame = [&] {
         game_->scene().SetPaused(true);
         game_->Step();
         game_->scene().SetPaused(false);
-        game_->Step(2);
+        game_->Step(3);
     };
     returnToGame();
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown(), 1);
     net().Click(AdKind::Rewarded);
     game_->Step();
     returnToGame();
-    EXPECT_EQ(shown, 1) << "the return from a tapped ad";
+    EXPECT_EQ(shown(), 1) << "the return from a tapped ad";
     returnToGame();
-    EXPECT_EQ(shown, 2) << "only that one return is skipped";
+    EXPECT_EQ(shown(), 2) << "only that one return is skipped";
     ads().isLoading = true;
     returnToGame();
-    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(shown(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "game/ads/AppBannerRectangleAdManager.h"
+
+#include "engine/platform/log.h"
+#include "game/GameServices.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/ads/AppBannerCollapseAdManager.h"
+
+namespace game {
+
+void AppBannerRectangleAdManager::OnCreate() {
+    MonoSingleton::OnCreate();
+    banner.AD_BANNER_ID = Services().build.bannerRectangleAdUnitId;
+}
+
+void AppBannerRectangleAdManager::OnStart() { LoadBannerRectangle(); }
+
+void AppBannerRectangleAdManager::LoadBannerRectangle() {
+    eng::log::Warning("Load banner rectangle");
+    svc::MobileAds* ads = Services().mobileAds;
+    if (!ads) return;
+    ads->Start([self = ref<AppBannerRectangleAdManager>()] {
+        if (auto* m = self.get()) m->banner.LoadAndShowBanner();
+    });
+}
+
+void AppBannerRectangleAdManager::ShowBannerRectangle() {
+    if (auto* ads = AdvertisementManager::Instance()) ads->OpenAdInit();
+    eng::log::Error("ShowBannerRectangle");
+    if (bannerShowed) return;
+    if (auto* collapse = AppBannerCollapseAdManager::Instance()) collapse->HideBannerCollapse();
+    if (!banner.bannerView) {
+        eng::log::Info("Banner Rectangle null");
+        LoadBannerRectangle();
+        return;
+    }
+    banner.Show();
+    bannerShowed = true;
+}
+
+void AppBannerRectangleAdManager::HideBannerRectangle() {
+    if (auto* ads = AdvertisementManager::Instance()) ads->OpenAdInit();
+    eng::log::Error("HideBannerRectangle");
+    if (banner.bannerView) {
+        bannerShowed = false;
+        banner.Hide();
+    } else {
+        eng::log::Info("Banner Rectangle null");
+        LoadBannerRectangle();
+    }
+    if (auto* collapse = AppBannerCollapseAdManager::Instance()) collapse->ShowBannerCollapse();
+}
+
+}  // namespace game

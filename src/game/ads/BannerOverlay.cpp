@@ -1,0 +1,79 @@
+#include "game/ads/BannerOverlay.h"
+
+#include "engine/platform/log.h"
+#include "engine/scene/scene.h"
+
+namespace game {
+
+BannerOverlay* BannerOverlay::Find(eng::Scene& scene) { return scene.FindObjectOfType<BannerOverlay>(true); }
+
+void BannerOverlay::AddOperations(eng::UIOperationTable& table) {
+    table["CollapseBanner"] = [this] { Collapse(); };
+    table["ExpandBanner"] = [this] { Expand(); };
+    table["ClickBanner"] = [this] { ClickStrip(); };
+    table["ClickRectangle"] = [this] { ClickRectangle(); };
+}
+
+bool BannerOverlay::FindWidgets() {
+    if (strip_) return true;
+    eng::GameObject& screen = gameObject();
+    strip_ = screen.FindChild("Strip");
+    stripOpen_ = screen.FindChild("StripOpen");
+    box_ = screen.FindChild("Rectangle");
+    if (strip_ && stripOpen_ && box_) return true;
+    eng::log::Error(screen.name + ": the layout lacks one of Strip, StripOpen, Rectangle");
+    strip_ = nullptr;
+    return false;
+}
+
+void BannerOverlay::SetBanner(svc::BannerSize size, bool visible, std::function<void()> onClicked) {
+    if (!FindWidgets()) return;
+    gameObject().SetActive(true);
+    if (size == svc::BannerSize::MediumRectangle) {
+        box_->SetActive(visible);
+        boxClicked_ = std::move(onClicked);
+        return;
+    }
+    bool appearing = visible && !stripShown();
+    stripClicked_ = std::move(onClicked);
+    if (!visible) {
+        strip_->SetActive(false);
+        stripOpen_->SetActive(false);
+        return;
+    }
+    // A banner that comes back on screen opens tall first, as collapsible banners do.
+    if (appearing) Expand();
+}
+
+bool BannerOverlay::stripShown() const { return strip_ && (strip_->activeSelf() || stripOpen_->activeSelf()); }
+bool BannerOverlay::expanded() const { return stripOpen_ && stripOpen_->activeSelf(); }
+bool BannerOverlay::rectangleShown() const { return box_ && box_->activeSelf(); }
+
+void BannerOverlay::Expand() {
+    if (!FindWidgets()) return;
+    strip_->SetActive(false);
+    stripOpen_->SetActive(true);
+    openFor_ = kExpandedSeconds;
+}
+
+void BannerOverlay::Collapse() {
+    if (!FindWidgets() || !expanded()) return;
+    stripOpen_->SetActive(false);
+    strip_->SetActive(true);
+}
+
+void BannerOverlay::OnUpdate() {
+    if (!expanded()) return;
+    openFor_ -= scene().time().realDeltaTime;
+    if (openFor_ <= 0.0) Collapse();
+}
+
+void BannerOverlay::ClickStrip() {
+    if (stripClicked_) stripClicked_();
+}
+
+void BannerOverlay::ClickRectangle() {
+    if (boxClicked_) boxClicked_();
+}
+
+}  // namespace game

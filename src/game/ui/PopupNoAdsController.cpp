@@ -1,0 +1,93 @@
+#include "game/ui/PopupNoAdsController.h"
+
+#include "engine/interface/layout.h"
+#include "engine/platform/log.h"
+#include "game/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/TimeManager.h"
+
+namespace game {
+
+namespace {
+std::string Two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+}  // namespace
+
+void PopupNoAdsController::AddOperations(eng::UIOperationTable& table) {
+    table["WatchAds"] = [this] { WatchAds(); };
+}
+
+bool PopupNoAdsController::FindWidgets() {
+    if (sliderProgress) return true;
+    eng::GameObject& screen = gameObject();
+    noAdsPT = screen.FindChild("noAdsPT");
+    noAdsParttime = screen.FindChild("noAdsParttime");
+    btnAds = screen.FindChild("btnAds");
+    timeRemain = eng::FindWidget<eng::UIText>(screen, "timeRemain");
+    listImgProgress.clear();
+    for (const char* name : {"imgProgress0", "imgProgress1", "imgProgress2"})
+        if (auto* img = eng::FindWidget<eng::UIImage>(screen, name)) listImgProgress.push_back(img);
+    sliderProgress = eng::FindWidget<eng::UISlider>(screen, "sliderProgress");
+    if (noAdsPT && noAdsParttime && btnAds && timeRemain && listImgProgress.size() == 3 && sliderProgress) return true;
+    eng::log::Error(screen.name + ": the layout lacks one of noAdsPT, noAdsParttime, btnAds, timeRemain, "
+                                  "imgProgress0..2, sliderProgress");
+    sliderProgress = nullptr;
+    return false;
+}
+
+void PopupNoAdsController::Init() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm || !FindWidgets()) return;
+    const NoAdsPartTime& n = pdm->_playerData.noAdsPartTime;
+    shownActive_ = n.isActive;
+    shownCount_ = n.watchCounts;
+    noAdsPT->SetActive(true);
+    noAdsParttime->SetActive(true);
+    if (n.isActive) {
+        btnAds->SetActive(false);
+        sliderProgress->value = 2.0f;
+        for (auto* img : listImgProgress) img->image = listImgVideo[1];
+        return;
+    }
+    btnAds->SetActive(true);
+    sliderProgress->value = static_cast<float>(n.watchCounts - 1);
+    if (n.watchCounts < 0 || n.watchCounts > 2) return;
+    for (int i = 0; i < 3; ++i) listImgProgress[i]->image = listImgVideo[i < n.watchCounts ? 1 : 0];
+}
+
+void PopupNoAdsController::OnUpdate() {
+    if (auto* clock = TimeManager::Instance.get()) time = clock->timeRemainning;
+    FormatTimeRemain();
+    // A video counts once it has paid, after the popup's own callback; and the period may end while it is open.
+    if (auto* pdm = PlayerDataManager::Instance.get()) {
+        const NoAdsPartTime& n = pdm->_playerData.noAdsPartTime;
+        if (n.isActive != shownActive_ || n.watchCounts != shownCount_) Init();
+    }
+}
+
+std::string PopupNoAdsController::TimeText(int t) {
+    if (t <= 0) return "00:00:00";
+    // Past an hour only when the device clock was set back; the hours then get a field of their own.
+    if (t >= 3600) return Two(t / 3600) + ":" + Two(t % 3600 / 60) + ":" + Two(t % 60);
+    int minutes = t / 60, seconds = t % 60;
+    return "00:" + Two(minutes) + ":" + Two(seconds);
+}
+
+void PopupNoAdsController::FormatTimeRemain() {
+    if (timeRemain) timeRemain->text = TimeText(time);
+}
+
+void PopupNoAdsController::WatchAds() {
+    auto* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    // The standing reward listener counts the video toward the period; this one reports it and refreshes.
+    auto self = ref<PopupNoAdsController>();
+    StartRoutine(ads->ShowRewardedVideo(
+        [self] {
+            TrackingClass::AdsTracking("ads_reward", "popup_no_ads", "re_noads", "succeed");
+            if (auto* p = self.get()) p->Init();
+        },
+        [] { TrackingClass::AdsTracking("ads_reward", "popup_no_ads", "re_noads", "fail"); }));
+}
+
+}  // namespace game
