@@ -114,10 +114,11 @@ void HttpRemoteConfig::Fetch(std::function<void(TaskResult)> done) {
         return;
     }
     info_.lastFetchStatus = LastFetchStatus::Pending;
+    MainThreadQueue::Ticket ticket = queue_.Expect();
     std::lock_guard lock(threadsMutex_);
-    threads_.emplace_back([this, done = std::move(done)]() mutable {
+    threads_.emplace_back([this, ticket, done = std::move(done)]() mutable {
         Answer a = Download();
-        queue_.Post([this, a = std::move(a), done = std::move(done)] {
+        queue_.Answer(ticket, [this, a = std::move(a), done = std::move(done)] {
             if (a.ok) {
                 fetched_ = a.values;
                 info_.lastFetchStatus = LastFetchStatus::Success;
