@@ -109,7 +109,7 @@ void HttpRemoteConfig::Fetch(std::function<void(TaskResult)> done) {
         return;
     }
     info_.lastFetchStatus = LastFetchStatus::Pending;
-    StartDownload([this, done = std::move(done)](const Answer& a) { Finish(a, done); });
+    StartDownload(queue_.Expect(), [this, done = std::move(done)](const Answer& a) { Finish(a, done); });
 }
 
 void HttpRemoteConfig::Activate(std::function<void()> done) {

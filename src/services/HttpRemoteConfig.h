@@ -42,8 +42,8 @@ private:
         std::string error;
         std::map<std::string, Value> values;
     };
-    // The transport, one per platform: the answer of the address, delivered through the main-thread queue.
-    void StartDownload(std::function<void(Answer)> done);
+    // The transport, one per platform: the answer of the address, handed to the main-thread queue as the ticket's.
+    void StartDownload(MainThreadQueue::Ticket ticket, std::function<void(Answer)> done);
     Answer Download() const;                       // any thread
     Answer ReadFile() const;                       // a file: address; any thread
     Answer Parse(const std::string& body) const;   // any thread

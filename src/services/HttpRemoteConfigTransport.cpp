@@ -36,11 +36,11 @@ HttpRemoteConfig::Answer HttpRemoteConfig::Download() const {
 }
 
 // On a desktop each fetch runs on a thread of its own; the destructor joins them.
-void HttpRemoteConfig::StartDownload(std::function<void(Answer)> done) {
+void HttpRemoteConfig::StartDownload(MainThreadQueue::Ticket ticket, std::function<void(Answer)> done) {
     std::lock_guard lock(threadsMutex_);
-    threads_.emplace_back([this, done = std::move(done)]() mutable {
+    threads_.emplace_back([this, ticket, done = std::move(done)]() mutable {
         Answer a = Download();
-        queue_.Post([a = std::move(a), done = std::move(done)] { done(a); });
+        queue_.Answer(ticket, [a = std::move(a), done = std::move(done)] { done(a); });
     });
 }
 
