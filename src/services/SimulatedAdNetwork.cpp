@@ -134,7 +134,7 @@ void SimulatedAdNetwork::Watch(AdKind kind, const std::string& unit) {
     auto rewarded = [this, unit] { queue_.Post([=, this] { if (listener_.onRewardReceived) listener_.onRewardReceived(unit); }); };
     auto closed = [this, kind, unit] { queue_.Post([=, this] { if (listener_.onHidden) listener_.onHidden(kind, unit); }); };
     if (presenter_) {
-        presenter_->Present({kind, profile_.interstitialCloseAfter, profile_.rewardedSeconds, clicked, rewarded, closed});
+        presenter_->Present({kind, profile_.interstitialCloseAfter, profile_.rewardedSeconds, clicked, rewarded, closed, ""});
         return;
     }
     // Nobody at the screen: the ad runs its length and closes.
