@@ -34,7 +34,7 @@ DesktopServices::DesktopServices(const Config& c, const eng::Clock& clock, const
     std::vector<std::string> errors;
     build_ = svc::BuildSettings::Load(c.gameData + "/build_settings.json", errors);
     for (const auto& e : errors) {
-        eng::log::Error(e);
+        eng::log::FileOnlyError(e);
         std::cerr << "barkwell: " << e << "\n";
     }
     svc::AdProfile profile = svc::AdProfile::Load(ProfilePath(c.gameData, c.adsProfile));
@@ -56,6 +56,8 @@ DesktopServices::DesktopServices(const Config& c, const eng::Clock& clock, const
     notifications_ = std::make_unique<svc::DesktopNotifications>(c.settings, PostDesktopNotification);
     std::string address = c.remoteConfig.empty() ? build_.remoteConfigAddress : c.remoteConfig;
     remote_ = std::make_unique<svc::HttpRemoteConfig>(queue_, address, clock, &network, build_.remoteConfigTimeoutSeconds);
+    if (c.openPages) web_ = std::make_unique<svc::DesktopWebOpener>();
+    else web_ = std::make_unique<svc::ScriptedWebOpener>();
 }
 
 DesktopServices::~DesktopServices() = default;
@@ -82,6 +84,7 @@ game::GameServices DesktopServices::View(eng::Settings& settings) const {
     s.consent = consent_.get();
     s.notifications = notifications_.get();
     s.settings = &settings;
+    s.web = web_.get();
     s.build = build_;
     return s;
 }

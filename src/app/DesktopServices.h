@@ -11,6 +11,7 @@
 #include "services/DesktopNotifications.h"
 #include "services/SimulatedAdNetwork.h"
 #include "services/SimulatedMobileAds.h"
+#include "services/WebOpener.h"
 
 namespace eng {
 class Clock;
@@ -33,6 +34,7 @@ public:
         std::string consentRegion;   // "eea" or "other"; overrides the build setting when not empty
         eng::Settings* settings = nullptr;  // where consent answers and the reminder schedule are kept
         std::uint64_t seed = 1;
+        bool openPages = true;       // false: web addresses are only logged (a headless run has no browser)
     };
     // Throws eng::DataError naming the file when the ad profile cannot be read. Problems of the build
     // settings are logged and told on stderr; the game goes on without what they break.
@@ -64,6 +66,7 @@ private:
     double nextReminderCheck_ = 0.0;
     std::unique_ptr<svc::AnalyticsSink> analytics_;
     std::unique_ptr<svc::HttpRemoteConfig> remote_;
+    std::unique_ptr<svc::WebOpener> web_;
 };
 
 }  // namespace app

@@ -54,6 +54,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     launch.services.consent = consent_.get();
     launch.services.notifications = &notifications_;
     launch.services.settings = settings_.get();
+    launch.services.web = &web_;
     try {
         game::Launch(*scene_, *settings_, launch);
     } catch (...) {

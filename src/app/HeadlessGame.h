@@ -17,6 +17,7 @@
 #include "services/ScriptedConsent.h"
 #include "services/ScriptedMobileAds.h"
 #include "services/ScriptedNotifications.h"
+#include "services/WebOpener.h"
 
 namespace eng {
 class Scene;
@@ -62,6 +63,7 @@ public:
     svc::ScriptedAnalyticsSink& analytics() { return memorySink_; }
     svc::MainThreadQueue& queue() { return queue_; }
     svc::RemoteConfigService& remoteConfig() { return *remote_; }
+    svc::ScriptedWebOpener& web() { return web_; }
 
     void Step(int frames = 1);
     void StepSeconds(double seconds);  // rounded to whole frames
@@ -96,6 +98,7 @@ private:
     svc::ScriptedAnalyticsSink memorySink_;
     std::unique_ptr<svc::AnalyticsSink> fileSink_;
     std::unique_ptr<svc::RemoteConfigService> remote_;
+    svc::ScriptedWebOpener web_;
 };
 
 }  // namespace app

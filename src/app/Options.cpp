@@ -125,7 +125,8 @@ const std::map<std::string, Setter>& ValueOptions() {
 const std::map<std::string, bool Options::*>& FlagOptions() {
     static const std::map<std::string, bool Options::*> m = {
         {"--headless", &Options::headless}, {"--report", &Options::report}, {"--help", &Options::help},
-        {"--offline", &Options::offline}, {"--notifications", &Options::notifications},
+        {"--offline", &Options::offline}, {"--verbose", &Options::verbose},
+        {"--notifications", &Options::notifications},
         {"-h", &Options::help}};
     return m;
 }
@@ -197,6 +198,7 @@ std::string Usage() {
            "  --consent-region eea|other  whether consent to personalised ads is asked for (eea) or not\n"
            "                    (default: the build setting)\n"
            "  --notifications   list the reminders scheduled in the data folder's settings and exit\n"
+           "  --verbose         echo the diagnostic log on the terminal (it always goes to its file)\n"
            "  --help            show this text\n";
 }
 

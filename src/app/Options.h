@@ -29,6 +29,7 @@ struct Options {
     std::string remoteConfig;            // remote values from here instead of the build setting
     std::string consentRegion;           // "eea" or "other" instead of the build setting
     bool notifications = false;          // list the scheduled reminders and exit
+    bool verbose = false;                // echo the diagnostic log on stderr
     bool help = false;
 };
 

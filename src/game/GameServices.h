@@ -11,6 +11,7 @@ class ConsentService;
 class MobileAds;
 class NotificationService;
 class RemoteConfigService;
+class WebOpener;
 }  // namespace svc
 
 namespace game {
@@ -25,6 +26,7 @@ struct GameServices {
     svc::ConsentService* consent = nullptr;
     svc::NotificationService* notifications = nullptr;
     eng::Settings* settings = nullptr;  // the stored key-value settings
+    svc::WebOpener* web = nullptr;      // opens store and policy pages
     svc::BuildSettings build;
 };
 

@@ -70,14 +70,20 @@ TEST_F(ServicesCli, AHeadlessLevelLeavesItsStartAndEndInTheAnalyticsFolderAndLoa
     std::vector<nlohmann::json> lines = AnalyticsLines();
     ASSERT_GE(lines.size(), 2u);
     std::vector<std::string> kinds;
+    int bannerImpressions = 0;
+    nlohmann::json end;
     for (const auto& l : lines) {
         ASSERT_TRUE(l.is_object());
         EXPECT_EQ(l["session"], lines.front()["session"]);
         EXPECT_TRUE(l["user"].contains("level_max"));
+        if (l["event"] == "ad_impression" && l["params"]["ad_format"] == "app_banner") ++bannerImpressions;
+        if (l["event"] != "level_tracking") continue;
         kinds.push_back(l["event"].get<std::string>() + ":" + l["params"]["tracking_type"].get<std::string>());
+        end = l;
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"level_tracking:readyLoading", "level_tracking:end"}));
-    EXPECT_EQ(lines.back()["params"]["tracking_reason"], "win_by_play");
+    EXPECT_EQ(end["params"]["tracking_reason"], "win_by_play");
+    EXPECT_GE(bannerImpressions, 1) << "the win popup shows the medium rectangle";
     std::string log = Log();
     for (const char* line : {"Load full ads", "full ads loaded", "load ad reward", "reward ads loaded"})
         EXPECT_NE(log.find(line), std::string::npos) << line;

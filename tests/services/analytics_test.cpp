@@ -120,8 +120,9 @@ TEST(AnalyticsLines, AnUnwritableFolderIsLoggedAndTheGameGoesOn) {
     game::TrackingClass::ClearEvents();
     g.StepSeconds(14.0);
     EXPECT_EQ(g.Report()["result"], "win");
-    ASSERT_FALSE(game::TrackingClass::Events().empty());
-    EXPECT_EQ(game::TrackingClass::Events().back().name, "level_tracking");
+    bool levelEnd = false;
+    for (const auto& e : game::TrackingClass::Events()) levelEnd = levelEnd || e.name == "level_tracking";
+    EXPECT_TRUE(levelEnd);
 }
 
 TEST(AnalyticsLines, LinesGoToTheFileOfTheirLocalDay) {

@@ -1,7 +1,6 @@
 #include "game/ads/ConsentFormOverlay.h"
 
 #include "engine/scene/scene.h"
-#include "game/manager/AudioManager.h"
 
 namespace game {
 
@@ -19,7 +18,6 @@ void ConsentFormOverlay::PresentConsentForm(std::function<void(bool)> answered) 
 
 void ConsentFormOverlay::Answer(bool personalised) {
     if (!showing()) return;
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
     gameObject().SetActive(false);
     auto done = std::move(answered_);
     answered_ = nullptr;

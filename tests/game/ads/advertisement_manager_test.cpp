@@ -39,7 +39,7 @@ public:
         app::HeadlessOptions o;
         o.scriptAds = std::move(script);
         game_ = std::make_unique<app::HeadlessGame>(o);
-        // The popups around ads, watched.
+        // The popups around ads, watched, in place of the scene's own.
         for (const char* name : {"PopupBreakAds", "PopupAdsLoadding", "PopupNoInternet"}) {
             // The scene's own ad popups are watched where they exist; missing screens are stood in for.
             if (eng::GameObject* own = ui().FindScreen(name)) {
@@ -56,6 +56,7 @@ public:
             o->AddComponent<ScreenWatch>();
             o->SetActive(false);
             o->GetComponent<ScreenWatch>()->shown = 0;
+            std::erase_if(ui().listUI, [&](const eng::Ref<eng::GameObject>& e) { return e && e->name == name; });
             ui().listUI.push_back(o->ref());
         }
         game_->Step(30);  // the network starts and the first ads load
@@ -148,6 +149,8 @@ TEST_F(AdsTest, AShownInterstitialOpensTheBreakPopupWaitsASecondAndPaysTenCoinsO
     EXPECT_EQ(net().showRequests(AdKind::Interstitial), 1);
     net().Finish(AdKind::Interstitial, true);
     game_->Step(2);
+    EXPECT_TRUE(Open("PopupBreakAds")) << "it thanks the player for a second, then fades for one";
+    game_->StepSeconds(2.1);
     EXPECT_FALSE(Open("PopupBreakAds"));
     EXPECT_EQ(game::PlayerDataManager::Instance->_playerData.coinCounts, coins + 10);
     EXPECT_EQ(calls_, (Calls{"success", "close"}));
@@ -285,6 +288,7 @@ TEST_F(AdsTest, NoAdPopupStaysUpWhenItsAdVanishesOrFailsToDisplay) {
     game_->StepSeconds(2.0);
     EXPECT_EQ(Shown("PopupBreakAds"), 1);
     EXPECT_EQ(Shown("PopupAdsLoadding"), 1);
+    game_->StepSeconds(1.5);  // the break popup's thanks and fade
     EXPECT_FALSE(Open("PopupBreakAds"));
     EXPECT_FALSE(Open("PopupAdsLoadding"));
     game_->StepSeconds(1.0);  // the next rewarded ad has loaded

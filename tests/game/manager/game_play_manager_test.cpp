@@ -118,7 +118,12 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
     auto* drawer = run.game.scene().FindObjectOfType<game::DrawLine>(true);
     ASSERT_FALSE(drawer->listLine.empty());
 
-    std::size_t eventsBefore = game::TrackingClass::Events().size();
+    auto levelEvents = [] {
+        std::size_t n = 0;
+        for (const auto& e : game::TrackingClass::Events()) n += e.name == "level_tracking";
+        return n;
+    };
+    std::size_t eventsBefore = levelEvents();
     run.gpm().SpawnLV(1, ETypeLevel::NORMAL);
     run.game.Step();
     EXPECT_EQ(run.ui().popupWinCount, 0);
@@ -128,7 +133,7 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
     auto& hud = *game::UIBattleController::Instance;
     EXPECT_EQ(hud.txtTimeToEndGame->text, "10");
     EXPECT_EQ(hud.sliderScore->value, game::UIBattleController::kGaugeMax);
-    EXPECT_EQ(game::TrackingClass::Events().size(), eventsBefore + 1) << "one level start";
+    EXPECT_EQ(levelEvents(), eventsBefore + 1) << "one level start";
     EXPECT_EQ(run.Levels().size(), 1u);
 }
 
