@@ -1,15 +1,20 @@
 #include "services/HttpRemoteConfig.h"
 
 #include <chrono>
+#include <climits>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
+#include "engine/scene/template.h"
 
 namespace svc {
 
@@ -34,13 +39,26 @@ std::chrono::microseconds Micros(double seconds) {
 
 }  // namespace
 
+// The threads of the fetches, their connections and whether the service is going away. A thread keeps this
+// alive by itself, so the service can go without waiting for a thread stuck in the network.
+struct HttpRemoteConfig::Flights {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closing = false;
+    int running = 0;
+};
+
 HttpRemoteConfig::HttpRemoteConfig(MainThreadQueue& queue, std::string address, const eng::Clock& clock,
                                    const eng::Network* network, double timeoutSeconds)
-    : queue_(queue), address_(std::move(address)), clock_(clock), network_(network), timeoutSeconds_(timeoutSeconds) {}
+    : queue_(queue), address_(std::move(address)), clock_(clock), network_(network), timeoutSeconds_(timeoutSeconds),
+      flights_(std::make_shared<Flights>()) {}
 
 HttpRemoteConfig::~HttpRemoteConfig() {
-    std::lock_guard lock(threadsMutex_);
-    for (auto& t : threads_) t.join();
+    std::unique_lock lock(flights_->mutex);
+    flights_->closing = true;
+    flights_->changed.notify_all();
+    // Connections are broken off at once; a thread still in a name lookup finishes on its own, unheard.
+    flights_->changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return flights_->running == 0; });
 }
 
 void HttpRemoteConfig::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
@@ -57,45 +75,88 @@ void HttpRemoteConfig::SetDefaults(std::vector<std::pair<std::string, Value>> de
     queue_.Post([done = std::move(done)] { if (done) done(); });
 }
 
-HttpRemoteConfig::Answer HttpRemoteConfig::Download() const {
+HttpRemoteConfig::Answer HttpRemoteConfig::Download(const std::string& address, double timeoutSeconds,
+                                                    Flights& flights) {
     Answer a;
     std::string body;
-    if (IsFile(address_)) {
-        std::string path = address_.substr(5);
+    if (IsFile(address)) {
+        std::string path = address.substr(5);
         if (path.rfind("//", 0) == 0) path = path.substr(2);  // file://path as well as file:path
-        std::ifstream in(path);
-        if (!in) {
-            a.error = path + ": cannot be read";
+        try {
+            body = eng::ReadDataFile(path, kMaxAnswerBytes);
+        } catch (const eng::DataError& e) {
+            a.error = e.what();
             return a;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        body = ss.str();
     } else {
-        std::size_t hostStart = address_.find("://") + 3;
-        std::size_t slash = address_.find('/', hostStart);
-        httplib::Client client(address_.substr(0, slash));
-        client.set_connection_timeout(Micros(timeoutSeconds_));
-        client.set_read_timeout(Micros(timeoutSeconds_));
-        client.set_write_timeout(Micros(timeoutSeconds_));
-        auto res = client.Get(slash == std::string::npos ? "/" : address_.substr(slash));
+        std::size_t hostStart = address.find("://") + 3;
+        std::size_t slash = address.find('/', hostStart);
+        httplib::Client client(address.substr(0, slash));
+        client.set_connection_timeout(Micros(timeoutSeconds));
+        client.set_read_timeout(Micros(timeoutSeconds));
+        client.set_write_timeout(Micros(timeoutSeconds));
+        // A watch ends the request at its deadline or when the service goes away: a server that drips its
+        // answer would otherwise keep every read within its timeout for ever.
+        bool done = false, late = false, tooBig = false;
+        std::thread watch([&] {
+            std::unique_lock lock(flights.mutex);
+            const auto deadline = std::chrono::steady_clock::now() + Micros(timeoutSeconds);
+            while (!done) {
+                if (flights.closing || std::chrono::steady_clock::now() >= deadline) {
+                    late = !flights.closing;
+                    client.stop();
+                }
+                flights.changed.wait_for(lock, std::chrono::milliseconds(50));
+            }
+        });
+        auto res = client.Get(
+            slash == std::string::npos ? "/" : address.substr(slash),
+            [](const httplib::Response& r) { return r.status == 200; },
+            [&](const char* data, std::size_t length) {
+                tooBig = body.size() + length > kMaxAnswerBytes;
+                if (!tooBig) body.append(data, length);
+                return !tooBig;
+            });
+        {
+            std::lock_guard lock(flights.mutex);
+            done = true;
+        }
+        flights.changed.notify_all();
+        watch.join();
+        if (tooBig) {
+            a.error = address + ": the answer is larger than " + std::to_string(kMaxAnswerBytes) + " bytes";
+            return a;
+        }
+        if (late) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", timeoutSeconds);
+            a.error = address + ": no whole answer within " + seconds + " seconds";
+            return a;
+        }
         if (!res) {
-            a.error = address_ + ": " + httplib::to_string(res.error());
+            a.error = address + ": " + httplib::to_string(res.error());
             return a;
         }
         if (res->status != 200) {
-            a.error = address_ + ": status " + std::to_string(res->status);
+            a.error = address + ": status " + std::to_string(res->status);
             return a;
         }
-        body = res->body;
     }
-    nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        a.error = address_ + ": the answer is not a JSON object of keys and values";
+    nlohmann::json j;
+    try {
+        j = eng::ParseJsonText(body, address);
+    } catch (const eng::DataError& e) {
+        a.error = e.what();
+        return a;
+    }
+    if (!j.is_object()) {
+        a.error = address + ": the answer is not a JSON object of keys and values";
         return a;
     }
     for (auto& [k, v] : j.items()) {
         if (v.is_boolean()) a.values[k] = v.get<bool>();
+        else if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+            a.values[k] = v.get<double>();  // beyond a 64-bit integer: the reader refuses it by its range
         else if (v.is_number_integer()) a.values[k] = v.get<std::int64_t>();
         else if (v.is_number()) a.values[k] = v.get<double>();
         else if (v.is_string()) a.values[k] = v.get<std::string>();
@@ -114,9 +175,17 @@ void HttpRemoteConfig::Fetch(std::function<void(TaskResult)> done) {
         return;
     }
     info_.lastFetchStatus = LastFetchStatus::Pending;
-    std::lock_guard lock(threadsMutex_);
-    threads_.emplace_back([this, done = std::move(done)]() mutable {
-        Answer a = Download();
+    {
+        std::lock_guard lock(flights_->mutex);
+        ++flights_->running;
+    }
+    std::thread([this, flights = flights_, address = address_, timeout = timeoutSeconds_,
+                 done = std::move(done)]() mutable {
+        Answer a = Download(address, timeout, *flights);
+        std::lock_guard lock(flights->mutex);
+        --flights->running;
+        flights->changed.notify_all();
+        if (flights->closing) return;  // the service is gone; nobody waits for the answer
         queue_.Post([this, a = std::move(a), done = std::move(done)] {
             if (a.ok) {
                 fetched_ = a.values;
@@ -130,7 +199,7 @@ void HttpRemoteConfig::Fetch(std::function<void(TaskResult)> done) {
             }
             if (done) done(a.ok ? TaskResult::Completed : TaskResult::Faulted);
         });
-    });
+    }).detach();
 }
 
 void HttpRemoteConfig::Activate(std::function<void()> done) {
@@ -168,7 +237,13 @@ std::int64_t HttpRemoteConfig::GetLong(const std::string& key) const {
     const Value* v = Find(key);
     if (!v) return 0;
     if (auto* i = std::get_if<std::int64_t>(v)) return *i;
-    if (auto* d = std::get_if<double>(v)) return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
+    if (auto* d = std::get_if<double>(v)) {
+        // Saturated, not wrapped: the caller's range check then refuses a value far out.
+        if (std::isnan(*d)) return 0;
+        if (*d >= 9.2e18) return INT64_MAX;
+        if (*d <= -9.2e18) return INT64_MIN;
+        return static_cast<std::int64_t>(*d);
+    }
     if (auto* b = std::get_if<bool>(v)) return *b ? 1 : 0;
     try {
         return std::stoll(std::get<std::string>(*v));
