@@ -175,18 +175,19 @@ void HttpRemoteConfig::Fetch(std::function<void(TaskResult)> done) {
         return;
     }
     info_.lastFetchStatus = LastFetchStatus::Pending;
+    MainThreadQueue::Ticket ticket = queue_.Expect();
     {
         std::lock_guard lock(flights_->mutex);
         ++flights_->running;
     }
-    std::thread([this, flights = flights_, address = address_, timeout = timeoutSeconds_,
+    std::thread([this, ticket, flights = flights_, address = address_, timeout = timeoutSeconds_,
                  done = std::move(done)]() mutable {
         Answer a = Download(address, timeout, *flights);
         std::lock_guard lock(flights->mutex);
         --flights->running;
         flights->changed.notify_all();
         if (flights->closing) return;  // the service is gone; nobody waits for the answer
-        queue_.Post([this, a = std::move(a), done = std::move(done)] {
+        queue_.Answer(ticket, [this, a = std::move(a), done = std::move(done)] {
             if (a.ok) {
                 fetched_ = a.values;
                 info_.lastFetchStatus = LastFetchStatus::Success;
