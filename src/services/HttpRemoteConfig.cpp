@@ -3,13 +3,9 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
-#include <cstdint>
-#include <cstdio>
-#include <mutex>
-#include <thread>
 
-#include <httplib.h>
+#include "services/HttpRemoteConfigFlights.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/log.h"
@@ -33,20 +29,8 @@ namespace {
 bool IsHttp(const std::string& a) { return a.rfind("http://", 0) == 0 || a.rfind("https://", 0) == 0; }
 bool IsFile(const std::string& a) { return a.rfind("file:", 0) == 0; }
 
-std::chrono::microseconds Micros(double seconds) {
-    return std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6));
-}
 
 }  // namespace
-
-// The threads of the fetches, their connections and whether the service is going away. A thread keeps this
-// alive by itself, so the service can go without waiting for a thread stuck in the network.
-struct HttpRemoteConfig::Flights {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool closing = false;
-    int running = 0;
-};
 
 HttpRemoteConfig::HttpRemoteConfig(MainThreadQueue& queue, std::string address, const eng::Clock& clock,
                                    const eng::Network* network, double timeoutSeconds)
@@ -75,73 +59,23 @@ void HttpRemoteConfig::SetDefaults(std::vector<std::pair<std::string, Value>> de
     queue_.Post([done = std::move(done)] { if (done) done(); });
 }
 
-HttpRemoteConfig::Answer HttpRemoteConfig::Download(const std::string& address, double timeoutSeconds,
-                                                    Flights& flights) {
-    Answer a;
-    std::string body;
-    if (IsFile(address)) {
-        std::string path = address.substr(5);
-        if (path.rfind("//", 0) == 0) path = path.substr(2);  // file://path as well as file:path
-        try {
-            body = eng::ReadDataFile(path, kMaxAnswerBytes);
-        } catch (const eng::DataError& e) {
-            a.error = e.what();
-            return a;
-        }
-    } else {
-        std::size_t hostStart = address.find("://") + 3;
-        std::size_t slash = address.find('/', hostStart);
-        httplib::Client client(address.substr(0, slash));
-        client.set_connection_timeout(Micros(timeoutSeconds));
-        client.set_read_timeout(Micros(timeoutSeconds));
-        client.set_write_timeout(Micros(timeoutSeconds));
-        // A watch ends the request at its deadline or when the service goes away: a server that drips its
-        // answer would otherwise keep every read within its timeout for ever.
-        bool done = false, late = false, tooBig = false;
-        std::thread watch([&] {
-            std::unique_lock lock(flights.mutex);
-            const auto deadline = std::chrono::steady_clock::now() + Micros(timeoutSeconds);
-            while (!done) {
-                if (flights.closing || std::chrono::steady_clock::now() >= deadline) {
-                    late = !flights.closing;
-                    client.stop();
-                }
-                flights.changed.wait_for(lock, std::chrono::milliseconds(50));
-            }
-        });
-        auto res = client.Get(
-            slash == std::string::npos ? "/" : address.substr(slash),
-            [](const httplib::Response& r) { return r.status == 200; },
-            [&](const char* data, std::size_t length) {
-                tooBig = body.size() + length > kMaxAnswerBytes;
-                if (!tooBig) body.append(data, length);
-                return !tooBig;
-            });
-        {
-            std::lock_guard lock(flights.mutex);
-            done = true;
-        }
-        flights.changed.notify_all();
-        watch.join();
-        if (tooBig) {
-            a.error = address + ": the answer is larger than " + std::to_string(kMaxAnswerBytes) + " bytes";
-            return a;
-        }
-        if (late) {
-            char seconds[32];
-            std::snprintf(seconds, sizeof seconds, "%g", timeoutSeconds);
-            a.error = address + ": no whole answer within " + seconds + " seconds";
-            return a;
-        }
-        if (!res) {
-            a.error = address + ": " + httplib::to_string(res.error());
-            return a;
-        }
-        if (res->status != 200) {
-            a.error = address + ": status " + std::to_string(res->status);
-            return a;
-        }
+bool HttpRemoteConfig::IsHttpAddress(const std::string& a) { return IsHttp(a); }
+
+HttpRemoteConfig::Answer HttpRemoteConfig::ReadFile(const std::string& address) {
+    std::string path = address.substr(5);
+    if (path.rfind("//", 0) == 0) path = path.substr(2);  // file://path as well as file:path
+    try {
+        // A device or a pipe is refused before it is opened: it might never end.
+        return Parse(address, eng::ReadDataFile(path, kMaxAnswerBytes));
+    } catch (const eng::DataError& e) {
+        Answer a;
+        a.error = e.what();
+        return a;
     }
+}
+
+HttpRemoteConfig::Answer HttpRemoteConfig::Parse(const std::string& address, const std::string& body) {
+    Answer a;
     nlohmann::json j;
     try {
         j = eng::ParseJsonText(body, address);
@@ -166,6 +100,20 @@ HttpRemoteConfig::Answer HttpRemoteConfig::Download(const std::string& address, 
     return a;
 }
 
+void HttpRemoteConfig::Finish(const Answer& a, const std::function<void(TaskResult)>& done) {
+    if (a.ok) {
+        fetched_ = a.values;
+        info_.lastFetchStatus = LastFetchStatus::Success;
+        info_.lastFetchFailureReason = FailureReason::None;
+        info_.fetchTime = clock_.Now().unixSeconds;
+    } else {
+        eng::log::Warning("remote config fetch failed: " + a.error);
+        info_.lastFetchStatus = LastFetchStatus::Failure;
+        info_.lastFetchFailureReason = FailureReason::Error;
+    }
+    if (done) done(a.ok ? TaskResult::Completed : TaskResult::Faulted);
+}
+
 void HttpRemoteConfig::Fetch(std::function<void(TaskResult)> done) {
     if (address_.empty() || (IsHttp(address_) && network_ && !network_->IsReachable())) {
         info_.lastFetchStatus = LastFetchStatus::Failure;
@@ -175,32 +123,7 @@ void HttpRemoteConfig::Fetch(std::function<void(TaskResult)> done) {
         return;
     }
     info_.lastFetchStatus = LastFetchStatus::Pending;
-    MainThreadQueue::Ticket ticket = queue_.Expect();
-    {
-        std::lock_guard lock(flights_->mutex);
-        ++flights_->running;
-    }
-    std::thread([this, ticket, flights = flights_, address = address_, timeout = timeoutSeconds_,
-                 done = std::move(done)]() mutable {
-        Answer a = Download(address, timeout, *flights);
-        std::lock_guard lock(flights->mutex);
-        --flights->running;
-        flights->changed.notify_all();
-        if (flights->closing) return;  // the service is gone; nobody waits for the answer
-        queue_.Answer(ticket, [this, a = std::move(a), done = std::move(done)] {
-            if (a.ok) {
-                fetched_ = a.values;
-                info_.lastFetchStatus = LastFetchStatus::Success;
-                info_.lastFetchFailureReason = FailureReason::None;
-                info_.fetchTime = clock_.Now().unixSeconds;
-            } else {
-                eng::log::Warning("remote config fetch failed: " + a.error);
-                info_.lastFetchStatus = LastFetchStatus::Failure;
-                info_.lastFetchFailureReason = FailureReason::Error;
-            }
-            if (done) done(a.ok ? TaskResult::Completed : TaskResult::Faulted);
-        });
-    }).detach();
+    StartDownload(queue_.Expect(), [this, done = std::move(done)](const Answer& a) { Finish(a, done); });
 }
 
 void HttpRemoteConfig::Activate(std::function<void()> done) {

@@ -43,8 +43,16 @@ private:
         std::string error;
         std::map<std::string, Value> values;
     };
-    struct Flights;  // fetches in flight, shared with their threads
+    // Fetches in flight, shared with their threads, which may outlive the service: what a thread needs it
+    // holds itself, never the service.
+    struct Flights;
+    // The transport, one per platform: the answer of the address, handed to the main-thread queue as the ticket's.
+    void StartDownload(MainThreadQueue::Ticket ticket, std::function<void(Answer)> done);
     static Answer Download(const std::string& address, double timeoutSeconds, Flights& flights);  // any thread
+    static Answer ReadFile(const std::string& address);                        // a file: address; any thread
+    static Answer Parse(const std::string& address, const std::string& body);  // any thread
+    static bool IsHttpAddress(const std::string& address);
+    void Finish(const Answer& a, const std::function<void(TaskResult)>& done);  // main thread
     const Value* Find(const std::string& key) const;
 
     MainThreadQueue& queue_;
