@@ -15,6 +15,8 @@ struct BuildSettings {
     double remoteConfigTimeoutSeconds = 5.0;  // the whole fetch, connecting and reading the answer
     static constexpr double kMaxRemoteConfigTimeoutSeconds = 60.0;
     std::string analyticsCollector;    // http://… to post analytics lines to; empty: off
+    std::string storeUrl;              // the game's page in the app store, opened by the rating popup
+    std::string privacyPolicyUrl;      // the privacy-policy page, opened from the first-run popup
 
     // Reads the file. Problems go into errors, each naming the file and the field; what is good is kept.
     static BuildSettings Load(const std::string& path, std::vector<std::string>& errors);
