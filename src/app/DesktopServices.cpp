@@ -48,6 +48,8 @@ DesktopServices::DesktopServices(const Config& c, const eng::Clock& clock, const
     }
     std::string address = c.remoteConfig.empty() ? build_.remoteConfigAddress : c.remoteConfig;
     remote_ = std::make_unique<svc::HttpRemoteConfig>(queue_, address, clock, &network, build_.remoteConfigTimeoutSeconds);
+    if (c.window) web_ = std::make_unique<svc::DesktopWebOpener>();
+    else web_ = std::make_unique<svc::ScriptedWebOpener>();
 }
 
 DesktopServices::~DesktopServices() = default;
@@ -65,6 +67,7 @@ game::GameServices DesktopServices::View(eng::Settings& settings) const {
     s.analytics = analytics_.get();
     s.remoteConfig = remote_.get();
     s.settings = &settings;
+    s.webOpener = web_.get();
     s.build = build_;
     return s;
 }

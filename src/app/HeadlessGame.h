@@ -14,6 +14,7 @@
 #include "services/MainThreadQueue.h"
 #include "services/RemoteConfigService.h"
 #include "services/ScriptedAdNetwork.h"
+#include "services/WebOpener.h"
 
 namespace eng {
 class Scene;
@@ -53,6 +54,8 @@ public:
     svc::ScriptedAnalyticsSink& analytics() { return memorySink_; }
     svc::MainThreadQueue& queue() { return queue_; }
     svc::RemoteConfigService& remoteConfig() { return *remote_; }
+    // The web addresses the game asked to open.
+    svc::ScriptedWebOpener& web() { return web_; }
 
     void Step(int frames = 1);
     void StepSeconds(double seconds);  // rounded to whole frames
@@ -82,6 +85,7 @@ private:
     svc::MainThreadQueue queue_;  // before the services that post to it
     std::unique_ptr<svc::ScriptedAdNetwork> ads_;
     svc::ScriptedAnalyticsSink memorySink_;
+    svc::ScriptedWebOpener web_;
     std::unique_ptr<svc::AnalyticsSink> fileSink_;
     std::unique_ptr<svc::RemoteConfigService> remote_;
 };

@@ -160,6 +160,7 @@ bool StartServices(Session& s, const Options& o, const std::string& dataPath, co
     c.adsProfile = o.ads;
     c.remoteConfig = o.remoteConfig;
     c.seed = s.seed;
+    c.window = !o.headless;
     try {
         s.services = std::make_unique<DesktopServices>(c, *s.clock, s.network);
     } catch (const eng::DataError& e) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "services/BuildSettings.h"
 
 namespace eng {
@@ -8,6 +10,7 @@ namespace svc {
 class AdNetwork;
 class AnalyticsSink;
 class RemoteConfigService;
+class WebOpener;
 }  // namespace svc
 
 namespace game {
@@ -19,10 +22,14 @@ struct GameServices {
     svc::AnalyticsSink* analytics = nullptr;
     svc::RemoteConfigService* remoteConfig = nullptr;
     eng::Settings* settings = nullptr;  // the stored key-value settings
+    svc::WebOpener* webOpener = nullptr;  // opens store pages; absent: the address is only logged
     svc::BuildSettings build;
 };
 
 // The services of the running scene; Launch sets them.
 GameServices& Services();
+
+// Hands a store or web page to the platform; an address that is not http or https is refused and logged.
+void OpenWebAddress(const std::string& address);
 
 }  // namespace game

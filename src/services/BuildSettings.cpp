@@ -80,6 +80,9 @@ BuildSettings BuildSettings::Load(const std::string& path, std::vector<std::stri
             errors.push_back(path + ": remote_config: \"timeout_seconds\" must be a number above 0");
     }
     Text(section("analytics"), "collector", b.analyticsCollector, path + ": analytics", errors);
+    const auto& store = section("store");
+    Text(store, "more_game_1", b.moreGames[0], path + ": store", errors);
+    Text(store, "more_game_2", b.moreGames[1], path + ": store", errors);
     return b;
 }
 

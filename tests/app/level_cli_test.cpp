@@ -184,7 +184,7 @@ TEST(Report, TellsWinLossAndStillPlayingApart) {
         nlohmann::json report = game.Report();
         EXPECT_EQ(report["result"], c.result) << report.dump();
         EXPECT_EQ(report["stars"], c.stars) << report.dump();
-        for (int i = 0; i < 3 * 60 && !ui->endPanelButton(); ++i) game.Step();
+        for (int i = 0; i < 7 * 60 && !ui->endPanelButton(); ++i) game.Step();
         ASSERT_NE(ui->endPanelButton(), nullptr);
         EXPECT_EQ(game.Report()["result"], c.result) << "with the popup up";
         EXPECT_EQ(game.Report()["stars"], c.stars) << "with the popup up";

@@ -1,9 +1,12 @@
 #pragma once
+#include <string>
+
 #include "engine/scene/object.h"
 
 namespace game {
 
-// The zoom-in of a popup as it opens: its panel grows from half size.
+// The zoom-in of a popup as it opens: its panel grows from half size. Named on a screen in the scene
+// file with the panel's widget name ("objZoom"), found when the popup first opens.
 class ZoomOutPopup : public eng::Component {
 public:
     static constexpr float kStartScale = 0.5f;
@@ -11,8 +14,12 @@ public:
 
     eng::Ref<eng::GameObject> objZoom;  // the panel that is scaled
 
+    void Load(const eng::FieldReader& f) override;  // objZoom: a widget name under this object
     // Starts over from half size, even while a zoom is still running.
     void ZoomPopup();
+
+private:
+    std::string zoomName_;
 };
 
 }  // namespace game
