@@ -38,6 +38,9 @@ public:
 
     // Hands queued results over at the start of each frame.
     void Attach(eng::Scene& scene);
+    // A headless run takes each background answer a fixed number of frames after asking, so it repeats.
+    void AnswerOnGameClock() { queue_.TakeAnswersAfterFrames(kHeadlessAnswerFrames); }
+    static constexpr int kHeadlessAnswerFrames = 30;
     game::GameServices View(eng::Settings& settings) const;
     svc::SimulatedAdNetwork* adNetwork() const { return ads_.get(); }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <type_traits>
 
+#include "engine/platform/compat.h"
 #include "engine/platform/platform.h"
 #include "game/Launch.h"
 #include "game/StrokeDriver.h"
@@ -19,9 +21,13 @@ std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 // Whole text as a number, nothing left over.
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
+    if constexpr (std::is_floating_point_v<T>) {
+        return eng::ParseNumber(text, out);
+    } else {
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data(), end, out);
+        return ec == std::errc() && ptr == end && !text.empty();
+    }
 }
 
 std::string SetSeconds(Options& o, const std::string& name, const std::string& v) {

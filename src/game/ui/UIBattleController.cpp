@@ -1,9 +1,9 @@
 #include "game/ui/UIBattleController.h"
 
-#include <charconv>
 
 #include "engine/drawing/render.h"
 #include "engine/interface/layout.h"
+#include "engine/platform/compat.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -20,11 +20,7 @@ namespace game {
 namespace {
 
 // The shortest text that reads back as the same number: 9 -> "9", 11.5 -> "11.5".
-std::string SecondsText(float s) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, s);
-    return std::string(buf, res.ptr);
-}
+std::string SecondsText(float s) { return eng::ShortestText(s); }
 
 }  // namespace
 
