@@ -29,7 +29,7 @@ public:
         std::string adsProfile = "always";
         std::string remoteConfig;    // overrides the build setting when not empty
         std::uint64_t seed = 1;
-        bool window = true;          // false: a headless run, which opens no browser
+        bool openPages = true;       // false: web addresses are only logged (a headless run has no browser)
     };
     // Throws eng::DataError naming the file when the ad profile cannot be read. Problems of the build
     // settings are logged and told on stderr; the game goes on without what they break.

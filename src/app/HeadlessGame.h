@@ -54,7 +54,6 @@ public:
     svc::ScriptedAnalyticsSink& analytics() { return memorySink_; }
     svc::MainThreadQueue& queue() { return queue_; }
     svc::RemoteConfigService& remoteConfig() { return *remote_; }
-    // The web addresses the game asked to open.
     svc::ScriptedWebOpener& web() { return web_; }
 
     void Step(int frames = 1);
@@ -85,9 +84,9 @@ private:
     svc::MainThreadQueue queue_;  // before the services that post to it
     std::unique_ptr<svc::ScriptedAdNetwork> ads_;
     svc::ScriptedAnalyticsSink memorySink_;
-    svc::ScriptedWebOpener web_;
     std::unique_ptr<svc::AnalyticsSink> fileSink_;
     std::unique_ptr<svc::RemoteConfigService> remote_;
+    svc::ScriptedWebOpener web_;
 };
 
 }  // namespace app

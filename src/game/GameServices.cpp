@@ -18,11 +18,11 @@ GameServices& Services() {
 }
 
 void OpenWebAddress(const std::string& address) {
-    if (!svc::WebOpener::IsWebAddress(address)) {
+    if (!svc::IsWebAddress(address)) {
         eng::log::Error("not opened, not an http or https address: \"" + address + "\"");
         return;
     }
-    svc::WebOpener* opener = Services().webOpener;
+    svc::WebOpener* opener = Services().web;
     if (!opener) {
         eng::log::Info("no browser in this run; would open " + address);
         return;

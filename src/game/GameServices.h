@@ -22,7 +22,7 @@ struct GameServices {
     svc::AnalyticsSink* analytics = nullptr;
     svc::RemoteConfigService* remoteConfig = nullptr;
     eng::Settings* settings = nullptr;  // the stored key-value settings
-    svc::WebOpener* webOpener = nullptr;  // opens store pages; absent: the address is only logged
+    svc::WebOpener* web = nullptr;      // opens store and policy pages
     svc::BuildSettings build;
 };
 

@@ -1,5 +1,9 @@
 #include "services/BuildSettings.h"
 
+#include <utility>
+
+#include "services/WebOpener.h"
+
 #include <cctype>
 #include <fstream>
 
@@ -80,9 +84,17 @@ BuildSettings BuildSettings::Load(const std::string& path, std::vector<std::stri
             errors.push_back(path + ": remote_config: \"timeout_seconds\" must be a number above 0");
     }
     Text(section("analytics"), "collector", b.analyticsCollector, path + ": analytics", errors);
-    const auto& store = section("store");
-    Text(store, "more_game_1", b.moreGames[0], path + ": store", errors);
-    Text(store, "more_game_2", b.moreGames[1], path + ": store", errors);
+    const auto& links = section("links");
+    Text(links, "store", b.storeUrl, path + ": links", errors);
+    Text(links, "privacy_policy", b.privacyPolicyUrl, path + ": links", errors);
+    Text(links, "more_game_1", b.moreGames[0], path + ": links", errors);
+    Text(links, "more_game_2", b.moreGames[1], path + ": links", errors);
+    for (auto [key, value] : {std::pair{"store", &b.storeUrl}, {"privacy_policy", &b.privacyPolicyUrl},
+                              {"more_game_1", &b.moreGames[0]}, {"more_game_2", &b.moreGames[1]}})
+        if (!value->empty() && !IsWebAddress(*value)) {
+            errors.push_back(path + ": links: \"" + key + "\" must be an http:// or https:// address");
+            value->clear();
+        }
     return b;
 }
 

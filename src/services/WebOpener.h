@@ -4,31 +4,29 @@
 
 namespace svc {
 
-// Opens a web address (a store page, the privacy policy) in the device's browser or store.
-// Only http:// and https:// addresses are handed on; anything else is refused with false.
+// Opens a web address in the browser or the store: the game leaves for it and goes on when it returns.
 class WebOpener {
 public:
     virtual ~WebOpener() = default;
-    bool Open(const std::string& address);
-    static bool IsWebAddress(const std::string& address);
-
-protected:
-    virtual bool Launch(const std::string& address) = 0;
+    // False when the address is refused (only http:// and https:// are opened) or cannot be handed over.
+    virtual bool Open(const std::string& address) = 0;
 };
 
-// The desktop's opener program (xdg-open), started directly with the address as its one argument, no shell.
+// Whether an address may be opened: http:// or https://, no spaces or control characters.
+bool IsWebAddress(const std::string& address);
+
+// Hands the address to the desktop's opener (xdg-open) as one argument, without a shell in between.
 class DesktopWebOpener : public WebOpener {
-protected:
-    bool Launch(const std::string& address) override;
+public:
+    bool Open(const std::string& address) override;
 };
 
-// Keeps the addresses it was asked to open, for tests and headless runs.
+// Remembers what it was asked to open, for tests and headless runs.
 class ScriptedWebOpener : public WebOpener {
 public:
     std::vector<std::string> opened;
-
-protected:
-    bool Launch(const std::string& address) override {
+    bool Open(const std::string& address) override {
+        if (!IsWebAddress(address)) return false;
         opened.push_back(address);
         return true;
     }

@@ -30,7 +30,8 @@ namespace {
 constexpr int kCoinsPerFlyingCoin = 2;
 constexpr int kFirstRandomLevel = 20;
 constexpr int kInvitationFrom = 10, kInvitationEvery = 7;
-constexpr ETypeLevel kInviteNightmare = static_cast<ETypeLevel>(4), kInviteQueen = static_cast<ETypeLevel>(8);
+// The mode-unlock popup's offers: open the next nightmare level (from one), play one, play the bee-queen mode.
+constexpr int kOfferNextNightmare = 3, kInviteNightmare = 4, kInviteQueen = 8;
 
 PlayerDataManager* Pdm() { return PlayerDataManager::Instance.get(); }
 
@@ -366,7 +367,7 @@ void PopupWinController::NextLvNightmare() {
         ui->ShowPopupSelectLVNM(true);
         ui->ShowUIBattleNM();
     } else if (pdm->GetScoreLevel(d.currentLVNM + 1, ETypeLevel::NIGHTMARE) < 0) {
-        ui->ShowPopupNoNightmare(static_cast<ETypeLevel>(3), true);
+        ui->ShowPopupNoNightmare(kOfferNextNightmare, true);
     } else {
         pdm->ChangeCurrentLv(d.currentLVNM + 1, ETypeLevel::NIGHTMARE);
         gpm->SpawnLV(d.currentLVNM, ETypeLevel::NIGHTMARE);

@@ -7,12 +7,12 @@
 
 namespace game {
 
-void ZoomOutPopup::Load(const eng::FieldReader& f) { zoomName_ = f.String("objZoom", zoomName_); }
+void ZoomOutPopup::Load(const eng::FieldReader& f) { objZoomName = f.String("objZoom", objZoomName); }
 
 void ZoomOutPopup::ZoomPopup() {
-    if (!objZoom && !zoomName_.empty()) {
-        if (eng::GameObject* o = gameObject().FindChild(zoomName_)) objZoom = o->ref();
-        else eng::log::Error(gameObject().name + ": no widget '" + zoomName_ + "' to zoom");
+    if (!objZoom && !objZoomName.empty()) {
+        if (eng::GameObject* o = gameObject().FindChild(objZoomName)) objZoom = o->ref();
+        else eng::log::Error(gameObject().name + ": no panel '" + objZoomName + "' to zoom");
     }
     eng::GameObject* panel = objZoom.get();
     if (!panel) return;

@@ -5,21 +5,19 @@
 
 namespace game {
 
-// The zoom-in of a popup as it opens: its panel grows from half size. Named on a screen in the scene
-// file with the panel's widget name ("objZoom"), found when the popup first opens.
+// The zoom-in of a popup as it opens: its panel grows from half size.
 class ZoomOutPopup : public eng::Component {
 public:
     static constexpr float kStartScale = 0.5f;
     static constexpr float kDuration = 0.5f;
 
     eng::Ref<eng::GameObject> objZoom;  // the panel that is scaled
+    std::string objZoomName;            // the scene file's "objZoom": the panel's widget name, found when first zoomed
 
-    void Load(const eng::FieldReader& f) override;  // objZoom: a widget name under this object
+    void Load(const eng::FieldReader& f) override;  // objZoom
+
     // Starts over from half size, even while a zoom is still running.
     void ZoomPopup();
-
-private:
-    std::string zoomName_;
 };
 
 }  // namespace game

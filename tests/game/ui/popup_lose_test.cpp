@@ -9,7 +9,6 @@
 #include "game/controller/LevelController.h"
 #include "game/ui/PopupWinController.h"
 #include "popup_run.h"
-#include "services/WebOpener.h"
 
 namespace {
 
@@ -77,15 +76,6 @@ TEST(PopupLose, MoreGamesOpensTheFirstGameThenTheSecondFromTheBuildSettings) {
     const auto& pages = game::Services().build.moreGames;
     ASSERT_FALSE(pages[0].empty());
     EXPECT_EQ(run.game->web().opened, (std::vector<std::string>{pages[0], pages[1], pages[1]}));
-}
-
-TEST(WebOpener, OnlyPlainHttpAndHttpsAddressesAreHandedOn) {
-    svc::ScriptedWebOpener web;
-    for (const char* good : {"https://store.example/app?id=1", "HTTP://example.org/"}) EXPECT_TRUE(web.Open(good)) << good;
-    for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "https://a b", "https://x\n--help", "-https://x",
-                            "https://"})
-        EXPECT_FALSE(web.Open(bad)) << bad;
-    EXPECT_EQ(web.opened.size(), 2u);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #pragma once
 // The real game headless on a catalogue level with the scripted ad network, tapping the popups' widgets
-// with the simulated pointer, plus stand-ins for screens other parts of the game build, which count their
-// openings.
+// with the simulated pointer; a screen the scene lacks gets a stand-in that counts its openings.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -104,23 +104,24 @@ TEST(PopupWin, TheFifthNewLevelLendsTheRewardSkinAndReplaysDoNotAdvanceTheBar) {
 
 // NEXT at the end of each mode's list, and the invitations to other modes on the way through the normal one.
 TEST(PopupWin, NextAtTheEndOfAModeLeadsToItsListOrItsUnlockOffer) {
-    struct Case { const char* level; const char* opens; };
-    for (Case c : {Case{"beequeen:5", "PopupSelectLVBeeQueen"}, Case{"lion:6", "PopupSelectLVLion"},
-                   Case{"nightmare:3", "PopupSelectLV-NightMare"}}) {
+    struct Case { const char* level; const char* opens; bool home; };
+    // The nightmare list opens over the nightmare battle screen, which takes the home screen's place.
+    for (Case c : {Case{"beequeen:5", "PopupSelectLVBeeQueen", true}, Case{"lion:6", "PopupSelectLVLion", true},
+                   Case{"nightmare:3", "PopupSelectLV-NightMare", false}}) {
         SCOPED_TRACE(c.level);
         PopupRun run(c.level);
         ASSERT_TRUE(run.WinAndWait(3));
         ASSERT_TRUE(run.Tap("PopupWin", "btnContinue"));
         EXPECT_FALSE(run.Open("PopupWin"));
-        EXPECT_EQ(run.Opened(c.opens), 1);
-        EXPECT_EQ(run.Opened("HomeUI"), 1);
+        EXPECT_TRUE(run.Open(c.opens));
+        EXPECT_EQ(run.Open("HomeUI"), c.home);
     }
     PopupRun run("nightmare:1");
     ASSERT_EQ(run.record().dataLVNightmare->Get(2).value_or(-9), -1);
     ASSERT_TRUE(run.WinAndWait(3));
     ASSERT_TRUE(run.Tap("PopupWin", "btnContinue"));
     EXPECT_TRUE(run.Open("PopupNoNightmare")) << "the next nightmare level is locked: its unlock offer";
-    EXPECT_EQ(static_cast<int>(run.Controller<game::PopupNoNMController>("PopupNoNightmare").typeLevel), 3);
+    EXPECT_EQ(static_cast<int>(run.Controller<game::PopupNoNMController>("PopupNoNightmare").type), 3);
     EXPECT_TRUE(run.Controller<game::PopupNoNMController>("PopupNoNightmare").fromLVNM);
 }
 
@@ -136,7 +137,7 @@ TEST(PopupWin, InvitationsComeAtTenSeventeenAndTwentyFourCompletedLevels) {
         popup.NextLV();
         eng::GameObject* offer = run.ui().FindScreen("PopupNoNightmare");
         if (offer->activeSelf()) {
-            shown.emplace_back(n, static_cast<int>(offer->GetComponent<game::PopupNoNMController>()->typeLevel));
+            shown.emplace_back(n, static_cast<int>(offer->GetComponent<game::PopupNoNMController>()->type));
             offer->SetActive(false);
         }
     }
@@ -158,19 +159,18 @@ TEST(PopupWin, TheRatingRequestCountsDownItsContinues) {
         ASSERT_TRUE(run.WinAndWait(3));
         run.record().lvCompleteCounts = n;
         run.record().currentLV = 1;
-        int before = run.Opened("PopupRatting");
         popup.NextLV();
-        if (run.Opened("PopupRatting") > before) asked.push_back(n);
+        if (run.Open("PopupRatting")) asked.push_back(n);
+        run.ui().FindScreen("PopupRatting")->SetActive(false);
     }
     EXPECT_EQ(asked, (std::vector<int>{2, 5, 8}));
     run.record().rated = true;
-    int before = run.Opened("PopupRatting");
     for (int n = 10; n <= 14; ++n) {
         ASSERT_TRUE(run.WinAndWait(3));
         run.record().lvCompleteCounts = n;
         popup.NextLV();
+        EXPECT_FALSE(run.Open("PopupRatting")) << n;
     }
-    EXPECT_EQ(run.Opened("PopupRatting"), before);
     game::RemoteConfig::numberLevelToShowPopupRate = every;
 }
 
