@@ -22,7 +22,7 @@ public:
     eng::GameObject* btnAds = nullptr;
     eng::UISlider* sliderProgress = nullptr;
     std::vector<eng::UIImage*> listImgProgress;
-    std::vector<std::string> listImgVideo{"ui/icon_video.svg", "ui/icon_video_done.svg"};
+    std::vector<std::string> listImgVideo{"ui/icon_video_todo.svg", "ui/icon_video_done.svg"};
     eng::UIText* timeRemain = nullptr;
     int time = 0;
 

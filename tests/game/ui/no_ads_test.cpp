@@ -82,7 +82,7 @@ TEST_F(NoAdsTest, TheOfferCountsTheVideosWatchedInItAndShowsTheTimeLeftTicking) 
     ui().ShowPopupNoAds();
     game_->Step();
     EXPECT_EQ(offer().sliderProgress->value, -1.0f);
-    EXPECT_EQ(images(), (std::vector<std::string>(3, "ui/icon_video.svg")));
+    EXPECT_EQ(images(), (std::vector<std::string>(3, "ui/icon_video_todo.svg")));
     EXPECT_TRUE(offer().btnAds->activeSelf());
     auto watch = [&] {
         offer().WatchAds();
@@ -91,7 +91,7 @@ TEST_F(NoAdsTest, TheOfferCountsTheVideosWatchedInItAndShowsTheTimeLeftTicking) 
     watch();
     EXPECT_EQ(period().watchCounts, 1) << "counted once, not by the popup and the listener both";
     EXPECT_EQ(offer().sliderProgress->value, 0.0f);
-    EXPECT_EQ(images(), (std::vector<std::string>{"ui/icon_video_done.svg", "ui/icon_video.svg", "ui/icon_video.svg"}));
+    EXPECT_EQ(images(), (std::vector<std::string>{"ui/icon_video_done.svg", "ui/icon_video_todo.svg", "ui/icon_video_todo.svg"}));
     watch();
     watch();
     EXPECT_TRUE(period().isActive);
@@ -105,7 +105,7 @@ TEST_F(NoAdsTest, TheOfferCountsTheVideosWatchedInItAndShowsTheTimeLeftTicking) 
     game_->clock().Advance(29 * 60);
     game_->Step(2);
     EXPECT_TRUE(offer().btnAds->activeSelf()) << "the period ended while the offer was open";
-    EXPECT_EQ(images(), (std::vector<std::string>(3, "ui/icon_video.svg")));
+    EXPECT_EQ(images(), (std::vector<std::string>(3, "ui/icon_video_todo.svg")));
 }
 
 TEST(NoAdsTime, TextOfTheTimeLeft) {
