@@ -258,6 +258,7 @@ int RunHost(int argc, char** argv) {
     Session s;
     s.settings = OpenSettings(dir);
     s.window = OpenWindow(o, data.found);
+    if (s.window && !dir.empty()) s.window->UsePictureCache(dir + "/pictures");
     s.seed = Seed(o, !s.window);
     BuildScene(s, o);
     if (!StartServices(s, o, data.found, dir)) {
