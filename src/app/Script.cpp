@@ -1,11 +1,11 @@
 #include "app/Script.h"
 
-#include <charconv>
 #include <fstream>
 #include <sstream>
 
 #include "engine/drawing/render.h"
 #include "engine/interface/ui.h"
+#include "engine/platform/compat.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "game/StrokeDriver.h"
@@ -14,11 +14,7 @@ namespace app {
 
 namespace {
 
-bool ParseNumber(const std::string& text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
+bool ParseNumber(const std::string& text, double& out) { return eng::ParseNumber(text, out); }
 
 std::string Trimmed(const std::string& s) {
     auto b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");

@@ -1,11 +1,9 @@
 #include "services/HttpRemoteConfig.h"
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/log.h"
@@ -28,9 +26,6 @@ namespace {
 bool IsHttp(const std::string& a) { return a.rfind("http://", 0) == 0 || a.rfind("https://", 0) == 0; }
 bool IsFile(const std::string& a) { return a.rfind("file:", 0) == 0; }
 
-std::chrono::microseconds Micros(double seconds) {
-    return std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6));
-}
 
 }  // namespace
 
@@ -57,38 +52,24 @@ void HttpRemoteConfig::SetDefaults(std::vector<std::pair<std::string, Value>> de
     queue_.Post([done = std::move(done)] { if (done) done(); });
 }
 
-HttpRemoteConfig::Answer HttpRemoteConfig::Download() const {
+bool HttpRemoteConfig::IsHttpAddress(const std::string& a) { return IsHttp(a); }
+
+HttpRemoteConfig::Answer HttpRemoteConfig::ReadFile() const {
     Answer a;
-    std::string body;
-    if (IsFile(address_)) {
-        std::string path = address_.substr(5);
-        if (path.rfind("//", 0) == 0) path = path.substr(2);  // file://path as well as file:path
-        std::ifstream in(path);
-        if (!in) {
-            a.error = path + ": cannot be read";
-            return a;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        body = ss.str();
-    } else {
-        std::size_t hostStart = address_.find("://") + 3;
-        std::size_t slash = address_.find('/', hostStart);
-        httplib::Client client(address_.substr(0, slash));
-        client.set_connection_timeout(Micros(timeoutSeconds_));
-        client.set_read_timeout(Micros(timeoutSeconds_));
-        client.set_write_timeout(Micros(timeoutSeconds_));
-        auto res = client.Get(slash == std::string::npos ? "/" : address_.substr(slash));
-        if (!res) {
-            a.error = address_ + ": " + httplib::to_string(res.error());
-            return a;
-        }
-        if (res->status != 200) {
-            a.error = address_ + ": status " + std::to_string(res->status);
-            return a;
-        }
-        body = res->body;
+    std::string path = address_.substr(5);
+    if (path.rfind("//", 0) == 0) path = path.substr(2);  // file://path as well as file:path
+    std::ifstream in(path);
+    if (!in) {
+        a.error = path + ": cannot be read";
+        return a;
     }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str());
+}
+
+HttpRemoteConfig::Answer HttpRemoteConfig::Parse(const std::string& body) const {
+    Answer a;
     nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         a.error = address_ + ": the answer is not a JSON object of keys and values";
@@ -105,6 +86,20 @@ HttpRemoteConfig::Answer HttpRemoteConfig::Download() const {
     return a;
 }
 
+void HttpRemoteConfig::Finish(const Answer& a, const std::function<void(TaskResult)>& done) {
+    if (a.ok) {
+        fetched_ = a.values;
+        info_.lastFetchStatus = LastFetchStatus::Success;
+        info_.lastFetchFailureReason = FailureReason::None;
+        info_.fetchTime = clock_.Now().unixSeconds;
+    } else {
+        eng::log::Warning("remote config fetch failed: " + a.error);
+        info_.lastFetchStatus = LastFetchStatus::Failure;
+        info_.lastFetchFailureReason = FailureReason::Error;
+    }
+    if (done) done(a.ok ? TaskResult::Completed : TaskResult::Faulted);
+}
+
 void HttpRemoteConfig::Fetch(std::function<void(TaskResult)> done) {
     if (address_.empty() || (IsHttp(address_) && network_ && !network_->IsReachable())) {
         info_.lastFetchStatus = LastFetchStatus::Failure;
@@ -114,23 +109,7 @@ void HttpRemoteConfig::Fetch(std::function<void(TaskResult)> done) {
         return;
     }
     info_.lastFetchStatus = LastFetchStatus::Pending;
-    std::lock_guard lock(threadsMutex_);
-    threads_.emplace_back([this, done = std::move(done)]() mutable {
-        Answer a = Download();
-        queue_.Post([this, a = std::move(a), done = std::move(done)] {
-            if (a.ok) {
-                fetched_ = a.values;
-                info_.lastFetchStatus = LastFetchStatus::Success;
-                info_.lastFetchFailureReason = FailureReason::None;
-                info_.fetchTime = clock_.Now().unixSeconds;
-            } else {
-                eng::log::Warning("remote config fetch failed: " + a.error);
-                info_.lastFetchStatus = LastFetchStatus::Failure;
-                info_.lastFetchFailureReason = FailureReason::Error;
-            }
-            if (done) done(a.ok ? TaskResult::Completed : TaskResult::Faulted);
-        });
-    });
+    StartDownload(queue_.Expect(), [this, done = std::move(done)](const Answer& a) { Finish(a, done); });
 }
 
 void HttpRemoteConfig::Activate(std::function<void()> done) {

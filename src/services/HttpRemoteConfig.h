@@ -42,7 +42,13 @@ private:
         std::string error;
         std::map<std::string, Value> values;
     };
-    Answer Download() const;  // any thread
+    // The transport, one per platform: the answer of the address, handed to the main-thread queue as the ticket's.
+    void StartDownload(MainThreadQueue::Ticket ticket, std::function<void(Answer)> done);
+    Answer Download() const;                       // any thread
+    Answer ReadFile() const;                       // a file: address; any thread
+    Answer Parse(const std::string& body) const;   // any thread
+    static bool IsHttpAddress(const std::string& address);
+    void Finish(const Answer& a, const std::function<void(TaskResult)>& done);  // main thread
     const Value* Find(const std::string& key) const;
 
     MainThreadQueue& queue_;

@@ -1,0 +1,200 @@
+// The physics world: Box2D's world, the pose sync with objects around each step, and contact delivery.
+#include "engine/physics/physics_internal.h"
+
+#include "engine/scene/scene.h"
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace physics_detail {
+
+static b2World& WorldOf(GameObject& o) { return o.scene().physics().impl().world; }
+
+// Wakes a body and whatever touches it, so a platform moved by code does not leave sleepers floating.
+static void WakeAround(b2Body& b) {
+    b.SetAwake(true);
+    for (b2ContactEdge* e = b.GetContactList(); e; e = e->next) e->other->SetAwake(true);
+}
+
+// Moves the body to its object's pose when code changed that pose since the last sync; velocity stays.
+void PushPose(b2Body& b, BodyLink& link) {
+    unsigned v = link.object->poseVersion();
+    if (v == link.pose && !link.sweepPending) return;
+    link.pose = v;
+    link.sweepPending = false;
+    Vec2 p = link.object->position();
+    float angle = link.object->rotation() * kDegToRad;
+    if (!Finite(p) || !std::isfinite(angle)) return;  // a broken pose must not poison the broad phase
+    b.SetTransform(ToB2(p), angle);
+    WakeAround(b);
+}
+
+static bool Swept(const b2Body& b, const BodyLink& link) {
+    return link.rigidBody && b.GetType() == b2_kinematicBody && b.IsEnabled();
+}
+
+// The velocity the engine gave a kinematic body to reach a pose is not the body's own: it goes when the move does.
+void StopDriving(b2Body& b, BodyLink& link) {
+    if (!link.driven) return;
+    link.driven = false;
+    b.SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    b.SetAngularVelocity(0.0f);
+}
+
+// A query must see a kinematic body where its object is now; the step still sweeps it from where it was.
+static void PlaceForQuery(b2Body& b, BodyLink& link) {
+    if (!Swept(b, link)) return PushPose(b, link);
+    if (link.object->poseVersion() == link.pose) return;
+    if (!link.sweepPending) {
+        link.sweepFromPosition = FromB2(b.GetPosition());
+        link.sweepFromAngle = b.GetAngle();
+    }
+    Vec2 p = link.object->position();
+    float angle = link.object->rotation() * kDegToRad;
+    if (!Finite(p) || !std::isfinite(angle)) return;
+    link.pose = link.object->poseVersion();
+    link.sweepPending = true;
+    b.SetTransform(ToB2(p), angle);
+}
+
+// Before a step: a kinematic body moved by code gets the velocity that lands it on the new pose at the end of
+// the step; one that code left alone since is stopped.
+static void PushForStep(b2Body& b, BodyLink& link, float dt) {
+    if (!Swept(b, link)) {
+        StopDriving(b, link);
+        return PushPose(b, link);
+    }
+    if (link.object->poseVersion() == link.pose && !link.sweepPending) return StopDriving(b, link);
+    Vec2 from = link.sweepPending ? link.sweepFromPosition : FromB2(b.GetPosition());
+    float fromAngle = link.sweepPending ? link.sweepFromAngle : b.GetAngle();
+    Vec2 to = link.object->position();
+    float toAngle = link.object->rotation() * kDegToRad;
+    if (!Finite(to) || !std::isfinite(toAngle)) {
+        link.pose = link.object->poseVersion();
+        return;
+    }
+    float turn = std::remainder(toAngle - fromAngle, 2.0f * b2_pi);
+    Vec2 move = to - from;
+    if (!(dt > 0.0f) || move.SqrLength() > b2_maxTranslationSquared || std::fabs(turn) > b2_maxRotation) {
+        StopDriving(b, link);
+        return PushPose(b, link);
+    }
+    link.pose = link.object->poseVersion();
+    if (link.sweepPending) b.SetTransform(ToB2(from), fromAngle);
+    link.sweepPending = false;
+    link.driven = true;
+    b.SetLinearVelocity(ToB2(move * (1.0f / dt)));
+    b.SetAngularVelocity(turn / dt);
+    WakeAround(b);
+}
+
+void PushMovedPoses(b2World& w) {
+    for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) PlaceForQuery(*b, *LinkOf(*b));
+}
+
+static void PullPose(b2Body& b, BodyLink& link) {
+    if (b.GetType() == b2_staticBody || !b.IsAwake() || !b.IsEnabled()) return;
+    link.object->SetPosition(FromB2(b.GetPosition()));
+    link.object->SetRotation(b.GetAngle() * kRadToDeg);
+    link.pose = link.object->poseVersion();
+}
+
+static void Refilter(b2Body& b) {
+    for (b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    b.SetAwake(true);  // a sleeper whose support was filtered away must notice
+}
+
+// Refilters a body whose shapes' objects changed layer since the last step, or every body when the matrix did.
+static void SyncLayers(b2Body& b, bool matrixChanged) {
+    bool changed = matrixChanged;
+    for (b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) {
+        int layer = ClampLayer(ColliderOf(*f)->gameObject().layer);
+        if (LayerOf(*f) == layer) continue;
+        b2Filter filter = f->GetFilterData();
+        filter.groupIndex = static_cast<int16>(layer);
+        f->SetFilterData(filter);
+        changed = true;
+    }
+    if (changed) Refilter(b);
+}
+
+b2Body* MakeBody(GameObject& o, b2BodyDef def, BodyLink& link) {
+    Vec2 p = o.position();
+    float angle = o.rotation() * kDegToRad;
+    def.position = Finite(p) ? ToB2(p) : b2Vec2(0.0f, 0.0f);
+    def.angle = std::isfinite(angle) ? angle : 0.0f;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&link);
+    link.object = &o;
+    link.pose = o.poseVersion();
+    return WorldOf(o).CreateBody(&def);
+}
+
+}  // namespace physics_detail
+
+// ---------------------------------------------------------------------------------------------------------------
+// World
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(layers_)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components that outlive the world must not reach into it.
+    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            if (Collider* c = ColliderOf(*f)) c->fixtures_.clear();
+        BodyLink* link = LinkOf(*b);
+        if (link && link->rigidBody) link->rigidBody->body_ = nullptr;
+        if (link && link->collider) link->collider->staticBody_ = nullptr;
+    }
+}
+
+Vec2 PhysicsWorld::gravity() const { return FromB2(impl_->world.GetGravity()); }
+void PhysicsWorld::SetGravity(Vec2 g) {
+    if (Finite(g)) impl_->world.SetGravity(ToB2(g));
+}
+
+void PhysicsWorld::Step(float dt) {
+    bool matrixChanged = impl_->layersVersion != layers_.version();
+    impl_->layersVersion = layers_.version();
+    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) SyncLayers(*b, matrixChanged);
+    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) PushForStep(*b, *LinkOf(*b), dt);
+    impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+    // Parents first, so a child's world pose is written after the parent it hangs from has moved.
+    std::vector<std::pair<int, b2Body*>> order;
+    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
+        int depth = 0;
+        for (GameObject* o = LinkOf(*b)->object->parent(); o; o = o->parent()) ++depth;
+        order.push_back({depth, b});
+    }
+    std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    for (auto& [d, b] : order) PullPose(*b, *LinkOf(*b));
+    for (auto& [d, b] : order)
+        if (b->GetType() == b2_dynamicBody && b->IsAwake() && b->IsEnabled()) LinkOf(*b)->pose = LinkOf(*b)->object->poseVersion();
+}
+
+namespace {
+
+void Notify(GameObject& self, const Collision& c, bool trigger) {
+    auto comps = self.components();  // hooks may add components
+    for (auto& comp : comps) {
+        if (!comp->isActiveAndEnabled()) continue;
+        if (trigger) comp->OnTrigger(c); else comp->OnContact(c);
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::DeliverContacts() {
+    auto notices = std::move(impl_->notices);
+    impl_->notices.clear();
+    impl_->seen.clear();
+    for (auto& n : notices) {
+        // Looked up anew for each side: the first side's hooks may have destroyed things.
+        if (n.objectA && n.objectB && n.colliderA)
+            Notify(*n.objectA, {n.objectB.get(), n.colliderB.get(), n.colliderA.get(), n.point, n.normal}, n.trigger);
+        if (n.objectA && n.objectB && n.colliderB)
+            Notify(*n.objectB, {n.objectA.get(), n.colliderA.get(), n.colliderB.get(), n.point, -n.normal}, n.trigger);
+    }
+}
+
+}  // namespace eng
