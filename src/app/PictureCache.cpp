@@ -82,44 +82,31 @@ SDL_Surface* PictureCache::Find(const std::string& file, int w, int h) const {
     return s;
 }
 
-bool PictureCache::FindSize(const std::string& file, int& w, int& h) const {
-    if (!enabled()) return false;
-    File in{std::fopen(EntryPath(file, 0, 0).c_str(), "rb")};
-    return in.f && ReadHeader(in.f, file, w, h);
-}
-
 void PictureCache::Store(const std::string& file, const SDL_Surface* s) const {
-    if (!s) return;
+    Header head{};
+    if (!enabled() || !s || !Source(file, head.modified, head.length)) return;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(s), SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return;
-    Write(file, argb->w, argb->h, argb);
-    SDL_FreeSurface(argb);
-}
-
-void PictureCache::StoreSize(const std::string& file, int w, int h) const { Write(file, w, h, nullptr); }
-
-void PictureCache::Write(const std::string& file, int w, int h, const SDL_Surface* pixels) const {
-    Header head{};
-    if (!enabled() || !Source(file, head.modified, head.length)) return;
     std::memcpy(head.magic, kMagic, sizeof kMagic);
-    head.w = w;
-    head.h = h;
+    head.w = argb->w;
+    head.h = argb->h;
     head.pathLength = static_cast<std::uint32_t>(file.size());
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     // Written aside and renamed, so a run killed half-way leaves no torn entry behind.
-    const std::string target = pixels ? EntryPath(file, w, h) : EntryPath(file, 0, 0), part = target + ".part";
+    const std::string target = EntryPath(file, argb->w, argb->h), part = target + ".part";
     bool ok = false;
     {
         File out{std::fopen(part.c_str(), "wb")};
         ok = out.f && std::fwrite(&head, sizeof head, 1, out.f) == 1 &&
              std::fwrite(file.data(), 1, file.size(), out.f) == file.size();
-        for (int y = 0; pixels && y < h && ok; ++y)
-            ok = std::fwrite(static_cast<const char*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch, 4,
-                             w, out.f) == static_cast<std::size_t>(w);
+        for (int y = 0; y < argb->h && ok; ++y)
+            ok = std::fwrite(static_cast<const char*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch, 4,
+                             argb->w, out.f) == static_cast<std::size_t>(argb->w);
         if (out.f) ok = std::fclose(out.f) == 0 && ok;
         out.f = nullptr;
     }
+    SDL_FreeSurface(argb);
     if (ok) std::filesystem::rename(part, target, ec);
     if (!ok || ec) std::filesystem::remove(part, ec);
 }

@@ -18,14 +18,10 @@ public:
     SDL_Surface* Find(const std::string& file, int w, int h) const;
     // Keeps a raster of `file`. Failing to write loses nothing.
     void Store(const std::string& file, const SDL_Surface* s) const;
-    // The picture's own size, kept beside its rasters (an SVG file has to be rasterised to learn it).
-    bool FindSize(const std::string& file, int& w, int& h) const;
-    void StoreSize(const std::string& file, int w, int h) const;
 
 private:
     std::string EntryPath(const std::string& file, int w, int h) const;
     bool ReadHeader(std::FILE* in, const std::string& file, int& w, int& h) const;
-    void Write(const std::string& file, int w, int h, const SDL_Surface* pixels) const;
     std::string folder_;
 };
 

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/drawing/picture_check.h"
 #include "engine/platform/log.h"
+#include "engine/scene/template.h"
 
 namespace app {
 
@@ -286,14 +288,38 @@ bool EndsWith(const std::string& s, const char* tail) {
 constexpr int kSvgStep = 64, kSvgMaxWidth = 2048;
 constexpr std::size_t kRastersPerPicture = 4;
 
-// An SVG source at a size (0 x 0: its own); the reader over the text is closed again here.
+// An SVG source at a size; the reader over the text is closed again here.
 SDL_Surface* RasteriseSvg(const std::string& text, int w, int h) {
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     if (!rw) return nullptr;
-    // Text that is no SVG at all is turned away before the parser sees it.
-    SDL_Surface* s = !IMG_isSVG(rw) ? nullptr : w > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
-    if (!s && !IMG_isSVG(rw)) SDL_SetError("it is not an SVG picture");
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
+    return s;
+}
+
+// The picture decoded, or nothing with the reason in `why`. Sizes and ends are checked before the image
+// library sees the bytes, so an absurd picture is a warning, not an allocation that fails somewhere inside.
+// An SVG file is checked but not rasterised: `size` is its own size.
+SDL_Surface* Decode(const std::string& file, bool svg, std::string& bytes, eng::Vec2& size, std::string& why) {
+    try {
+        bytes = eng::ReadDataFile(file, eng::kMaxPictureBytes);
+    } catch (const eng::DataError& e) {
+        why = e.what();
+        return nullptr;
+    }
+    if (svg) why = eng::CheckSvgPicture(bytes, size);
+    else if (EndsWith(file, ".png")) why = eng::CheckPngPicture(bytes);
+    if (!why.empty()) {
+        why = file + ": " + why;
+        return nullptr;
+    }
+    if (svg) return nullptr;
+    SDL_Surface* s = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
+        s = IMG_Load_RW(rw, 1);
+        bytes.clear();
+    }
+    if (!s) why = file + ": " + IMG_GetError();
     return s;
 }
 
@@ -342,34 +368,31 @@ SdlRenderBackend::ImageFile& SdlRenderBackend::Load(const std::string& file) {
     if (img.read) return img;
     img.read = true;
     img.svg = EndsWith(file, ".svg");
-    SDL_Surface* s = nullptr;
-    if (img.svg) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        img.bytes = text.str();
-        if (!in || img.bytes.empty()) s = nullptr;
-        else if (cache_.FindSize(file, img.w, img.h)) return img;  // its rasters come when it is drawn
-        else s = RasteriseSvg(img.bytes, 0, 0);
-    } else {
-        s = IMG_Load(file.c_str());
+    std::string why;
+    eng::Vec2 size;
+    SDL_Surface* s = Decode(file, img.svg, img.bytes, size, why);
+    // An SVG file is read and checked here; it is rasterised at the sizes it is drawn at.
+    if (img.svg && why.empty()) {
+        img.w = std::max(1, static_cast<int>(std::lround(size.x)));
+        img.h = std::max(1, static_cast<int>(std::lround(size.y)));
+        return img;
     }
     if (!s || s->w <= 0 || s->h <= 0) {
         img.failed = true;
-        eng::log::Warning("cannot read image " + file + ": " + (s ? "it has no size" : IMG_GetError()));
+        eng::log::Warning("cannot read image " + (s ? file + ": it has no size" : why));
         if (s) SDL_FreeSurface(s);
         return img;
     }
     img.w = s->w;
     img.h = s->h;
-    if (img.svg) cache_.StoreSize(file, img.w, img.h);
     MakePicture(img, s, file);
     SDL_FreeSurface(s);
     return img;
 }
 
 SdlRenderBackend::Picture* SdlRenderBackend::Rasterise(ImageFile& img, const std::string& file, int w) {
-    int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(w) * img.h / img.w)));
+    // A very tall picture is squeezed rather than rasterised beyond the largest side.
+    int h = std::clamp(static_cast<int>(std::lround(static_cast<double>(w) * img.h / img.w)), 1, eng::kMaxPictureSide);
     SDL_Surface* s = cache_.Find(file, w, h);
     bool fromCache = s != nullptr;
     if (!s) s = RasteriseSvg(img.bytes, w, h);
