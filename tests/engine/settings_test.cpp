@@ -139,6 +139,33 @@ TEST_F(SettingsFileTest, EveryKindSurvivesReopenWithOverwritesAndDeletes) {
     for (const auto& e : OddEntries()) EXPECT_FALSE(s->HasKey(e.key));
 }
 
+// A batch is read back at once by its writer and reaches the file (seen by another reader) only when the
+// outermost batch ends.
+TEST_F(SettingsFileTest, BatchedWritesLandTogetherWhenTheOutermostBatchEnds) {
+    auto s = eng::Settings::Open(File());
+    s->SetInt("before", 1);
+    {
+        eng::Settings::WriteBatch outer(*s);
+        s->SetInt("a", 2);
+        {
+            eng::Settings::WriteBatch inner(*s);
+            s->SetString("b", "three");
+        }
+        s->DeleteKey("before");
+        EXPECT_EQ(s->GetString("b"), "three");
+        EXPECT_FALSE(s->HasKey("before"));
+        auto other = eng::Settings::Open(File());
+        EXPECT_TRUE(other->HasKey("before")) << "the batch showed before it ended";
+        EXPECT_FALSE(other->HasKey("a"));
+    }
+    auto other = eng::Settings::Open(File());
+    EXPECT_EQ(other->GetInt("a"), 2);
+    EXPECT_EQ(other->GetString("b"), "three");
+    EXPECT_FALSE(other->HasKey("before"));
+    s->SetInt("after", 4);  // single writes commit on their own again
+    EXPECT_EQ(other->GetInt("after"), 4);
+}
+
 TEST_F(SettingsFileTest, FileHoldsOneRowPerKeyWithItsKindInWalMode) {
     {
         auto s = eng::Settings::Open(File());

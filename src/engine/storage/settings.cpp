@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/platform/log.h"
+
 namespace eng {
 
 namespace {
@@ -74,6 +76,8 @@ struct Settings::Impl {
     Connection conn;
     sqlite3* db = nullptr;
     Statement get, set, del, delAll;
+    int batchDepth = 0;
+    bool batchOpen = false;
 
     [[noreturn]] void FailSql(const std::string& what) const { Fail(path, what + ": " + sqlite3_errmsg(db)); }
 
@@ -231,6 +235,24 @@ void Settings::DeleteKey(const std::string& key) {
 }
 
 void Settings::DeleteAll() { impl_->Run(impl_->delAll, "cannot delete the settings"); }
+
+Settings::WriteBatch::WriteBatch(Settings& s) : settings_(s) {
+    Impl& impl = *s.impl_;
+    if (impl.batchDepth++ > 0) return;
+    impl.batchOpen = sqlite3_exec(impl.db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // Without a transaction every write simply commits on its own.
+    if (!impl.batchOpen)
+        log::Warning("settings file '" + impl.path + "': cannot begin a batch of writes: " + sqlite3_errmsg(impl.db));
+}
+
+Settings::WriteBatch::~WriteBatch() {
+    Impl& impl = *settings_.impl_;
+    if (--impl.batchDepth > 0 || !impl.batchOpen) return;
+    impl.batchOpen = false;
+    if (sqlite3_exec(impl.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    log::Error("settings file '" + impl.path + "': a batch of writes was not saved: " + sqlite3_errmsg(impl.db));
+    sqlite3_exec(impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 
 }  // namespace eng
 

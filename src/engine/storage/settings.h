@@ -13,9 +13,22 @@ struct SettingsError : std::runtime_error {
 
 // Stored key-value settings (the platform's preferences) in an SQLite file:
 //   settings(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL), kind one of int, float, string; WAL mode.
-// Every write is committed before the call returns.
+// Every write is committed before the call returns, unless a WriteBatch is open.
 class Settings {
 public:
+    // While one lives, writes are gathered into one transaction, committed (one sync) when the outermost
+    // ends: a run of writes at start-up costs one commit instead of one each. Reads see them at once.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(Settings& s);
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        Settings& settings_;
+    };
+
     // Opens (creating where missing) the database file. Throws SettingsError naming the file.
     static std::unique_ptr<Settings> Open(const std::string& path);
     // A database that lives in memory only (tests, or when the file cannot be opened).
