@@ -143,6 +143,7 @@ TEST_F(SettingsFileTest, EveryKindSurvivesReopenWithOverwritesAndDeletes) {
 // outermost batch ends.
 TEST_F(SettingsFileTest, BatchedWritesLandTogetherWhenTheOutermostBatchEnds) {
     auto s = eng::Settings::Open(File());
+    auto onDisk = [&] { return QueryRows(File(), "SELECT key, value FROM settings ORDER BY key"); };
     s->SetInt("before", 1);
     {
         eng::Settings::WriteBatch outer(*s);
@@ -154,16 +155,11 @@ TEST_F(SettingsFileTest, BatchedWritesLandTogetherWhenTheOutermostBatchEnds) {
         s->DeleteKey("before");
         EXPECT_EQ(s->GetString("b"), "three");
         EXPECT_FALSE(s->HasKey("before"));
-        auto other = eng::Settings::Open(File());
-        EXPECT_TRUE(other->HasKey("before")) << "the batch showed before it ended";
-        EXPECT_FALSE(other->HasKey("a"));
+        EXPECT_EQ(onDisk(), std::vector<std::string>{"before 1"}) << "the batch showed before it ended";
     }
-    auto other = eng::Settings::Open(File());
-    EXPECT_EQ(other->GetInt("a"), 2);
-    EXPECT_EQ(other->GetString("b"), "three");
-    EXPECT_FALSE(other->HasKey("before"));
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{"a 2", "b three"}));
     s->SetInt("after", 4);  // single writes commit on their own again
-    EXPECT_EQ(other->GetInt("after"), 4);
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{"a 2", "after 4", "b three"}));
 }
 
 TEST_F(SettingsFileTest, FileHoldsOneRowPerKeyWithItsKindInWalMode) {
