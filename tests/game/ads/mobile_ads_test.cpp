@@ -6,7 +6,10 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <cstdio>
 #include <string>
+
+#include <unistd.h>
 
 #include "app/HeadlessGame.h"
 #include "engine/scene/scene.h"
@@ -184,6 +187,63 @@ TEST_F(MobileAdsTest, ReturningToTheForegroundShowsTheAppOpenAdUnlessAnAdWasTapp
     AdFree();
     away();
     EXPECT_EQ(openShows(), 1) << "ad-free";
+}
+
+}  // namespace
+
+namespace {
+
+// A returning player's start: the loading screen's five seconds, then home.
+class LoadingEnd : public ::testing::Test {
+public:
+    void SetUp() override {
+        path_ = ::testing::TempDir() + "loading_end_" + std::to_string(::getpid()) + ".sqlite3";
+        std::remove(path_.c_str());
+    }
+    void TearDown() override {
+        game_.reset();
+        std::remove(path_.c_str());
+    }
+    // The record of a player past the first run, on whom the last remote fetch switched ads on.
+    void Returning(bool adFree) {
+        Start();
+        auto& d = game::PlayerDataManager::Instance->_playerData;
+        d.acceptPrivacyPolicy = true;
+        d.firstTimeLoggin = false;
+        if (adFree)
+            for (int i = 0; i < 3; ++i) game::PlayerDataManager::Instance->ChangeNoAdsPartTime();
+        game::PlayerDataManager::Instance->SaveData();
+        game_->settings().SetString("turnOnAds", "True");
+        Start();
+    }
+    void Start() {
+        game_.reset();
+        app::HeadlessOptions o;
+        o.settingsPath = path_;
+        game_ = std::make_unique<app::HeadlessGame>(o);
+        game_->Step();
+    }
+    std::string path_;
+    std::unique_ptr<app::HeadlessGame> game_;
+};
+
+TEST_F(LoadingEnd, TheAppOpenAdCoversTheEndOfLoadingAndTheStripFollows) {
+    Returning(false);
+    game_->StepSeconds(4.8);
+    EXPECT_EQ(game_->mobileAds().appOpenShowRequests(), 0);
+    EXPECT_FALSE(game_->mobileAds().visible(svc::BannerSize::Adaptive));
+    game_->StepSeconds(0.4);
+    EXPECT_EQ(game_->mobileAds().appOpenShowRequests(), 1);
+    game_->StepSeconds(0.6);
+    EXPECT_TRUE(game_->mobileAds().visible(svc::BannerSize::Adaptive)) << "the loading screen closed";
+    EXPECT_TRUE(game::UIManager::Instance->FindScreen("HomeUI")->activeSelf());
+}
+
+TEST_F(LoadingEnd, AnAdFreePlayerGetsTheBannerButNoAppOpenAd) {
+    Returning(true);
+    game_->StepSeconds(6.0);
+    EXPECT_EQ(game_->mobileAds().appOpenShowRequests(), 0);
+    EXPECT_TRUE(game_->mobileAds().visible(svc::BannerSize::Adaptive));
 }
 
 }  // namespace
