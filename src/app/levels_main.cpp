@@ -24,7 +24,7 @@ constexpr const char* kUsage =
     "usage: barkwell-levels [--data-path DIR] [--strokes N] [--only MODE[:N]] [--docs DIR] [--thumbs DIR]\n"
     "                       [--json FILE] [--log FILE]\n"
     "  --data-path DIR  the game's data folder (default: the one beside the program)\n"
-    "  --strokes N      seeded random strokes per level behind the difficulty figure (default 12)\n"
+    "  --strokes N      seeded random strokes per level behind the difficulty figure (default 24)\n"
     "  --only MODE[:N]  check one mode (normal, nightmare, beequeen, lion) or one level of it\n"
     "  --docs DIR       also write DIR/levels.md with the difficulty plot and a contact sheet per mode\n"
     "  --thumbs DIR     write a thumbnail of each level here (default with --docs: images/levels in the data folder)\n"

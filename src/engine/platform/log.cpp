@@ -54,7 +54,9 @@ void Init(const std::string& logFilePath) {
     file->set_pattern(kPattern);
     file->flush_on(spdlog::level::info);
     FileLogger() = std::move(file);
-    Current() = Make(std::move(sinks));
+    // Made first, so the registry ends up holding the logger in use, not the first-use default.
+    auto& current = Current();
+    current = Make(std::move(sinks));
     if (!failure.empty()) Warning("cannot open the log file, logging to stderr only: " + failure);
 }
 
