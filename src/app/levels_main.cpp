@@ -7,9 +7,6 @@
 #include <iostream>
 #include <string>
 
-#include <spdlog/sinks/sink.h>
-#include <spdlog/spdlog.h>
-
 #include "app/LevelCheck.h"
 #include "app/LevelReport.h"
 #include "engine/platform/log.h"
@@ -90,14 +87,8 @@ bool Parse(int argc, char** argv, Args& a, std::string& problem) {
     return true;
 }
 
-void QuietLog(const std::string& file) {
-    eng::log::Init(file);
-    if (file.empty()) {
-        spdlog::get("main")->set_level(spdlog::level::off);
-        return;
-    }
-    spdlog::get("main")->sinks().front()->set_level(spdlog::level::off);  // the file keeps it, the terminal not
-}
+// The game's log goes to the file asked for, never to the terminal the table is printed on.
+void QuietLog(const std::string& file) { eng::log::Init(file, false); }
 
 }  // namespace
 
