@@ -43,7 +43,18 @@ std::string PrepareDataDir(const Options& o) {
 std::unique_ptr<eng::Settings> OpenSettings(const std::string& dir) {
     if (dir.empty()) return eng::Settings::InMemory();
     try {
-        return eng::Settings::Open(dir + "/settings.sqlite3");
+        auto settings = eng::Settings::Open(dir + "/settings.sqlite3");
+        // Told once when saving stops; the game plays on with the record in memory and saves it when it can.
+        settings->OnProblem([](const std::string& problem) {
+            if (problem.empty()) {
+                eng::log::Info("the settings file takes writes again; the progress is saved");
+                return;
+            }
+            eng::log::FileOnlyError(problem);
+            std::cerr << "barkwell: your progress cannot be saved for now (" << problem
+                      << "); the game goes on and saves it as soon as it can\n";
+        });
+        return settings;
     } catch (const eng::SettingsError& e) {
         // The file is left alone: it may hold the player's progress and be readable again later.
         eng::log::FileOnlyError(e.what());

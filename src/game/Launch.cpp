@@ -281,6 +281,10 @@ nlohmann::json Report(eng::Scene& scene) {
     out["bees"] = level ? BeesReleased(*level) : 0;
     out["time_left"] = level ? level->timeToEndLv : 0.0f;
     out["lions"] = Lions(scene);
+    // The record the run plays with, as it stands at the end.
+    auto* record = PlayerDataManager::Instance.get();
+    out["coins"] = record ? record->_playerData.coinCounts : 0;
+    out["levels_completed"] = record ? record->_playerData.lvCompleteCounts : 0;
     return out;
 }
 
