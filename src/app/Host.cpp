@@ -278,6 +278,7 @@ int RunHost(int argc, char** argv) {
     }
     s.services->Attach(*s.scene);
     if (!s.window) s.services->AnswerOnGameClock();
+    s.services->StopWaitingWhen(QuitSignalled);
     int code = Play(s, o, data.found);
     // Objects may save or stop sounds as they go; they do it while settings and back ends still exist.
     s.scene->DestroyImmediateAll();

@@ -122,10 +122,12 @@ void UIManager::ShareOperations() {
         {"AddCoin", &UIManager::AddCoin},
     };
     eng::UIOperationTable& table = scene().ui().sharedOperations();
-    for (const auto& [name, op] : kOps)
-        table[name] = [ref = ref<UIManager>(), op] {
+    for (const auto& entry : kOps) {
+        auto op = entry.second;  // a copy: clang 14 cannot capture a structured binding
+        table[entry.first] = [ref = ref<UIManager>(), op] {
             if (UIManager* ui = ref.get()) (ui->*op)();
         };
+    }
     table["ShowPopupSkins"] = [ref = ref<UIManager>()] {
         if (UIManager* ui = ref.get()) ui->ShowPopupSkins(true);
     };
