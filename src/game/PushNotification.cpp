@@ -1,5 +1,7 @@
 #include "game/PushNotification.h"
 
+#include <random>
+
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
@@ -114,7 +116,9 @@ void PushNotification::Schedule(const svc::Notification& r) {
 }
 
 void PushNotification::random() {
-    int r = scene().random().Range(0, 4);
+    // Its own generator, seeded from the injected clock: the levels' random numbers stay as they were.
+    std::mt19937 pick(static_cast<std::uint32_t>(ClockOf(scene()).Now().unixSeconds));
+    int r = std::uniform_int_distribution<int>(0, 3)(pick);
     int text = r <= 1 ? 1 : r == 2 ? 2 : 3;
     if (eng::Settings* prefs = Services().settings) prefs->SetInt(kTextKey, text);
 }

@@ -37,10 +37,6 @@ struct ContinueRun {
         app::HeadlessOptions o;
         o.seed = 5;
         o.launch.levelFile = file;
-        // No interstitial fills, so no ad break stands between the levels here.
-        o.scriptAds = [](svc::ScriptedAdNetwork& n) {
-            for (int i = 0; i < 60; ++i) n.loadAnswers(svc::AdKind::Interstitial).push_back(svc::ScriptedAdNetwork::LoadAnswer::NoFill);
-        };
         return o;
     }
     game::LevelController* level() { return game::LevelController::Instance.get(); }

@@ -29,10 +29,6 @@ using game::UIBattleController;
 app::HeadlessGame Level(const char* file) {
     app::HeadlessOptions o;
     o.launch.levelFile = std::string(BARKWELL_DATA_DIR) + "/levels/" + file;
-    // No interstitial fills, so no ad break covers the level after a retry.
-    o.scriptAds = [](svc::ScriptedAdNetwork& n) {
-        for (int i = 0; i < 60; ++i) n.loadAnswers(svc::AdKind::Interstitial).push_back(svc::ScriptedAdNetwork::LoadAnswer::NoFill);
-    };
     return app::HeadlessGame(o);
 }
 

@@ -19,8 +19,6 @@ using testing_popups::PopupRun;
 
 // A short line far from the dog starts play and shields nothing; the bees then win.
 bool Lose(PopupRun& run) {
-    // An ad break after a retry covers the level until the ad has gone.
-    run.StepUntil([&] { return !run.Open("PopupBreakAds"); }, 5.0);
     run.game->DrawStroke({{-8.0f, 5.0f}, {-7.0f, 5.0f}, {-6.0f, 5.0f}});
     return run.StepUntil([&] { return run.Open("PopupLose"); }, 20.0);
 }
