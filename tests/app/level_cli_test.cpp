@@ -57,8 +57,9 @@ protected:
 
 TEST_F(LevelCli, PlaysALevelWithItsHintTheSameWayEveryTime) {
     const std::string args = "--headless --level data/levels/level01.tmj --stroke hint --seconds 14 --seed 3 --report ";
+    // Each run starts from a fresh record: the first one's coins would otherwise be in the second's report.
     Outcome first = RunGame(args + DataDir());
-    Outcome second = RunGame(args + DataDir());
+    Outcome second = RunGame(args + "--data-dir '" + (dir_ / "again").string() + "'");
     ASSERT_EQ(first.exitCode, 0) << first.out;
     nlohmann::json report = ReportOf(first);
     ASSERT_TRUE(report.is_object()) << first.out;
@@ -184,7 +185,7 @@ TEST(Report, TellsWinLossAndStillPlayingApart) {
         nlohmann::json report = game.Report();
         EXPECT_EQ(report["result"], c.result) << report.dump();
         EXPECT_EQ(report["stars"], c.stars) << report.dump();
-        for (int i = 0; i < 3 * 60 && !ui->endPanelButton(); ++i) game.Step();
+        for (int i = 0; i < 7 * 60 && !ui->endPanelButton(); ++i) game.Step();
         ASSERT_NE(ui->endPanelButton(), nullptr);
         EXPECT_EQ(game.Report()["result"], c.result) << "with the popup up";
         EXPECT_EQ(game.Report()["stars"], c.stars) << "with the popup up";

@@ -399,27 +399,10 @@ void UIManager::AddCoin() {
 bool UIManager::endPanelShown() const { return endPanelButton() != nullptr; }
 
 eng::UIButton* UIManager::endPanelButton() const {
-    for (const char* name : {"PopupWin", "PopupLose"})
-        if (eng::GameObject* o = FindScreen(name); o && o->activeInHierarchy())
-            if (auto* b = eng::FindWidget<eng::UIButton>(*o, "btnContinue")) return b;
+    for (auto [screen, button] : {std::pair{"PopupWin", "btnContinue"}, {"PopupLose", "btnRetry"}})
+        if (eng::GameObject* o = FindScreen(screen); o && o->activeInHierarchy())
+            if (auto* b = eng::FindWidget<eng::UIButton>(*o, button); b && b->gameObject().activeInHierarchy()) return b;
     return nullptr;
-}
-
-void UIManager::CloseEndPanel() {
-    ClosePopupWin();
-    ClosePopupLose();
-}
-
-void UIManager::ContinueFromEndPanel(bool won) {
-    CloseEndPanel();
-    // Closing the end-of-level popup asks for an interstitial; the ad pacing decides whether one shows.
-    if (auto* ads = AdvertisementManager::Instance()) {
-        std::string position = won ? "popup_win" : "popup_lose";
-        StartRoutine(ads->ShowInterstitial(
-            nullptr, [position] { TrackingClass::AdsTracking("force_ads", position, "fo", "succeed"); },
-            [position] { TrackingClass::AdsTracking("force_ads", position, "fo", "fail"); }));
-    }
-    if (onContinue) onContinue(won);
 }
 
 void UIManager::ResetLevelCounters() {

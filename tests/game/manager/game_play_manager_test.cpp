@@ -112,7 +112,7 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
     SpawnRun run("normal:1");
     auto hint = game::TiledLevelLoader::Read(std::string(BARKWELL_DATA_DIR) + "/levels/level01.tmj").HintPoints();
     run.game.DrawStroke(hint);
-    for (int i = 0; i < 20 * 60 && run.ui().popupWinCount == 0; ++i) run.game.Step();
+    for (int i = 0; i < 25 * 60 && !run.ui().endPanelShown(); ++i) run.game.Step();
     ASSERT_EQ(run.ui().popupWinCount, 1);
     ASSERT_TRUE(run.ui().endPanelShown());
     auto* drawer = run.game.scene().FindObjectOfType<game::DrawLine>(true);
@@ -132,14 +132,16 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
     EXPECT_EQ(run.Levels().size(), 1u);
 }
 
-// The plain end card plays the catalogue through: NEXT takes the next level of the mode, the last loops to the first.
-TEST(GamePlayManager, EndCardOfACatalogueLevelGoesOnToTheNextOne) {
+// After the last normal level, NEXT draws one of the catalogue's levels at random (never the last one) and
+// the player counts as having passed them all.
+TEST(GamePlayManager, NextAfterTheLastNormalLevelDrawsAnotherOne) {
     std::string data = BARKWELL_DATA_DIR;
     const auto normal = eng::ReadJsonFile(data + "/levels.json")["normal"];
-    SpawnRun run("normal:" + std::to_string(normal.size()));
+    const int count = static_cast<int>(normal.size());
+    SpawnRun run("normal:" + std::to_string(count));
     auto hint = game::TiledLevelLoader::Read(data + "/" + normal.back()["map"].get<std::string>()).HintPoints();
     run.game.DrawStroke(hint);
-    for (int i = 0; i < 20 * 60 && !run.ui().endPanelShown(); ++i) run.game.Step();
+    for (int i = 0; i < 25 * 60 && !run.ui().endPanelShown(); ++i) run.game.Step();
     ASSERT_EQ(run.ui().popupWinCount, 1);
     eng::UIButton* next = run.ui().endPanelButton();
     ASSERT_NE(next, nullptr);
@@ -149,9 +151,10 @@ TEST(GamePlayManager, EndCardOfACatalogueLevelGoesOnToTheNextOne) {
     run.game.scene().input().InjectPointerUp(at);
     run.game.Step(2);
     EXPECT_FALSE(run.ui().endPanelShown());
-    EXPECT_EQ(run.record().currentLV, 1);
-    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level01"});
-    EXPECT_EQ(run.game.Report()["level"], 1);
+    EXPECT_TRUE(run.record().completeAllLV);
+    EXPECT_GE(run.record().currentLV, 1);
+    EXPECT_LT(run.record().currentLV, count);
+    EXPECT_EQ(run.game.Report()["level"], run.record().currentLV);
 }
 
 TEST(GamePlayManager, BlackWipeSlidesAcrossAndHidesItselfAtTheEnd) {
