@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/database/TiledLevelLoader.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ void ExpectSameLevel(const game::TiledLevel& a, const game::TiledLevel& b) {
 
 TEST(TiledRoundTrip, EveryShippedLevelSurvivesTheEditorUnchanged) {
     if (!TiledInstalled()) GTEST_SKIP() << "the Tiled editor is not installed";
-    fs::path dir = fs::temp_directory_path() / ("barkwell_roundtrip_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    testutil::TempDir dir;
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
     for (const auto& e : fs::directory_iterator(fs::path(BARKWELL_SOURCE_DIR) / "data" / "levels")) {
         if (e.path().extension() != ".tmj") continue;
@@ -50,7 +50,6 @@ TEST(TiledRoundTrip, EveryShippedLevelSurvivesTheEditorUnchanged) {
         ASSERT_TRUE(Export(tmx, back, dir)) << "tiled could not write " << back;
         ExpectSameLevel(game::TiledLevelLoader::Read(e.path().string()), game::TiledLevelLoader::Read(back.string()));
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace
