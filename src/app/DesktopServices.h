@@ -8,6 +8,7 @@
 #include "services/HttpRemoteConfig.h"
 #include "services/MainThreadQueue.h"
 #include "services/SimulatedAdNetwork.h"
+#include "services/WebOpener.h"
 
 namespace eng {
 class Clock;
@@ -28,6 +29,7 @@ public:
         std::string adsProfile = "always";
         std::string remoteConfig;    // overrides the build setting when not empty
         std::uint64_t seed = 1;
+        bool openPages = true;       // false: web addresses are only logged (a headless run has no browser)
     };
     // Throws eng::DataError naming the file when the ad profile cannot be read. Problems of the build
     // settings are logged and told on stderr; the game goes on without what they break.
@@ -36,6 +38,11 @@ public:
 
     // Hands queued results over at the start of each frame.
     void Attach(eng::Scene& scene);
+    // A headless run takes each background answer a fixed number of frames after asking, so it repeats.
+    void AnswerOnGameClock() { queue_.TakeAnswersAfterFrames(kHeadlessAnswerFrames); }
+    // A frame waiting for a late answer gives up on it once this says so.
+    void StopWaitingWhen(std::function<bool()> stop) { queue_.StopWaitingWhen(std::move(stop)); }
+    static constexpr int kHeadlessAnswerFrames = 30;
     game::GameServices View(eng::Settings& settings) const;
     svc::SimulatedAdNetwork* adNetwork() const { return ads_.get(); }
 
@@ -48,6 +55,7 @@ private:
     std::unique_ptr<svc::SimulatedAdNetwork> ads_;
     std::unique_ptr<svc::AnalyticsSink> analytics_;
     std::unique_ptr<svc::HttpRemoteConfig> remote_;
+    std::unique_ptr<svc::WebOpener> web_;
 };
 
 }  // namespace app

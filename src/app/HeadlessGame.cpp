@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "app/DesktopServices.h"
 #include "app/OffscreenCanvas.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
@@ -26,6 +27,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     : clock_(options.clockUnixSeconds, options.utcOffsetMinutes), network_(options.online) {
     RegisterComponentsOnce();
     settings_ = options.settingsPath.empty() ? eng::Settings::InMemory() : eng::Settings::Open(options.settingsPath);
+    queue_.TakeAnswersAfterFrames(DesktopServices::kHeadlessAnswerFrames);
     ads_ = std::make_unique<svc::ScriptedAdNetwork>(queue_);
     if (options.scriptAds) options.scriptAds(*ads_);
     if (!options.analyticsDir.empty())
@@ -44,6 +46,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     launch.services.analytics = fileSink_ ? fileSink_.get() : static_cast<svc::AnalyticsSink*>(&memorySink_);
     launch.services.remoteConfig = remote_.get();
     launch.services.settings = settings_.get();
+    launch.services.web = &web_;
     try {
         game::Launch(*scene_, *settings_, launch);
     } catch (...) {

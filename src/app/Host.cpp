@@ -43,7 +43,18 @@ std::string PrepareDataDir(const Options& o) {
 std::unique_ptr<eng::Settings> OpenSettings(const std::string& dir) {
     if (dir.empty()) return eng::Settings::InMemory();
     try {
-        return eng::Settings::Open(dir + "/settings.sqlite3");
+        auto settings = eng::Settings::Open(dir + "/settings.sqlite3");
+        // Told once when saving stops; the game plays on with the record in memory and saves it when it can.
+        settings->OnProblem([](const std::string& problem) {
+            if (problem.empty()) {
+                eng::log::Info("the settings file takes writes again; the progress is saved");
+                return;
+            }
+            eng::log::FileOnlyError(problem);
+            std::cerr << "barkwell: your progress cannot be saved for now (" << problem
+                      << "); the game goes on and saves it as soon as it can\n";
+        });
+        return settings;
     } catch (const eng::SettingsError& e) {
         // The file is left alone: it may hold the player's progress and be readable again later.
         eng::log::FileOnlyError(e.what());
@@ -160,6 +171,7 @@ bool StartServices(Session& s, const Options& o, const std::string& dataPath, co
     c.adsProfile = o.ads;
     c.remoteConfig = o.remoteConfig;
     c.seed = s.seed;
+    c.openPages = s.window != nullptr;
     try {
         s.services = std::make_unique<DesktopServices>(c, *s.clock, s.network);
     } catch (const eng::DataError& e) {
@@ -173,8 +185,8 @@ game::LaunchOptions LaunchOf(const Options& o, const std::string& dataPath) {
     game::LaunchOptions launch;
     launch.dataDir = dataPath;
     std::string error;
-    if (o.level.empty()) launch.startCurrentLevel = true;  // no start screens yet: a plain run plays
-    else if (!game::ParseCatalogueLevel(o.level, launch.levelMode, launch.levelNumber, error)) launch.levelFile = o.level;
+    if (!o.level.empty() && !game::ParseCatalogueLevel(o.level, launch.levelMode, launch.levelNumber, error))
+        launch.levelFile = o.level;
     launch.stroke = o.stroke;
     return launch;
 }
@@ -223,7 +235,7 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
                 std::cerr << "barkwell: cannot save " << o.screenshot << "\n";
         }
     } catch (const ScriptError& e) {
-        eng::log::Error(e.what());
+        eng::log::FileOnlyError(e.what());
         std::cerr << "barkwell: " << e.what() << "\n";
         return 1;
     }
@@ -248,7 +260,7 @@ int RunHost(int argc, char** argv) {
     CatchQuitSignals();
     if (!o.tz.empty()) eng::SetProcessTimeZone(eng::PosixTimeZone(o.tz));
     std::string dir = PrepareDataDir(o);
-    eng::log::Init(dir.empty() ? "" : dir + "/barkwell.log");
+    eng::log::Init(dir.empty() ? "" : dir + "/barkwell.log", o.verbose);
     game::DataPathSearch data = game::FindDataPath(o.dataPath);
     if (data.found.empty()) {
         eng::log::FileOnlyError(data.error);
@@ -265,6 +277,8 @@ int RunHost(int argc, char** argv) {
         return 2;
     }
     s.services->Attach(*s.scene);
+    if (!s.window) s.services->AnswerOnGameClock();
+    s.services->StopWaitingWhen(QuitSignalled);
     int code = Play(s, o, data.found);
     // Objects may save or stop sounds as they go; they do it while settings and back ends still exist.
     s.scene->DestroyImmediateAll();

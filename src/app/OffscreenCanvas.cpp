@@ -53,4 +53,21 @@ bool OffscreenCanvas::Save(eng::Scene& scene, const std::string& path) {
     return true;
 }
 
+bool OffscreenCanvas::SaveScaled(const std::string& path, int width, int height) {
+    if (!backend_) return false;
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* out = surface_;
+    if (width > 0 && height > 0 && (width != width_ || height != height_)) {
+        out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (out && SDL_SoftStretchLinear(surface_, nullptr, out, nullptr) != 0) {
+            SDL_FreeSurface(out);
+            out = nullptr;
+        }
+    }
+    bool ok = out && IMG_SavePNG(out, path.c_str()) == 0;
+    if (!ok) eng::log::Warning("cannot save picture " + path + ": " + (out ? IMG_GetError() : SDL_GetError()));
+    if (out && out != surface_) SDL_FreeSurface(out);
+    return ok;
+}
+
 }  // namespace app

@@ -35,6 +35,9 @@ public:
     eng::Color Pixel(int x, int y) const;
     // Draws the scene and saves the picture as PNG; false (logged) when it cannot.
     bool Save(eng::Scene& scene, const std::string& pngPath);
+    // Saves the picture as it stands (after Draw, or drawing through backend()), shrunk to width x height
+    // with linear filtering; no size: as it is. False (logged) when it cannot.
+    bool SaveScaled(const std::string& pngPath, int width = 0, int height = 0);
 
 private:
     int width_, height_;

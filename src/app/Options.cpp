@@ -4,7 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <type_traits>
 
+#include "engine/platform/compat.h"
 #include "engine/platform/platform.h"
 #include "game/Launch.h"
 #include "game/StrokeDriver.h"
@@ -19,15 +21,22 @@ std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 // Whole text as a number, nothing left over.
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
+    if constexpr (std::is_floating_point_v<T>) {
+        return eng::ParseNumber(text, out);
+    } else {
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data(), end, out);
+        return ec == std::errc() && ptr == end && !text.empty();
+    }
 }
 
 std::string SetSeconds(Options& o, const std::string& name, const std::string& v) {
     double s = 0.0;
     if (!ParseNumber(v, s) || !std::isfinite(s)) return "option " + name + " expects a number of seconds, got " + Quoted(v);
     if (s < 0.0) return "option " + name + " must not be negative, got " + Quoted(v);
+    if (s > kMaxRunSeconds)
+        return "option " + name + " must be at most " + std::to_string(static_cast<int>(kMaxRunSeconds)) +
+               " (a week of game time), got " + Quoted(v);
     o.seconds = s;
     return "";
 }
@@ -112,7 +121,7 @@ const std::map<std::string, Setter>& ValueOptions() {
 const std::map<std::string, bool Options::*>& FlagOptions() {
     static const std::map<std::string, bool Options::*> m = {
         {"--headless", &Options::headless}, {"--report", &Options::report}, {"--help", &Options::help},
-        {"--offline", &Options::offline},
+        {"--offline", &Options::offline}, {"--verbose", &Options::verbose},
         {"-h", &Options::help}};
     return m;
 }
@@ -181,6 +190,7 @@ std::string Usage() {
            "                    (a profile in data/ads/) or a profile file; default: always\n"
            "  --offline         play as if the device had no network\n"
            "  --remote-config ADDRESS  fetch remote values from http://… or file:… for this run\n"
+           "  --verbose         echo the diagnostic log on the terminal (it always goes to its file)\n"
            "  --help            show this text\n";
 }
 

@@ -9,6 +9,8 @@ namespace app {
 // Game seconds a headless run lasts when --seconds is not given: the loading screen, one level's
 // countdown and its win popup fit in it.
 inline constexpr double kDefaultHeadlessSeconds = 20.0;
+// The longest run --seconds or a script's times may ask for: a week of game time.
+inline constexpr double kMaxRunSeconds = 604800.0;
 
 // The command line of the game.
 struct Options {
@@ -27,6 +29,7 @@ struct Options {
     std::string ads = "always";          // ad network profile: a name in data/ads/ or a profile file
     bool offline = false;                // the network is unreachable
     std::string remoteConfig;            // remote values from here instead of the build setting
+    bool verbose = false;                // echo the diagnostic log on stderr
     bool help = false;
 };
 

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/drawing/picture_check.h"
 #include "engine/platform/log.h"
+#include "engine/scene/template.h"
 
 namespace app {
 
@@ -185,14 +187,40 @@ bool EndsWith(const std::string& s, const char* tail) {
 // SVG pictures are rasterised in steps of this many pixels of width, up to the largest.
 constexpr int kSvgStep = 64, kSvgMaxWidth = 2048;
 
-// An SVG source at a size (0 x 0: its own); the reader over the text is closed again here.
+// An SVG source at a size; the reader over the text is closed again here.
 SDL_Surface* RasteriseSvg(const std::string& text, int w, int h) {
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     if (!rw) return nullptr;
-    // Text that is no SVG at all is turned away before the parser sees it.
-    SDL_Surface* s = !IMG_isSVG(rw) ? nullptr : w > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
-    if (!s && !IMG_isSVG(rw)) SDL_SetError("it is not an SVG picture");
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
+    return s;
+}
+
+// The picture decoded, or nothing with the reason in `why`. Sizes and ends are checked before the image
+// library sees the bytes, so an absurd picture is a warning, not an allocation that fails somewhere inside.
+SDL_Surface* Decode(const std::string& file, bool svg, std::string& bytes, std::string& why) {
+    try {
+        bytes = eng::ReadDataFile(file, eng::kMaxPictureBytes);
+    } catch (const eng::DataError& e) {
+        why = e.what();
+        return nullptr;
+    }
+    eng::Vec2 size;
+    if (svg) why = eng::CheckSvgPicture(bytes, size);
+    else if (EndsWith(file, ".png")) why = eng::CheckPngPicture(bytes);
+    if (!why.empty()) {
+        why = file + ": " + why;
+        return nullptr;
+    }
+    SDL_Surface* s = nullptr;
+    if (svg) {
+        s = RasteriseSvg(bytes, std::max(1, static_cast<int>(std::lround(size.x))),
+                         std::max(1, static_cast<int>(std::lround(size.y))));
+    } else if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
+        s = IMG_Load_RW(rw, 1);
+        bytes.clear();
+    }
+    if (!s) why = file + ": " + IMG_GetError();
     return s;
 }
 
@@ -203,19 +231,11 @@ SdlRenderBackend::ImageFile& SdlRenderBackend::Load(const std::string& file) {
     if (img.read) return img;
     img.read = true;
     img.svg = EndsWith(file, ".svg");
-    SDL_Surface* s = nullptr;
-    if (img.svg) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        img.bytes = text.str();
-        if (in && !img.bytes.empty()) s = RasteriseSvg(img.bytes, 0, 0);
-    } else {
-        s = IMG_Load(file.c_str());
-    }
+    std::string why;
+    SDL_Surface* s = Decode(file, img.svg, img.bytes, why);
     if (!s || s->w <= 0 || s->h <= 0) {
         img.failed = true;
-        eng::log::Warning("cannot read image " + file + ": " + (s ? "it has no size" : IMG_GetError()));
+        eng::log::Warning("cannot read image " + (s ? file + ": it has no size" : why));
         if (s) SDL_FreeSurface(s);
         return img;
     }
@@ -242,7 +262,8 @@ SdlRenderBackend::Picture* SdlRenderBackend::PictureFor(ImageFile& img, const st
     int want = std::clamp((static_cast<int>(std::ceil(drawnWidth)) + kSvgStep - 1) / kSvgStep * kSvgStep, kSvgStep,
                           kSvgMaxWidth);
     if (auto it = img.pictures.find(want); it != img.pictures.end()) return &it->second;
-    int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(want) * img.h / img.w)));
+    // A very tall picture is squeezed rather than rasterised beyond the largest side.
+    int h = std::clamp(static_cast<int>(std::lround(static_cast<double>(want) * img.h / img.w)), 1, eng::kMaxPictureSide);
     SDL_Surface* s = RasteriseSvg(img.bytes, want, h);
     Picture p;
     if (s) {

@@ -1,9 +1,9 @@
 #include "game/StrokeDriver.h"
 
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
+#include "engine/platform/compat.h"
 #include "engine/platform/log.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
@@ -16,10 +16,7 @@ namespace game {
 
 namespace {
 
-bool ParseFloat(const std::string& text, float& out) {
-    auto res = std::from_chars(text.data(), text.data() + text.size(), out);
-    return res.ec == std::errc() && res.ptr == text.data() + text.size();
-}
+bool ParseFloat(const std::string& text, float& out) { return eng::ParseNumber(text, out); }
 
 [[noreturn]] void Refuse(const std::string& text, const std::string& what) {
     throw OptionError("--stroke \"" + text + "\": " + what);

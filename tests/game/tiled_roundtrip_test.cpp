@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/HeadlessGame.h"
 #include "game/database/TiledLevelLoader.h"
 #include "temp_dir.h"
 
@@ -50,6 +51,40 @@ TEST(TiledRoundTrip, EveryShippedLevelSurvivesTheEditorUnchanged) {
         ASSERT_TRUE(Export(tmx, back, dir)) << "tiled could not write " << back;
         ExpectSameLevel(game::TiledLevelLoader::Read(e.path().string()), game::TiledLevelLoader::Read(back.string()));
     }
+}
+
+// The map played headless with a stroke until the level is over: what the player would see happen.
+nlohmann::json Play(const std::string& map, const std::vector<eng::Vec2>& stroke) {
+    app::HeadlessOptions o;
+    o.seed = 11;
+    o.launch.levelFile = map;
+    app::HeadlessGame game(o);
+    game.Step(3);
+    game.DrawStroke(stroke);
+    game.StepSeconds(13);
+    return game.Report();
+}
+
+TEST(TiledRoundTrip, ALevelSavedByTheEditorPlaysTheSame) {
+    if (!TiledInstalled()) GTEST_SKIP() << "the Tiled editor is not installed";
+    fs::path dir = fs::temp_directory_path() / ("barkwell_replay_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+    // One map each of bees, props, glass, water, the lion and the hook; the hint wins, a short bar loses.
+    for (const char* name : {"level05", "mover02", "glass02", "water01", "lion03", "hook01"}) {
+        SCOPED_TRACE(name);
+        fs::path original = fs::path(BARKWELL_SOURCE_DIR) / "data" / "levels" / (std::string(name) + ".tmj");
+        fs::path saved = dir / (std::string(name) + ".tmj");
+        ASSERT_TRUE(Export(original, saved, dir)) << "tiled could not write " << saved;
+        auto hint = game::TiledLevelLoader::Read(original.string()).HintPoints();
+        for (const auto& stroke : {hint, std::vector<eng::Vec2>{{-3, 2}, {0, 3}, {3, 2}}}) {
+            auto before = Play(original.string(), stroke), after = Play(saved.string(), stroke);
+            before.erase("level");
+            after.erase("level");
+            EXPECT_EQ(before, after);
+        }
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "game/ads/AdvertisementManager.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <exception>
 
+#include "engine/platform/compat.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
@@ -24,11 +24,7 @@ using svc::AdKind;
 svc::AdNetwork* Network() { return Services().adNetwork; }
 
 // 50 -> "50", 12.5 -> "12.5": the shortest text that reads back as the same float.
-std::string Shortest(float v) {
-    char b[32];
-    auto r = std::to_chars(b, b + sizeof b, v);
-    return std::string(b, r.ptr);
-}
+std::string Shortest(float v) { return eng::ShortestText(v); }
 
 void Run(const std::function<void()>& fn) {
     if (fn) fn();

@@ -9,6 +9,9 @@ namespace game {
 
 namespace {
 
+// Coins, ads or login days a skin may ask for: far more than a player ever gathers, far below overflow.
+constexpr int kMaxConditionCounts = 1000000;
+
 std::string ReadCondition(const nlohmann::json& entry, EConditionUnlock& out) {
     std::string name;
     if (std::string what = CatalogueList::Text(entry, "conditionUnlock", true, name); !what.empty()) return what;
@@ -31,8 +34,8 @@ std::string ReadSkin(const nlohmann::json& entry, int id, ETypeSkin kind, const 
     skin.eTypeSkin = kind;
     if (std::string what = CatalogueList::CheckId(entry, id); !what.empty()) return what;
     if (std::string what = ReadCondition(entry, skin.conditionUnlock); !what.empty()) return what;
-    if (std::string what = CatalogueList::Int(entry, "conditionCounts", skin.conditionCounts); !what.empty()) return what;
-    if (skin.conditionCounts < 0) return "\"conditionCounts\" must not be negative";
+    if (std::string what = CatalogueList::Int(entry, "conditionCounts", skin.conditionCounts, 0, kMaxConditionCounts); !what.empty())
+        return what;
     bool character = kind == ETypeSkin::CHARACTER;
     if (std::string what = CatalogueList::Text(entry, "dataSpine", character, skin.dataSpine); !what.empty()) return what;
     if (std::string what = CatalogueList::Text(entry, "skinPrefabs", true, skin.skinPrefabs); !what.empty()) return what;

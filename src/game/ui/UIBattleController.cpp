@@ -1,9 +1,9 @@
 #include "game/ui/UIBattleController.h"
 
-#include <charconv>
 
 #include "engine/drawing/render.h"
 #include "engine/interface/layout.h"
+#include "engine/platform/compat.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -20,11 +20,7 @@ namespace game {
 namespace {
 
 // The shortest text that reads back as the same number: 9 -> "9", 11.5 -> "11.5".
-std::string SecondsText(float s) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, s);
-    return std::string(buf, res.ptr);
-}
+std::string SecondsText(float s) { return eng::ShortestText(s); }
 
 }  // namespace
 
@@ -157,11 +153,6 @@ void UIBattleController::BackToHome() {
     auto* ui = UIManager::Instance.get();
     auto* gpm = GamePlayManager::Instance.get();
     if (!pdm || !ui) return;
-    // Until the home screen is in the game, leaving would show an empty screen: the level stays.
-    if (!ui->FindScreen("HomeUI")) {
-        eng::log::Info("the home screen is not part of this build yet; the level goes on");
-        return;
-    }
     PlayerData& d = pdm->_playerData;
     auto destroyLevel = [gpm] {
         if (gpm) gpm->DestroyLV();
