@@ -67,8 +67,7 @@ nlohmann::json Play(const std::string& map, const std::vector<eng::Vec2>& stroke
 
 TEST(TiledRoundTrip, ALevelSavedByTheEditorPlaysTheSame) {
     if (!TiledInstalled()) GTEST_SKIP() << "the Tiled editor is not installed";
-    fs::path dir = fs::temp_directory_path() / ("barkwell_replay_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    testutil::TempDir dir;
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
     // One map each of bees, props, glass, water, the lion and the hook; the hint wins, a short bar loses.
     for (const char* name : {"level05", "mover02", "glass02", "water01", "lion03", "hook01"}) {
@@ -84,7 +83,6 @@ TEST(TiledRoundTrip, ALevelSavedByTheEditorPlaysTheSame) {
             EXPECT_EQ(before, after);
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace
