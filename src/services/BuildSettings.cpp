@@ -92,7 +92,10 @@ BuildSettings BuildSettings::Load(const std::string& path, std::vector<std::stri
     const auto& links = section("links");
     Text(links, "store", b.storeUrl, path + ": links", errors);
     Text(links, "privacy_policy", b.privacyPolicyUrl, path + ": links", errors);
-    for (auto [key, value] : {std::pair{"store", &b.storeUrl}, {"privacy_policy", &b.privacyPolicyUrl}})
+    Text(links, "more_game_1", b.moreGames[0], path + ": links", errors);
+    Text(links, "more_game_2", b.moreGames[1], path + ": links", errors);
+    for (auto [key, value] : {std::pair{"store", &b.storeUrl}, {"privacy_policy", &b.privacyPolicyUrl},
+                              {"more_game_1", &b.moreGames[0]}, {"more_game_2", &b.moreGames[1]}})
         if (!value->empty() && !IsWebAddress(*value)) {
             errors.push_back(path + ": links: \"" + key + "\" must be an http:// or https:// address");
             value->clear();

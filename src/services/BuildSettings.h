@@ -17,6 +17,7 @@ struct BuildSettings {
     std::string analyticsCollector;    // http://… to post analytics lines to; empty: off
     std::string storeUrl;              // the game's page in the app store, opened by the rating popup
     std::string privacyPolicyUrl;      // the privacy-policy page, opened from the first-run popup
+    std::string moreGames[2];          // store pages of the two other games the lose popup offers
 
     // Reads the file. Problems go into errors, each naming the file and the field; what is good is kept.
     static BuildSettings Load(const std::string& path, std::vector<std::string>& errors);

@@ -211,7 +211,8 @@ struct Builder {
             double lo, hi;
         };
         static const Range kRanges[] = {
-            {"sortingOrder", -kMaxLayoutOrder, kMaxLayoutOrder}, {"size", 0, kMaxLayoutLength},
+            {"order", -kMaxLayoutOrder, kMaxLayoutOrder},        {"sortingOrder", -kMaxLayoutOrder, kMaxLayoutOrder},
+            {"size", 0, kMaxLayoutLength},
             {"offset", -kMaxLayoutLength, kMaxLayoutLength},    {"margin", -kMaxLayoutLength, kMaxLayoutLength},
             {"cellSize", 0, kMaxLayoutLength},                  {"spacing", -kMaxLayoutLength, kMaxLayoutLength},
             {"padding", -kMaxLayoutLength, kMaxLayoutLength},   {"fontSize", 1, kMaxFontSize},

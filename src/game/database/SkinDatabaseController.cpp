@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/platform/log.h"
+#include "engine/scene/template.h"
 #include "game/database/CatalogueList.h"
 
 namespace game {
@@ -29,6 +30,30 @@ std::string CheckTemplate(const std::string& dataDir, const char* key, const std
     return std::string("\"") + key + "\": template " + name + " does not exist";
 }
 
+// The coat, extras and interface placing of a character skin.
+std::string ReadLooks(const nlohmann::json& entry, SkinDB& skin) {
+    try {
+        if (entry.contains("coat")) {
+            if (!entry["coat"].is_object()) return "\"coat\" must map part names to colours";
+            for (const auto& [part, colour] : entry["coat"].items()) {
+                nlohmann::json probe = {{"c", colour}};
+                eng::FieldReader f(probe, "coat");
+                skin.coat.emplace_back(part, f.ColorValue("c", {}));
+            }
+        }
+        if (entry.contains("extras")) skin.extras = eng::PuppetData::FromJson({{"parts", entry["extras"]}}, "extras").parts;
+        nlohmann::json placing = nlohmann::json::object();
+        for (const char* key : {"uiScale", "uiOffset"})
+            if (entry.contains(key)) placing[key] = entry[key];
+        eng::FieldReader f(placing, "skin");
+        skin.uiScale = f.Float("uiScale", 1.0f);
+        skin.uiOffset = f.Vector("uiOffset", {});
+    } catch (const eng::DataError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 std::string ReadSkin(const nlohmann::json& entry, int id, ETypeSkin kind, const std::string& dataDir, SkinDB& skin) {
     skin.id = id;
     skin.eTypeSkin = kind;
@@ -42,6 +67,7 @@ std::string ReadSkin(const nlohmann::json& entry, int id, ETypeSkin kind, const 
     if (std::string what = CatalogueList::Text(entry, "iconSkin", false, skin.iconSkin); !what.empty()) return what;
     if (character)
         if (std::string what = CheckTemplate(dataDir, "dataSpine", skin.dataSpine); !what.empty()) return what;
+    if (std::string what = ReadLooks(entry, skin); !what.empty()) return what;
     return CheckTemplate(dataDir, "skinPrefabs", skin.skinPrefabs);
 }
 
