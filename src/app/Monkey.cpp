@@ -10,6 +10,7 @@
 #include "engine/drawing/render.h"
 #include "engine/interface/ui.h"
 #include "engine/scene/scene.h"
+#include "game/StrokeDriver.h"
 #include "game/manager/UIManager.h"
 
 namespace app {
@@ -20,6 +21,7 @@ namespace {
 constexpr int kTapShare = 60, kStrokeShare = 20, kBackShare = 10, kBackgroundShare = 5;  // the rest: new days
 constexpr double kFastestActionSeconds = 0.15, kSlowestActionSeconds = 1.2;
 constexpr int kFramesInBackground = 40;
+constexpr int kHintShare = 35;  // of its strokes, out of 100, drawn along the level's hint
 
 long ResidentKb() {
     std::ifstream in("/proc/self/status");
@@ -112,19 +114,25 @@ void Monkey::TapSomething(eng::Scene& scene) {
 
 void Monkey::StartStroke(eng::Scene& scene) {
     const eng::Vec2 size = scene.camera().screenSize;
+    stroke_.clear();
+    strokeAt_ = 0;
+    ++strokes_;
+    // Now and then it plays like a player who knows the level, so it wins, earns and moves on.
+    if (std::uniform_int_distribution<int>(0, 99)(random_) < kHintShare) {
+        for (eng::Vec2 p : game::StrokeDriver::HintPoints()) stroke_.push_back(scene.camera().WorldToScreen(p));
+        if (stroke_.size() >= 2) return;
+        stroke_.clear();
+    }
     eng::Vec2 p{static_cast<float>(Uniform(0.05, 0.95) * size.x), static_cast<float>(Uniform(0.15, 0.9) * size.y)};
     const int points = std::uniform_int_distribution<int>(2, 30)(random_);
     const double step = 0.03 * size.x;
     double heading = Uniform(0.0, 6.2831853);
-    stroke_.clear();
-    strokeAt_ = 0;
     for (int i = 0; i < points; ++i) {
         stroke_.push_back(p);
         heading += Uniform(-0.6, 0.6);
         p.x = std::clamp(p.x + static_cast<float>(std::cos(heading) * step), 0.0f, size.x);
         p.y = std::clamp(p.y + static_cast<float>(std::sin(heading) * step), 0.0f, size.y);
     }
-    ++strokes_;
 }
 
 std::optional<std::string> Monkey::AfterFrame(eng::Scene& scene) {
