@@ -32,6 +32,7 @@ struct Options {
     std::string consentRegion;           // "eea" or "other" instead of the build setting
     bool notifications = false;          // list the scheduled reminders and exit
     bool verbose = false;                // echo the diagnostic log on stderr
+    std::optional<double> monkey;        // game seconds of self-play with the rules checked every frame
     bool help = false;
 };
 
