@@ -93,6 +93,12 @@ void PlayerDataManager::OnDestroy() { SaveData(); }
 
 void PlayerDataManager::OnPause(bool) { SaveData(); }
 
+void PlayerDataManager::OnUpdate() {
+    if (unloggedSave_.empty() || !settings().Durable()) return;
+    eng::log::Info("player record saved (" + unloggedSave_ + ")");
+    unloggedSave_.clear();
+}
+
 eng::Settings& PlayerDataManager::settings() {
     if (eng::Settings* s = scene().settings()) return *s;
     if (!ownSettings_) ownSettings_ = eng::Settings::InMemory();
@@ -141,7 +147,9 @@ void PlayerDataManager::SaveData() {
         if (s.GetString(kSettingsKey) == text) return;
         s.SetString(kSettingsKey, text);
         // A line for each save that reached the disk, so a crash can be held against what was saved before it.
+        // One written inside a batch (the start's) gets its line once the batch is on disk.
         if (s.Durable()) eng::log::Info("player record saved (" + Fingerprint(text) + ")");
+        else unloggedSave_ = Fingerprint(text);
     } catch (const eng::SettingsError& e) {
         // The game goes on; the record stays in memory and the next save tries again.
         eng::log::Error(std::string("the player record was not saved: ") + e.what());

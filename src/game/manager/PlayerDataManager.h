@@ -33,6 +33,7 @@ public:
     void OnCreate() override;
     void OnDestroy() override;           // the application quits: the record is written
     void OnPause(bool paused) override;  // paused or back: the record is written
+    void OnUpdate() override;            // a save made inside a write batch is logged once the batch is on disk
 
     void SaveData();
     void LoadData();
@@ -80,6 +81,7 @@ private:
     void UnlockAndSelect(DataSkin& skin, ETypeSkin type);
 
     std::unique_ptr<eng::Settings> ownSettings_;
+    std::string unloggedSave_;  // fingerprint of a save that waits for its batch to reach the disk
 };
 
 }  // namespace game
