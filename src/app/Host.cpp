@@ -205,6 +205,13 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
     game::LaunchOptions launch = LaunchOf(o, dataPath);
     launch.services = s.services->View(*s.settings);
     // The person is told once, in stderr; the log file keeps the same line.
+    // What the start writes (the session count, the record filled in, the first frame's checks) goes to disk
+    // in one commit, made when the second frame begins.
+    std::optional<eng::Settings::WriteBatch> startWrites;
+    startWrites.emplace(*s.settings);
+    s.scene->AddFrameStartHook([&startWrites, frames = 0]() mutable {
+        if (++frames == 2) startWrites.reset();
+    });
     try {
         game::Launch(*s.scene, *s.settings, launch);
     } catch (const game::OptionError& e) {
@@ -270,6 +277,7 @@ int RunHost(int argc, char** argv) {
     Session s;
     s.settings = OpenSettings(dir);
     s.window = OpenWindow(o, data.found);
+    if (s.window && !dir.empty()) s.window->UsePictureCache(dir + "/pictures");
     s.seed = Seed(o, !s.window);
     BuildScene(s, o);
     if (!StartServices(s, o, data.found, dir)) {

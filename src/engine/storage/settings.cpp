@@ -10,6 +10,8 @@
 #include <limits>
 #include <utility>
 
+#include "engine/platform/log.h"
+
 namespace eng {
 
 namespace {
@@ -219,6 +221,8 @@ struct Settings::Impl {
     int lockFd = -1;
     std::string problem;
     std::function<void(const std::string&)> onProblem;
+    int batchDepth = 0;
+    bool batchOpen = false;  // a transaction open on the file
 
     ~Impl() {
         if (lockFd >= 0) ::close(lockFd);
@@ -449,6 +453,27 @@ void Settings::DeleteAll() {
         Use use(d.delAll);
         return sqlite3_step(*use);
     });
+}
+
+Settings::WriteBatch::WriteBatch(Settings& s) : settings_(s) {
+    Impl& impl = *s.impl_;
+    // Only the file needs one: a copy in memory takes every write at once anyway.
+    if (impl.batchDepth++ > 0 || impl.memory || !impl.file) return;
+    impl.batchOpen = sqlite3_exec(impl.file->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // Without a transaction every write simply commits on its own.
+    if (!impl.batchOpen)
+        log::Warning("settings file '" + impl.path + "': cannot begin a batch of writes: " + sqlite3_errmsg(impl.file->db));
+}
+
+Settings::WriteBatch::~WriteBatch() {
+    Impl& impl = *settings_.impl_;
+    if (--impl.batchDepth > 0 || !impl.batchOpen) return;
+    impl.batchOpen = false;
+    Database& file = *impl.file;
+    // A write that failed on the way moved everything into the copy in memory, which goes back later.
+    if (!impl.memory && sqlite3_exec(file.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    if (!impl.memory) impl.StartInMemory("settings file '" + impl.path + "': cannot save a batch of writes: " + sqlite3_errmsg(file.db), &file);
+    sqlite3_exec(file.db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 }  // namespace eng

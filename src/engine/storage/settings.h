@@ -14,12 +14,25 @@ struct SettingsError : std::runtime_error {
 
 // Stored key-value settings (the platform's preferences) in an SQLite file:
 //   settings(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL), kind one of int, float, string; WAL mode.
-// Every write is committed before the call returns. A file that cannot take writes where it lives (a full
+// Every write is committed before the call returns (unless a WriteBatch is open). A file that cannot take writes where it lives (a full
 // disk, a read-only folder, another copy of the game holding it) does not stop the game: the values live on
 // in memory, `problem()` says why, and `Retry()` (or the next write, or closing) puts them all back into the
 // file once it can.
 class Settings {
 public:
+    // While one lives, writes are gathered into one transaction, committed (one sync) when the outermost
+    // ends: a run of writes at start-up costs one commit instead of one each. Reads see them at once.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(Settings& s);
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        Settings& settings_;
+    };
+
     // Opens (creating where missing) the database file. Throws SettingsError naming the file when it is
     // not a settings database or cannot be made at all; a file that can be read but not written opens in memory.
     static std::unique_ptr<Settings> Open(const std::string& path);
