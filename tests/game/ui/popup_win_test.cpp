@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/template.h"
 #include "engine/storage/settings.h"
 #include "game/GameServices.h"
 #include "game/RemoteConfig.h"
@@ -104,12 +105,13 @@ TEST(PopupWin, TheFifthNewLevelLendsTheRewardSkinAndReplaysDoNotAdvanceTheBar) {
 
 // NEXT at the end of each mode's list, and the invitations to other modes on the way through the normal one.
 TEST(PopupWin, NextAtTheEndOfAModeLeadsToItsListOrItsUnlockOffer) {
-    struct Case { const char* level; const char* opens; bool home; };
+    struct Case { const char* mode; const char* opens; bool home; };
+    const auto catalogue = eng::ReadJsonFile(std::string(BARKWELL_DATA_DIR) + "/levels.json");
     // The nightmare list opens over the nightmare battle screen, which takes the home screen's place.
-    for (Case c : {Case{"beequeen:5", "PopupSelectLVBeeQueen", true}, Case{"lion:6", "PopupSelectLVLion", true},
-                   Case{"nightmare:3", "PopupSelectLV-NightMare", false}}) {
-        SCOPED_TRACE(c.level);
-        PopupRun run(c.level);
+    for (Case c : {Case{"beequeen", "PopupSelectLVBeeQueen", true}, Case{"lion", "PopupSelectLVLion", true},
+                   Case{"nightmare", "PopupSelectLV-NightMare", false}}) {
+        SCOPED_TRACE(c.mode);
+        PopupRun run(std::string(c.mode) + ":" + std::to_string(catalogue[c.mode].size()));
         ASSERT_TRUE(run.WinAndWait(3));
         ASSERT_TRUE(run.Tap("PopupWin", "btnContinue"));
         EXPECT_FALSE(run.Open("PopupWin"));
