@@ -116,7 +116,7 @@ void UIManager::ShareOperations() {
     };
     eng::UIOperationTable& table = scene().ui().sharedOperations();
     for (const auto& [name, op] : kOps)
-        table[name] = [ref = ref<UIManager>(), op] {
+        table[name] = [ref = ref<UIManager>(), op = op] {
             if (UIManager* ui = ref.get()) (ui->*op)();
         };
     table["ShowPopupSkins"] = [ref = ref<UIManager>()] {
