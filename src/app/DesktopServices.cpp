@@ -31,7 +31,7 @@ DesktopServices::DesktopServices(const Config& c, const eng::Clock& clock, const
     std::vector<std::string> errors;
     build_ = svc::BuildSettings::Load(c.gameData + "/build_settings.json", errors);
     for (const auto& e : errors) {
-        eng::log::Error(e);
+        eng::log::FileOnlyError(e);
         std::cerr << "barkwell: " << e << "\n";
     }
     svc::AdProfile profile = svc::AdProfile::Load(ProfilePath(c.gameData, c.adsProfile));
@@ -48,6 +48,8 @@ DesktopServices::DesktopServices(const Config& c, const eng::Clock& clock, const
     }
     std::string address = c.remoteConfig.empty() ? build_.remoteConfigAddress : c.remoteConfig;
     remote_ = std::make_unique<svc::HttpRemoteConfig>(queue_, address, clock, &network, build_.remoteConfigTimeoutSeconds);
+    if (c.openPages) web_ = std::make_unique<svc::DesktopWebOpener>();
+    else web_ = std::make_unique<svc::ScriptedWebOpener>();
 }
 
 DesktopServices::~DesktopServices() = default;
@@ -65,6 +67,7 @@ game::GameServices DesktopServices::View(eng::Settings& settings) const {
     s.analytics = analytics_.get();
     s.remoteConfig = remote_.get();
     s.settings = &settings;
+    s.web = web_.get();
     s.build = build_;
     return s;
 }

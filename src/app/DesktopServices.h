@@ -8,6 +8,7 @@
 #include "services/HttpRemoteConfig.h"
 #include "services/MainThreadQueue.h"
 #include "services/SimulatedAdNetwork.h"
+#include "services/WebOpener.h"
 
 namespace eng {
 class Clock;
@@ -28,6 +29,7 @@ public:
         std::string adsProfile = "always";
         std::string remoteConfig;    // overrides the build setting when not empty
         std::uint64_t seed = 1;
+        bool openPages = true;       // false: web addresses are only logged (a headless run has no browser)
     };
     // Throws eng::DataError naming the file when the ad profile cannot be read. Problems of the build
     // settings are logged and told on stderr; the game goes on without what they break.
@@ -51,6 +53,7 @@ private:
     std::unique_ptr<svc::SimulatedAdNetwork> ads_;
     std::unique_ptr<svc::AnalyticsSink> analytics_;
     std::unique_ptr<svc::HttpRemoteConfig> remote_;
+    std::unique_ptr<svc::WebOpener> web_;
 };
 
 }  // namespace app

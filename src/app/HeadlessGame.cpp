@@ -46,6 +46,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     launch.services.analytics = fileSink_ ? fileSink_.get() : static_cast<svc::AnalyticsSink*>(&memorySink_);
     launch.services.remoteConfig = remote_.get();
     launch.services.settings = settings_.get();
+    launch.services.web = &web_;
     try {
         game::Launch(*scene_, *settings_, launch);
     } catch (...) {

@@ -14,6 +14,7 @@
 #include "services/MainThreadQueue.h"
 #include "services/RemoteConfigService.h"
 #include "services/ScriptedAdNetwork.h"
+#include "services/WebOpener.h"
 
 namespace eng {
 class Scene;
@@ -53,6 +54,7 @@ public:
     svc::ScriptedAnalyticsSink& analytics() { return memorySink_; }
     svc::MainThreadQueue& queue() { return queue_; }
     svc::RemoteConfigService& remoteConfig() { return *remote_; }
+    svc::ScriptedWebOpener& web() { return web_; }
 
     void Step(int frames = 1);
     void StepSeconds(double seconds);  // rounded to whole frames
@@ -84,6 +86,7 @@ private:
     svc::ScriptedAnalyticsSink memorySink_;
     std::unique_ptr<svc::AnalyticsSink> fileSink_;
     std::unique_ptr<svc::RemoteConfigService> remote_;
+    svc::ScriptedWebOpener web_;
 };
 
 }  // namespace app

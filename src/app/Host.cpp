@@ -160,6 +160,7 @@ bool StartServices(Session& s, const Options& o, const std::string& dataPath, co
     c.adsProfile = o.ads;
     c.remoteConfig = o.remoteConfig;
     c.seed = s.seed;
+    c.openPages = s.window != nullptr;
     try {
         s.services = std::make_unique<DesktopServices>(c, *s.clock, s.network);
     } catch (const eng::DataError& e) {
@@ -173,8 +174,8 @@ game::LaunchOptions LaunchOf(const Options& o, const std::string& dataPath) {
     game::LaunchOptions launch;
     launch.dataDir = dataPath;
     std::string error;
-    if (o.level.empty()) launch.startCurrentLevel = true;  // no start screens yet: a plain run plays
-    else if (!game::ParseCatalogueLevel(o.level, launch.levelMode, launch.levelNumber, error)) launch.levelFile = o.level;
+    if (!o.level.empty() && !game::ParseCatalogueLevel(o.level, launch.levelMode, launch.levelNumber, error))
+        launch.levelFile = o.level;
     launch.stroke = o.stroke;
     return launch;
 }
@@ -223,7 +224,7 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
                 std::cerr << "barkwell: cannot save " << o.screenshot << "\n";
         }
     } catch (const ScriptError& e) {
-        eng::log::Error(e.what());
+        eng::log::FileOnlyError(e.what());
         std::cerr << "barkwell: " << e.what() << "\n";
         return 1;
     }
@@ -248,7 +249,7 @@ int RunHost(int argc, char** argv) {
     CatchQuitSignals();
     if (!o.tz.empty()) eng::SetProcessTimeZone(eng::PosixTimeZone(o.tz));
     std::string dir = PrepareDataDir(o);
-    eng::log::Init(dir.empty() ? "" : dir + "/barkwell.log");
+    eng::log::Init(dir.empty() ? "" : dir + "/barkwell.log", o.verbose);
     game::DataPathSearch data = game::FindDataPath(o.dataPath);
     if (data.found.empty()) {
         eng::log::FileOnlyError(data.error);

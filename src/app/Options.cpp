@@ -118,7 +118,7 @@ const std::map<std::string, Setter>& ValueOptions() {
 const std::map<std::string, bool Options::*>& FlagOptions() {
     static const std::map<std::string, bool Options::*> m = {
         {"--headless", &Options::headless}, {"--report", &Options::report}, {"--help", &Options::help},
-        {"--offline", &Options::offline},
+        {"--offline", &Options::offline}, {"--verbose", &Options::verbose},
         {"-h", &Options::help}};
     return m;
 }
@@ -187,6 +187,7 @@ std::string Usage() {
            "                    (a profile in data/ads/) or a profile file; default: always\n"
            "  --offline         play as if the device had no network\n"
            "  --remote-config ADDRESS  fetch remote values from http://… or file:… for this run\n"
+           "  --verbose         echo the diagnostic log on the terminal (it always goes to its file)\n"
            "  --help            show this text\n";
 }
 

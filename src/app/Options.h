@@ -27,6 +27,7 @@ struct Options {
     std::string ads = "always";          // ad network profile: a name in data/ads/ or a profile file
     bool offline = false;                // the network is unreachable
     std::string remoteConfig;            // remote values from here instead of the build setting
+    bool verbose = false;                // echo the diagnostic log on stderr
     bool help = false;
 };
 

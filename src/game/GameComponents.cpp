@@ -35,6 +35,11 @@
 #include "game/ui/PopupLoseController.h"
 #include "game/ui/PopupWinController.h"
 #include "game/ui/UIBattleController.h"
+#include "game/ui/FrontScreens.h"
+#include "game/ui/LevelLists.h"
+#include "game/ui/PopupNoNMController.h"
+#include "game/ui/SmallPopups.h"
+#include "game/ui/ZoomOutPopup.h"
 #include "game/controller/CGameManager.h"
 #include "game/controller/DofadeTest.h"
 #include "game/controller/GamePlayScript.h"
@@ -88,6 +93,21 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<CGameManager>("CGameManager");
     registry.Register<ParentDraw>("ParentDraw");
     registry.Register<DofadeTest>("DofadeTest");
+    registry.Register<ZoomOutPopup>("ZoomOutPopup");
+    registry.Register<PopupReallyToPlayController>("PopupReallyToPlayController");
+    registry.Register<PopupLoadingController>("PopupLoadingController");
+    registry.Register<UIHomeController>("UIHomeController");
+    registry.Register<PopupListLVController>("PopupListLVController");
+    registry.Register<PopupSelectLvNMController>("PopupSelectLvNMController");
+    registry.Register<PopupSelectLvBeeQueenController>("PopupSelectLvBeeQueenController");
+    registry.Register<PopupSelectLvLionController>("PopupSelectLvLionController");
+    registry.Register<PopupNoNMController>("PopupNoNMController");
+    registry.Register<PopupSettingController>("PopupSettingController");
+    registry.Register<PopupRattingController>("PopupRattingController");
+    registry.Register<PopupQuitController>("PopupQuitController");
+    registry.Register<PopupNoConnectControl>("PopupNoConnectControl");
+    registry.Register<popupNoConnectInternet>("popupNoConnectInternet");
+    registry.Register<PopupAddCoinController>("PopupAddCoinController");
 }
 
 }  // namespace game

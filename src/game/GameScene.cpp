@@ -58,20 +58,22 @@ void CreateGameScene(eng::Scene& scene, const std::string& dataDir) {
     eng::GameObject* root = scene.Instantiate(eng::Template::FromJson(eng::ReadJsonFile(file), file, &scene.templates()));
     eng::BuildScreens(scene, data + "/ui");
 
-    // What a data file cannot spell: the registry's screens in file order (the level-complete one third),
-    // the sound slots in order, the catalogue, the wipe panel and the character's interface model.
-    std::vector<eng::Ref<eng::GameObject>> screens;
-    for (eng::GameObject* o : root->children())
-        if (o->GetComponent<PopupBase>()) screens.push_back(o->ref());
-    if (auto* ui = UIManager::Instance.get()) ui->SetScreens(std::move(screens));
+    // The scene file names the registry's screens, the sound slots and the wipe panel; here the names
+    // become the objects, and a name the scene lacks stops the start with the file and the field.
+    auto named = [&](const std::string& name, const std::string& field) {
+        eng::GameObject* o = root->FindChild(name);
+        if (!o) throw eng::DataError(file + ": " + field + " names '" + name + "', which the scene does not have");
+        return o;
+    };
+    if (auto* ui = UIManager::Instance.get()) ui->ResolveScreens(*root, file);
     if (auto* audio = AudioManager::Instance.get()) {
         audio->listAudioSource.clear();
-        for (eng::GameObject* slot : audio->gameObject().children())
-            audio->listAudioSource.push_back(slot->GetComponent<eng::AudioSource>());
+        for (const std::string& slot : audio->slotNames)
+            audio->listAudioSource.push_back(named(slot, "AudioManager: listAudioSource")->GetComponent<eng::AudioSource>());
     }
     if (auto* gpm = GamePlayManager::Instance.get()) {
         gpm->levelDatabase = levels;
-        if (eng::GameObject* wipe = root->FindChild("BlackPanel")) gpm->blackPanel = wipe->ref();
+        if (!gpm->blackPanelName.empty()) gpm->blackPanel = named(gpm->blackPanelName, "GamePlayManager: blackPanel")->ref();
         gpm->characterPrefabUI = scene.templates().TryGet("DobboUI");
     }
     AdvertisementManager::Instance();

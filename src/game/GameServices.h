@@ -8,6 +8,7 @@ namespace svc {
 class AdNetwork;
 class AnalyticsSink;
 class RemoteConfigService;
+class WebOpener;
 }  // namespace svc
 
 namespace game {
@@ -19,6 +20,7 @@ struct GameServices {
     svc::AnalyticsSink* analytics = nullptr;
     svc::RemoteConfigService* remoteConfig = nullptr;
     eng::Settings* settings = nullptr;  // the stored key-value settings
+    svc::WebOpener* web = nullptr;      // opens store and policy pages
     svc::BuildSettings build;
 };
 

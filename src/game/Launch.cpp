@@ -249,6 +249,8 @@ void Launch(eng::Scene& scene, eng::Settings& settings, const LaunchOptions& opt
 
     eng::GameObject* host = scene.CreateObject("Launch");
     auto* ui = UIManager::Instance.get();
+    // A level named on the command line starts at once; otherwise the registry opens the run's first screen.
+    ui->showFirstScreen = options.levelFile.empty() && options.levelNumber <= 0 && !options.startCurrentLevel;
     if (!options.levelFile.empty()) {
         auto* launched = host->AddComponent<LaunchedLevel>();
         launched->file = options.levelFile;
@@ -257,13 +259,13 @@ void Launch(eng::Scene& scene, eng::Settings& settings, const LaunchOptions& opt
         ui->onContinue = [ref = launched->ref<LaunchedLevel>()](bool won) {
             if (auto* l = ref.get()) ContinueLevel(*l, won);
         };
-    } else if (options.levelNumber > 0 || options.startCurrentLevel) {
+    } else {
         // A named level becomes the mode's current one, so its stars are stored under its own number.
         if (auto* pdm = PlayerDataManager::Instance.get(); pdm && options.levelNumber > 0) {
             pdm->_playerData.typeLevelCurrent = options.levelMode;
             CurrentNumberOf(pdm->_playerData, options.levelMode) = options.levelNumber;
         }
-        gpm->SpawnCurrentLV();
+        if (options.levelNumber > 0 || options.startCurrentLevel) gpm->SpawnCurrentLV();
         ui->onContinue = ContinueCatalogue;
     }
     if (!options.stroke.empty()) host->AddComponent<StrokeDriver>()->points = std::move(stroke);

@@ -1,5 +1,9 @@
 #include "services/BuildSettings.h"
 
+#include <utility>
+
+#include "services/WebOpener.h"
+
 #include <cctype>
 #include <fstream>
 
@@ -80,6 +84,14 @@ BuildSettings BuildSettings::Load(const std::string& path, std::vector<std::stri
             errors.push_back(path + ": remote_config: \"timeout_seconds\" must be a number above 0");
     }
     Text(section("analytics"), "collector", b.analyticsCollector, path + ": analytics", errors);
+    const auto& links = section("links");
+    Text(links, "store", b.storeUrl, path + ": links", errors);
+    Text(links, "privacy_policy", b.privacyPolicyUrl, path + ": links", errors);
+    for (auto [key, value] : {std::pair{"store", &b.storeUrl}, {"privacy_policy", &b.privacyPolicyUrl}})
+        if (!value->empty() && !IsWebAddress(*value)) {
+            errors.push_back(path + ": links: \"" + key + "\" must be an http:// or https:// address");
+            value->clear();
+        }
     return b;
 }
 

@@ -14,6 +14,8 @@ struct BuildSettings {
     std::string remoteConfigAddress;   // http://…, https://… or file:…; empty: no remote values
     double remoteConfigTimeoutSeconds = 5.0;
     std::string analyticsCollector;    // http://… to post analytics lines to; empty: off
+    std::string storeUrl;              // the game's page in the app store, opened by the rating popup
+    std::string privacyPolicyUrl;      // the privacy-policy page, opened from the first-run popup
 
     // Reads the file. Problems go into errors, each naming the file and the field; what is good is kept.
     static BuildSettings Load(const std::string& path, std::vector<std::string>& errors);

@@ -159,7 +159,7 @@ TEST_F(HostProgram, ScriptPlaysItsLinesAndABadLineFailsNamingIt) {
                              "at 1 stroke hint\n"
                              "at 2 screenshot " << (dir_ / "mid.png").string() << "\n"
                              "at 12 back\n";
-    ASSERT_EQ(Run("--headless --report --script \"" + script.string() + "\" " + Data()), 0) << err;
+    ASSERT_EQ(Run("--headless --report --level normal:1 --script \"" + script.string() + "\" " + Data()), 0) << err;
     auto report = nlohmann::json::parse(out);
     EXPECT_EQ(report["result"], "win") << out;
     EXPECT_GT(report["points"].get<int>(), 2) << out;
@@ -178,7 +178,7 @@ TEST_F(HostProgram, ScriptPlaysItsLinesAndABadLineFailsNamingIt) {
     for (const auto& b : bad) {
         SCOPED_TRACE(b.text);
         std::ofstream(script) << b.text;
-        EXPECT_EQ(Run("--headless --script \"" + script.string() + "\" " + Data()), b.code) << err;
+        EXPECT_EQ(Run("--headless --level normal:1 --script \"" + script.string() + "\" " + Data()), b.code) << err;
         EXPECT_NE(err.find("line " + std::to_string(b.line)), std::string::npos) << err;
         EXPECT_NE(err.find(b.says), std::string::npos) << err;
     }

@@ -109,8 +109,8 @@ struct Builder {
     static const std::map<std::string, std::set<std::string>>& KindKeys() {
         static const std::map<std::string, std::set<std::string>> kinds = {
             {"group", {}},
-            {"image", {"color", "image", "slice", "sliceScale", "circle", "preserveAspect", "cover"}},
-            {"panel", {"color", "image", "slice", "sliceScale", "circle", "preserveAspect", "cover"}},
+            {"image", {"color", "image", "slice", "sliceScale", "circle", "preserveAspect", "cover", "tile"}},
+            {"panel", {"color", "image", "slice", "sliceScale", "circle", "preserveAspect", "cover", "tile"}},
             {"text", {"text", "font", "fontSize", "color", "align", "outline"}},
             {"button",
              {"style", "label", "onTap", "color", "labelColor", "fontSize", "image", "slice", "icon", "interactable"}},
@@ -414,8 +414,24 @@ void FitLayout(GameObject& root, Vec2 screenSize) { Fit(root, {{0, 0}, screenSiz
 
 void UIScreen::Load(const FieldReader& f) { layout = f.String("layout", layout); }
 
+const nlohmann::json& UILayoutLibrary::Get(const std::string& file) {
+    auto it = files.find(file);
+    if (it == files.end()) it = files.emplace(file, ReadJsonFile(dir + "/" + file)).first;
+    return it->second;
+}
+
+void BuildTemplateLayout(GameObject& target, const std::string& file) {
+    Scene& scene = target.scene();
+    UILayoutLibrary& lib = scene.Local<UILayoutLibrary>();
+    BuildLayout(target, lib.Get(file), lib.dir + "/" + file, lib.theme, scene.camera().screenSize);
+}
+
 void BuildScreens(Scene& scene, const std::string& layoutDir) {
     UITheme theme = UITheme::Load(layoutDir + "/theme.json");
+    UILayoutLibrary& lib = scene.Local<UILayoutLibrary>();
+    lib.dir = layoutDir;
+    lib.theme = theme;
+    lib.files.clear();
     for (UIScreen* screen : scene.FindObjectsOfType<UIScreen>(true)) {
         GameObject& o = screen->gameObject();
         std::string file = layoutDir + "/" + (screen->layout.empty() ? o.name + ".json" : screen->layout);

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -66,7 +67,21 @@ public:
 
 // Builds the layout of every screen object in the scene (active or not) from layoutDir, with the theme file
 // found there ("theme.json"). Throws DataError naming the file and entry of the first bad layout.
+// The folder and theme stay with the scene for the layouts built later (list rows).
 void BuildScreens(Scene& scene, const std::string& layoutDir);
+
+// The layout folder and theme of the scene's screens, and the layout files read so far.
+struct UILayoutLibrary {
+    std::string dir;
+    UITheme theme;
+    std::map<std::string, nlohmann::json> files;
+    // The parsed file of that name in dir, read once. Throws DataError naming the file.
+    const nlohmann::json& Get(const std::string& file);
+};
+
+// Builds a layout of the scene's library (a list row's template) under target, bound to target's own
+// operations. Its place is set when the screen around it is fitted again.
+void BuildTemplateLayout(GameObject& target, const std::string& file);
 
 // A widget of a screen by its object name (anywhere under the screen), or nullptr.
 template <class T>

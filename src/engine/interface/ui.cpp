@@ -143,13 +143,35 @@ void UIImage::Load(const FieldReader& f) {
     sliceScale = f.Float("sliceScale", sliceScale);
     preserveAspect = f.Bool("preserveAspect", preserveAspect);
     cover = f.Bool("cover", cover);
+    tile = f.Vector("tile", tile);
+    if (tile.x < 0.0f || tile.y < 0.0f) f.Fail("tile", "a tile size must not be negative");
 }
+
+namespace {
+// The pattern shifted by the offset, cut to the rectangle: the picture seems to slide under a window.
+void DrawTiled(RenderBackend& out, const std::string& image, Vec2 c, Vec2 s, Vec2 tile, Vec2 offset, Color tint) {
+    Vec2 tl = c - s * 0.5f;
+    float fx = offset.x - std::floor(offset.x), fy = offset.y - std::floor(offset.y);
+    out.Clip(tl, s);
+    for (float y = tl.y - fy * tile.y; y < tl.y + s.y; y += tile.y)
+        for (float x = tl.x - fx * tile.x; x < tl.x + s.x; x += tile.x) {
+            ImageDraw d;
+            d.center = {x + tile.x * 0.5f, y + tile.y * 0.5f};
+            d.size = tile;
+            d.tint = tint;
+            out.Image(ImagePath(image), d);
+        }
+    out.ClearClip();
+}
+}  // namespace
 
 void UIImage::Draw(RenderBackend& out) {
     Vec2 c = ScreenCenter(), s = ScreenSize();
     Color tint = Faded(color, Opacity());
     if (tint.a <= 0.0f) return;
-    if (!image.empty()) {
+    if (!image.empty() && tile.x > 0.0f && tile.y > 0.0f) {
+        DrawTiled(out, image, c, s, tile, textureOffset, tint);
+    } else if (!image.empty()) {
         if ((preserveAspect || cover) && !sliced()) {
             Vec2 img = out.ImageSize(ImagePath(image));
             if (img.x > 0.0f && img.y > 0.0f && cover) {
@@ -192,10 +214,23 @@ void UIText::Draw(RenderBackend& out) {
     float opacity = Opacity();
     if (opacity <= 0.0f) return;
     Vec2 c = ScreenCenter(), s = ScreenSize();
-    Vec2 anchor{c.x + static_cast<float>(align) * s.x * 0.5f, c.y};
     float h = fontSize * TextScale(*this);
-    if (outline.a > 0.0f) out.Text(text, anchor + Vec2{0.0f, h * 0.06f}, h, Faded(outline, opacity), align);
-    out.Text(text, anchor, h, Faded(color, opacity), align);
+    // Lines split at "\n" stack about the middle of the rectangle.
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+        std::size_t nl = text.find('\n', from);
+        lines.push_back(text.substr(from, nl == std::string::npos ? std::string::npos : nl - from));
+        if (nl == std::string::npos) break;
+        from = nl + 1;
+    }
+    float lineHeight = h * 1.2f;
+    float top = c.y - lineHeight * static_cast<float>(lines.size() - 1) * 0.5f;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        Vec2 anchor{c.x + static_cast<float>(align) * s.x * 0.5f, top + lineHeight * static_cast<float>(i)};
+        if (outline.a > 0.0f) out.Text(lines[i], anchor + Vec2{0.0f, h * 0.06f}, h, Faded(outline, opacity), align);
+        out.Text(lines[i], anchor, h, Faded(color, opacity), align);
+    }
 }
 
 float UISlider::normalizedValue() const {
@@ -438,6 +473,7 @@ void UISystem::Update() {
         if (auto* t = dynamic_cast<UIToggle*>(b)) t->isOn = !t->isOn;
         if (!b->onClick) continue;
         auto click = b->onClick;  // the handler may rebind or destroy the button
+        if (onButtonClick) onButtonClick();
         click();
     }
 }

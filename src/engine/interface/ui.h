@@ -48,8 +48,10 @@ public:
     float sliceScale = 1.0f;  // screen pixels per picture pixel for the borders
     bool preserveAspect = false;
     bool cover = false;  // keeps the picture's shape and fills the rectangle, cutting off what sticks out
+    Vec2 tile;           // the picture repeated at this size in pixels across the rectangle; no size: drawn once
+    Vec2 textureOffset;  // with tile: how far the pattern is shifted, in tiles (it wraps round)
     bool sliced() const { return slice[0] + slice[1] + slice[2] + slice[3] > 0.0f; }
-    void Load(const FieldReader& f) override;  // color, circle, image, slice, sliceScale, preserveAspect, cover
+    void Load(const FieldReader& f) override;  // color, circle, image, slice, sliceScale, preserveAspect, cover, tile
     void Draw(RenderBackend& out) override;
 };
 
@@ -167,6 +169,8 @@ public:
     UIElement* ElementAt(Vec2 screen) const;
     // Operations every screen can bind to, beside its own controller's.
     UIOperationTable& sharedOperations() { return shared_; }
+    // Runs on every click of a bound button, before its operation: the one place a tap's sound is made.
+    std::function<void()> onButtonClick;
     // Every active raycast-target element at a screen position, topmost first.
     std::vector<UIElement*> RaycastAll(Vec2 screen) const;
 

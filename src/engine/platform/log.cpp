@@ -40,22 +40,24 @@ std::shared_ptr<spdlog::logger>& Current() {
 
 }  // namespace
 
-void Init(const std::string& logFilePath) {
-    std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_sink_mt>()};
+void Init(const std::string& logFilePath, bool echo) {
+    std::vector<spdlog::sink_ptr> fileSinks;
     std::string failure;
     if (!logFilePath.empty()) {
         try {
-            sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFilePath, false));
+            fileSinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFilePath, false));
         } catch (const spdlog::spdlog_ex& e) {
             failure = e.what();
         }
     }
-    auto file = std::make_shared<spdlog::logger>(kFileLoggerName, sinks.begin() + 1, sinks.end());
+    auto file = std::make_shared<spdlog::logger>(kFileLoggerName, fileSinks.begin(), fileSinks.end());
     file->set_pattern(kPattern);
     file->flush_on(spdlog::level::info);
     FileLogger() = std::move(file);
+    std::vector<spdlog::sink_ptr> sinks = fileSinks;
+    if (echo) sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_mt>());
     Current() = Make(std::move(sinks));
-    if (!failure.empty()) Warning("cannot open the log file, logging to stderr only: " + failure);
+    if (!failure.empty()) Warning("cannot open the log file: " + failure);
 }
 
 void Info(const std::string& msg) { Current()->info(msg); }

@@ -3,9 +3,9 @@
 
 namespace eng::log {
 
-// Diagnostic log on spdlog: stderr and, once a data directory is known, a log file in it.
-// Never shown to the player.
-void Init(const std::string& logFilePath = "");  // empty: stderr only
+// Diagnostic log on spdlog: a log file in the data directory once it is known, and stderr when echo is asked
+// (before Init, stderr alone). Never shown to the player.
+void Init(const std::string& logFilePath = "", bool echo = true);  // empty path: no file
 void Info(const std::string& msg);
 void Warning(const std::string& msg);
 void Error(const std::string& msg);

@@ -1,5 +1,8 @@
 #include "game/manager/AudioManager.h"
 
+#include "engine/interface/ui.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "game/manager/PlayerDataManager.h"
 
 namespace game {
@@ -13,7 +16,24 @@ enum Slot : int {
 
 }  // namespace
 
-void AudioManager::OnCreate() { Instance.Register(*this); }
+void AudioManager::Load(const eng::FieldReader& f) {
+    if (!f.Has("listAudioSource")) return;
+    const auto& names = f.raw().at("listAudioSource");
+    if (!names.is_array()) f.Fail("listAudioSource", "is a list of sound-source object names");
+    slotNames.clear();
+    for (const auto& n : names) {
+        if (!n.is_string()) f.Fail("listAudioSource", "is a list of sound-source object names");
+        slotNames.push_back(n.get<std::string>());
+    }
+}
+
+void AudioManager::OnCreate() {
+    Instance.Register(*this);
+    // Every tap of a button answers with the button sound.
+    scene().ui().onButtonClick = [self = ref<AudioManager>()] {
+        if (auto* audio = self.get()) audio->PlayBtnSound();
+    };
+}
 
 eng::AudioSource* AudioManager::Slot(int index) const {
     return index >= 0 && index < static_cast<int>(listAudioSource.size()) ? listAudioSource[index] : nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/scene/instance.h"
@@ -14,7 +15,9 @@ public:
     static constexpr int kSlotCount = 15;
 
     std::vector<eng::AudioSource*> listAudioSource;  // a slot may be empty
+    std::vector<std::string> slotNames;              // the scene file's "listAudioSource": objects by name, in slot order
 
+    void Load(const eng::FieldReader& f) override;  // listAudioSource
     void OnCreate() override;
     void OnStart() override { PlayBgMusic(); }
 

@@ -49,6 +49,8 @@ void Unload(eng::GameObject* level) {
 
 }  // namespace
 
+void GamePlayManager::Load(const eng::FieldReader& f) { blackPanelName = f.String("blackPanel", blackPanelName); }
+
 void GamePlayManager::OnCreate() {
     Instance.Register(*this);
     // Frames are 60 a second already: hosts step the scene at the fixed rate.

@@ -22,9 +22,11 @@ public:
     LevelDatabaseController* levelDatabase = nullptr;
     const eng::Template* characterPrefabUI = nullptr;
     eng::Ref<eng::GameObject> blackPanel;  // the full-screen wipe, an interface image; hidden at start
+    std::string blackPanelName;            // the scene file's "blackPanel": the wipe's object by name
     eng::AnimationCurve curve = eng::AnimationCurve::Linear();  // ease of the wipe
     static constexpr float kWipeSeconds = 2.5f;
 
+    void Load(const eng::FieldReader& f) override;  // blackPanel
     void OnCreate() override;
 
     // Loads that level of the catalogue and makes its mode current.

@@ -7,7 +7,9 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "game/TrackingClass.h"
+#include "game/controller/LevelController.h"
 #include "game/ads/AdvertisementManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/PopupBase.h"
@@ -22,7 +24,6 @@ namespace game {
 
 namespace {
 
-constexpr int kCompletePopupIndex = 2;
 constexpr int kTestCoins = 1000;
 
 // A found screen without the part its operation needs is a fault of the scene: logged, and the
@@ -39,7 +40,10 @@ T* Need(eng::GameObject& screen, const char* what) {
 template <class C, class Init>
 bool Show(const UIManager& ui, const char* name, const char* controller, bool zoom, Init init) {
     eng::GameObject* screen = ui.FindScreen(name);
-    if (!screen) return true;
+    if (!screen) {
+        eng::log::Error(std::string("no screen named ") + name + " in the registry; nothing is shown");
+        return true;
+    }
     screen->SetActive(true);
     C* c = Need<C>(*screen, controller);
     if (!c) return false;
@@ -55,7 +59,10 @@ bool Show(const UIManager& ui, const char* name, const char* controller, bool zo
 template <class C, class Step>
 bool Close(const UIManager& ui, const char* name, const char* controller, Step close) {
     eng::GameObject* screen = ui.FindScreen(name);
-    if (!screen) return true;
+    if (!screen) {
+        eng::log::Error(std::string("no screen named ") + name + " in the registry; nothing is closed");
+        return true;
+    }
     C* c = Need<C>(*screen, controller);
     if (!c) return false;
     close(*c);
@@ -124,7 +131,36 @@ void UIManager::ShareOperations() {
     };
 }
 
+void UIManager::Load(const eng::FieldReader& f) {
+    if (f.Has("listUI")) {
+        const auto& names = f.raw().at("listUI");
+        if (!names.is_array()) f.Fail("listUI", "is a list of screen-object names");
+        screenNames.clear();
+        for (const auto& n : names) {
+            if (!n.is_string()) f.Fail("listUI", "is a list of screen-object names");
+            screenNames.push_back(n.get<std::string>());
+        }
+    }
+    completePopup = f.String("completePopup", completePopup);
+}
+
+void UIManager::ResolveScreens(eng::GameObject& root, const std::string& sceneFile) {
+    std::vector<eng::Ref<eng::GameObject>> screens;
+    for (const std::string& name : screenNames) {
+        eng::GameObject* o = root.FindChild(name);
+        if (!o) throw eng::DataError(sceneFile + ": UIManager: listUI names '" + name + "', which the scene does not have");
+        screens.push_back(o->ref());
+    }
+    bool hasComplete = false;
+    for (const std::string& name : screenNames) hasComplete = hasComplete || name == completePopup;
+    if (!hasComplete)
+        throw eng::DataError(sceneFile + ": UIManager: completePopup '" + completePopup + "' is not in listUI");
+    SetScreens(std::move(screens));
+}
+
 void UIManager::OnStart() {
+    // A level already up when the scene starts was asked for by name; it is the first screen.
+    if (!showFirstScreen || LevelController::Instance.get()) return;
     // The first screen of a run: the privacy question until the player has accepted it.
     auto* pdm = PlayerDataManager::Instance.get();
     if (pdm && pdm->_playerData.acceptPrivacyPolicy) ShowPopupLoading();
@@ -262,12 +298,12 @@ void UIManager::ClosePopupNoInternet() {
                                  [](PopupNoConnectControl& c) { c.ClosePopup(); });
 }
 
-void UIManager::ShowPopupNoNightmare(ETypeLevel type, bool fromLVNM) {
+void UIManager::ShowPopupNoNightmare(int type, bool fromLVNM) {
     if (Show<PopupNoNMController>(*this, "PopupNoNightmare", "PopupNoNMController", true,
                                   [&](PopupNoNMController& c) { c.Init(type, fromLVNM); }))
         RequestInterstitial("ShowPopupNoNightmare");
 }
-void UIManager::ShowPopupNoNightmare(ETypeLevel type) { ShowPopupNoNightmare(type, false); }
+void UIManager::ShowPopupNoNightmare(int type) { ShowPopupNoNightmare(type, false); }
 void UIManager::ClosePopupNoNightmare() {
     if (Close<PopupNoNMController>(*this, "PopupNoNightmare", "PopupNoNMController",
                                    [](PopupNoNMController& c) { c.ClosePopup(); }))
@@ -328,12 +364,12 @@ void UIManager::CloseAllPopup() {
 }
 
 bool UIManager::CompletePopupActive() const {
-    if (listUI.size() <= kCompletePopupIndex) {
-        eng::log::Error("the screen list has no level-complete entry");
+    eng::GameObject* o = FindScreen(completePopup);
+    if (!o) {
+        eng::log::Error("the screen list has no level-complete entry " + completePopup);
         return false;
     }
-    eng::GameObject* o = listUI[kCompletePopupIndex].get();
-    return o && o->activeSelf();
+    return o->activeSelf();
 }
 
 bool UIManager::IsPointerOverUIElement(eng::Vec2 screen) {

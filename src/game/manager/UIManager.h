@@ -9,6 +9,7 @@
 #include "game/GameTypes.h"
 
 namespace eng {
+class FieldReader;
 class UIButton;
 class UIElement;
 }  // namespace eng
@@ -21,8 +22,13 @@ namespace game {
 class UIManager : public eng::Component {
 public:
     static inline eng::SceneInstance<UIManager> Instance;
-    // Every screen object; the entry at index 2 is the level-complete screen ("PopupWin").
+    // Every screen object, in the order of the scene file's "listUI" names.
     std::vector<eng::Ref<eng::GameObject>> listUI;
+    // What the scene file names: the screens of listUI and which of them is the level-complete screen.
+    std::vector<std::string> screenNames;
+    std::string completePopup = "PopupWin";
+    // The run opens with the first screen (privacy or loading); a level started from the command line skips it.
+    bool showFirstScreen = true;
 
     // What the scene saw of the level's end, for reports and tests; cleared with each new level.
     int popupWinCount = 0;
@@ -32,11 +38,14 @@ public:
     // What the end card's button does once the card is closed: won is true for NEXT, false for RETRY.
     std::function<void(bool won)> onContinue;
 
+    void Load(const eng::FieldReader& f) override;  // listUI (names), completePopup
     void OnCreate() override;
     void OnStart() override;
 
     // Hides every screen and then takes these as the registry's list.
     void SetScreens(std::vector<eng::Ref<eng::GameObject>> screens);
+    // Finds the screens the scene file names under root; throws eng::DataError naming the first missing one.
+    void ResolveScreens(eng::GameObject& root, const std::string& sceneFile);
 
     void ShowPopupReallyToPlay();
     void ClosePopupReallyToPlay();
@@ -70,8 +79,8 @@ public:
     void ClosePopupQuit();
     void ShowPopupNoInternet(bool isNoInternet);
     void ClosePopupNoInternet();
-    void ShowPopupNoNightmare(ETypeLevel type, bool fromLVNM);
-    void ShowPopupNoNightmare(ETypeLevel type);
+    void ShowPopupNoNightmare(int type, bool fromLVNM);
+    void ShowPopupNoNightmare(int type);
     void ClosePopupNoNightmare();
     void ShowPopupSelectLVNM(bool showAnim);
     void ClosePopupSelectLVNM();
@@ -88,7 +97,7 @@ public:
 
     // Deactivates every present entry, in list order.
     void CloseAllPopup();
-    // Whether the level-complete screen (entry 2) is active.
+    // Whether the level-complete screen (the one named by completePopup) is active.
     bool CompletePopupActive() const;
     // Whether a screen position (pixels) lies over an interface element on the "UI" layer.
     static bool IsPointerOverUIElement(eng::Vec2 screen);

@@ -153,11 +153,6 @@ void UIBattleController::BackToHome() {
     auto* ui = UIManager::Instance.get();
     auto* gpm = GamePlayManager::Instance.get();
     if (!pdm || !ui) return;
-    // Until the home screen is in the game, leaving would show an empty screen: the level stays.
-    if (!ui->FindScreen("HomeUI")) {
-        eng::log::Info("the home screen is not part of this build yet; the level goes on");
-        return;
-    }
     PlayerData& d = pdm->_playerData;
     auto destroyLevel = [gpm] {
         if (gpm) gpm->DestroyLV();

@@ -1,11 +1,19 @@
 #include "game/ui/ZoomOutPopup.h"
 
+#include "engine/platform/log.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/template.h"
 #include "engine/scene/tween.h"
 
 namespace game {
 
+void ZoomOutPopup::Load(const eng::FieldReader& f) { objZoomName = f.String("objZoom", objZoomName); }
+
 void ZoomOutPopup::ZoomPopup() {
+    if (!objZoom && !objZoomName.empty()) {
+        if (eng::GameObject* o = gameObject().FindChild(objZoomName)) objZoom = o->ref();
+        else eng::log::Error(gameObject().name + ": no panel '" + objZoomName + "' to zoom");
+    }
     eng::GameObject* panel = objZoom.get();
     if (!panel) return;
     scene().tweens().KillAll(*panel);

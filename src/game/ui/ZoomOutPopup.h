@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/scene/object.h"
 
 namespace game {
@@ -10,6 +12,9 @@ public:
     static constexpr float kDuration = 0.5f;
 
     eng::Ref<eng::GameObject> objZoom;  // the panel that is scaled
+    std::string objZoomName;            // the scene file's "objZoom": the panel's widget name, found when first zoomed
+
+    void Load(const eng::FieldReader& f) override;  // objZoom
 
     // Starts over from half size, even while a zoom is still running.
     void ZoomPopup();

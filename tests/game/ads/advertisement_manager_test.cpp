@@ -39,7 +39,7 @@ public:
         app::HeadlessOptions o;
         o.scriptAds = std::move(script);
         game_ = std::make_unique<app::HeadlessGame>(o);
-        // The popups around ads, watched.
+        // The popups around ads, watched, in place of the scene's own.
         for (const char* name : {"PopupBreakAds", "PopupAdsLoadding", "PopupNoInternet"}) {
             eng::GameObject* o = game_->scene().CreateObject(name);
             if (std::string(name) == "PopupNoInternet") {
@@ -51,6 +51,7 @@ public:
             o->AddComponent<ScreenWatch>();
             o->SetActive(false);
             o->GetComponent<ScreenWatch>()->shown = 0;
+            std::erase_if(ui().listUI, [&](const eng::Ref<eng::GameObject>& e) { return e && e->name == name; });
             ui().listUI.push_back(o->ref());
         }
         game_->Step(30);  // the network starts and the first ads load

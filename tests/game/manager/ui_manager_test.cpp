@@ -67,9 +67,10 @@ struct Registry {
         for (int i = 0; i < frames; ++i) scene.Frame(eng::Time::kFixedDelta);
     }
 
-    // A screen with a zoom panel; C is its controller (none when void).
+    // A screen with a zoom panel, in place of the scene's own of that name; C is its controller.
     template <class C>
     C* AddScreen(const std::string& name, bool zoom = true) {
+        std::erase_if(ui().listUI, [&](const eng::Ref<eng::GameObject>& e) { return e && e->name == name; });
         eng::GameObject* o = scene.CreateObject(name);
         C* c = o->AddComponent<C>();
         if (zoom) o->AddComponent<game::ZoomOutPopup>()->objZoom = scene.CreateObject("Panel", o)->ref();
@@ -163,10 +164,10 @@ TEST(UIManager, SpecialScreensGetTheirArgumentsPassedOn) {
     EXPECT_FALSE(noNet->isNullAds);
     r.ui().ShowPopupNoInternet(false);
     EXPECT_TRUE(noNet->isNullAds);
-    r.ui().ShowPopupNoNightmare(game::ETypeLevel::LION, true);
-    EXPECT_EQ(noNm->typeLevel, game::ETypeLevel::LION);
+    r.ui().ShowPopupNoNightmare(4, true);
+    EXPECT_EQ(noNm->type, 4);
     EXPECT_TRUE(noNm->fromLVNM);
-    r.ui().ShowPopupNoNightmare(game::ETypeLevel::BEEQUEEN);
+    r.ui().ShowPopupNoNightmare(2);
     EXPECT_FALSE(noNm->fromLVNM);
 
     // The ad wait closes through a routine the registry runs: it returns at once, the popup goes a frame later.
@@ -196,9 +197,9 @@ TEST(UIManager, InterstitialPositionsAreSentExactlyOnSuccessAndOnFailure) {
         {&UIManager::ClosePopupLogginReward, "close_popup_login_reward", "close_popup_login_reward"},
         {&UIManager::ShowPopupAddCoin, "popup_add_coin", "popup_popup_add_coin"},
         {&UIManager::ClosePopupAddCoin, "close_popup_addcoin", "close_popup_addcoin"},
-        {[](UIManager& u) { u.ShowPopupNoNightmare(game::ETypeLevel::NIGHTMARE, false); }, "popup_noti_nightmare",
+        {[](UIManager& u) { u.ShowPopupNoNightmare(1, false); }, "popup_noti_nightmare",
          "popup_noti_nightmare"},
-        {[](UIManager& u) { u.ShowPopupNoNightmare(game::ETypeLevel::LION); }, "popup_noti_nightmare",
+        {[](UIManager& u) { u.ShowPopupNoNightmare(4); }, "popup_noti_nightmare",
          "popup_noti_nightmare"},
         {&UIManager::ClosePopupNoNightmare, "close_popup_noti_nightmare", "close_popup_noti_nightmaew"},
         {[](UIManager& u) { u.ShowPopupSelectLVNM(false); }, "popup_select_lv_nm", "popup_select+lv_nm"},
@@ -247,6 +248,8 @@ TEST(UIManager, OperationsOutsideTheTableRequestNoAd) {
 
 TEST(UIManager, AScreenWithoutItsControllerStopsTheOperationBeforeZoomAndAd) {
     Registry r;
+    r.AddScreen<CountingPopup>("PopupSetting");  // takes the scene's own out of the list
+    r.ui().listUI.pop_back();
     eng::GameObject* bare = r.scene.CreateObject("PopupSetting");
     bare->SetActive(false);
     r.ui().listUI.push_back(bare->ref());

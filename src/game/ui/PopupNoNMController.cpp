@@ -1,0 +1,210 @@
+#include "game/ui/PopupNoNMController.h"
+
+#include <string>
+
+#include "engine/scene/scene.h"
+#include "game/RemoteConfig.h"
+#include "game/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/manager/GamePlayManager.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/UIManager.h"
+#include "game/ui/ScreenWidgets.h"
+
+namespace game {
+
+void PopupNoNMController::AddOperations(eng::UIOperationTable& table) {
+    table["UnlockLevelNMByAds"] = [this] { UnlockLevelNM(1); };
+    table["UnlockLevelNMByCoin"] = [this] { UnlockLevelNM(0); };
+    table["BackToPopupSelectLVNM"] = [this] { BackToPopupSelectLVNM(); };
+    table["ShowListLvQueenBee"] = [this] { ShowListLvQueenBee(); };
+    table["ShowListLvLione"] = [this] { ShowListLvLione(); };
+    table["UnlockMode"] = [this] { UnlockMode(); };
+    table["UnlockBuyMode"] = [this] { UnlockBuyMode(); };
+}
+
+void PopupNoNMController::Bind() {
+    if (bound_) return;
+    bound_ = true;
+    eng::GameObject& s = gameObject();
+    txt = NeedWidget<eng::UIText>(s, "txt");
+    txtCantPlayMode = NeedWidget<eng::UIText>(s, "txtCantPlayMode");
+    contenUnlock = NeedObject(s, "contenUnlock");
+    contenNoti = NeedObject(s, "contenNoti");
+    unlockType1 = NeedObject(s, "unlockType1");
+    unlockType2 = NeedObject(s, "unlockType2");
+    infoModeNM = NeedObject(s, "infoModeNM");
+    listContentQueenBee.clear();
+    listContentLion.clear();
+    for (int i = 0; i < 3; ++i) {
+        listContentQueenBee.push_back(NeedObject(s, "contentQueenBee" + std::to_string(i)));
+        listContentLion.push_back(NeedObject(s, "contentLion" + std::to_string(i)));
+    }
+}
+
+void PopupNoNMController::CloseAllObj() {
+    Bind();
+    for (const auto& o : listContentQueenBee) SetShown(o, false);
+    for (const auto& o : listContentLion) SetShown(o, false);
+    for (const auto* o : {&contenUnlock, &contenNoti, &unlockType1, &unlockType2, &infoModeNM}) SetShown(*o, false);
+}
+
+void PopupNoNMController::Init(int contentType, bool fromNightmareLevel) {
+    CloseAllObj();
+    type = contentType;
+    fromLVNM = fromNightmareLevel;
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto notice = [&](const std::string& text) {
+        SetShown(contenNoti, true);
+        if (txt) txt->text = text;
+    };
+    auto panel = [](const std::vector<eng::Ref<eng::GameObject>>& list, int i) {
+        if (i < static_cast<int>(list.size())) SetShown(list[i], true);
+    };
+    switch (contentType) {
+        case 0: notice("Overcoming " + std::to_string(RemoteConfig::completeLVToPlayNightmare) + " levels to open this Mode"); break;
+        case 1:
+            notice("Plase conplete current level to unlock new level.\nCurrent level: " +
+                   std::to_string(pdm ? pdm->GetIndexLVNMMax() : 1));
+            break;
+        case 2: notice("Complete previous levels to unlock this level"); break;
+        case 3:
+        case 4:
+            SetShown(contenUnlock, true);
+            ChangeContentUnlockLVNM();
+            closeUIBattle = contentType == 4;
+            break;
+        case 5: SetShown(infoModeNM, true); break;
+        case 6:
+            panel(listContentQueenBee, 0);
+            if (txtCantPlayMode)
+                txtCantPlayMode->text = "Complete Level " + std::to_string(RemoteConfig::numberLvToPlayQueenBee) +
+                                        " in mode normal to play this mode";
+            break;
+        case 7: panel(listContentQueenBee, 1); break;
+        case 8: panel(listContentQueenBee, 2); break;
+        case 9: panel(listContentLion, 0); break;
+        case 10: panel(listContentLion, 1); break;
+        case 11: panel(listContentLion, 2); break;
+        default: break;
+    }
+}
+
+void PopupNoNMController::ChangeContentUnlockLVNM() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm) return;
+    int& countdown = pdm->_playerData.coutdownUnlockLvNmByAds;
+    countdown -= 1;
+    if (countdown > 0) {
+        SetShown(unlockType1, true);
+        SetShown(unlockType2, false);
+    } else {
+        countdown = 3;
+        SetShown(unlockType1, false);
+        SetShown(unlockType2, true);
+    }
+}
+
+void PopupNoNMController::UnlockLevelNM(int how) {
+    auto* ui = UIManager::Instance.get();
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!ui || !pdm) return;
+    if (closeUIBattle) ui->CloseUIBattle();
+    if (how == 1) {
+        auto* ads = AdvertisementManager::Instance();
+        if (!ads) return;
+        StartRoutine(ads->ShowRewardedVideo(
+            [self = ref<PopupNoNMController>()] {
+                if (auto* p = self.get()) p->UnlockLV();
+                TrackingClass::AdsTracking("ads_reward", "popup_unlock_level_nightmare", "re_unlock_level", "succeed");
+                if (auto* p = self.get()) p->ClosePopup();
+            },
+            [] { TrackingClass::AdsTracking("ads_reward", "popup_unlock_level_nightmare", "re_unlock_level", "fail"); }));
+        return;
+    }
+    if (how != 0) return;
+    if (pdm->_playerData.coinCounts < kLevelPrice) {
+        ui->ShowPopupAddCoin();
+        return;
+    }
+    pdm->ChangeCoinPlayer(-kLevelPrice);
+    UnlockLV();
+    ClosePopup();
+}
+
+void PopupNoNMController::UnlockLV() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* gpm = GamePlayManager::Instance.get();
+    if (!pdm || !gpm) return;
+    if (closeUIBattle) {
+        pdm->ChangeDataLV(pdm->GetIndexLVNMMax(), 0, ETypeLevel::NIGHTMARE);
+        pdm->ChangeCurrentLv(pdm->GetIndexLVNMMax(), ETypeLevel::NIGHTMARE);
+    } else {
+        int next = pdm->_playerData.currentLVNM + 1;
+        pdm->ChangeDataLV(next, 0, ETypeLevel::NIGHTMARE);
+        pdm->ChangeCurrentLv(next, ETypeLevel::NIGHTMARE);
+    }
+    gpm->SpawnLV(pdm->_playerData.currentLVNM, ETypeLevel::NIGHTMARE);
+}
+
+void PopupNoNMController::BackToPopupSelectLVNM() {
+    auto* ui = UIManager::Instance.get();
+    if (fromLVNM && ui) {
+        if (auto* gpm = GamePlayManager::Instance.get()) gpm->DestroyLV();
+        if (auto* pdm = PlayerDataManager::Instance.get()) pdm->_playerData.typeLevelCurrent = ETypeLevel::NORMAL;
+        ui->ShowPopupSelectLVNM(true);
+        ui->ShowUIHome();
+        ui->CloseUIBattleNM();
+        ui->CloseUIBattle();
+    }
+    ClosePopup();
+}
+
+void PopupNoNMController::ShowListLvQueenBee() {
+    auto* ui = UIManager::Instance.get();
+    if (!ui) return;
+    if (auto* gpm = GamePlayManager::Instance.get()) gpm->DestroyLV();
+    ui->CloseUIBattle();
+    ui->ShowUIHome();
+    ui->ShowPopupSelectLVBeeQueen(true);
+    ClosePopup();
+}
+
+void PopupNoNMController::ShowListLvLione() {
+    auto* ui = UIManager::Instance.get();
+    if (!ui) return;
+    if (auto* gpm = GamePlayManager::Instance.get()) gpm->DestroyLV();
+    ui->CloseUIBattle();
+    ui->ShowUIHome();
+    ui->ShowPopupSelectLVLion(true);
+    ClosePopup();
+}
+
+void PopupNoNMController::UnlockMode() {
+    auto* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    StartRoutine(ads->ShowRewardedVideo(
+        [self = ref<PopupNoNMController>()] {
+            if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeUnlockModeLion(true);
+            TrackingClass::AdsTracking("ads_reward", "popup_unlock_mode_lion", "re_unlock_mode", "succeed");
+            if (auto* p = self.get()) p->ClosePopup();
+        },
+        [] { TrackingClass::AdsTracking("ads_reward", "popup_unlock_mode_lion", "re_unlock_mode", "fail"); }));
+}
+
+void PopupNoNMController::UnlockBuyMode() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* ui = UIManager::Instance.get();
+    if (!pdm || !ui) return;
+    if (pdm->_playerData.coinCounts < kLionPrice) {
+        ui->ShowPopupAddCoin();
+        return;
+    }
+    pdm->ChangeCoinPlayer(-kLionPrice);
+    pdm->ChangeUnlockModeLion(true);
+    ClosePopup();
+}
+
+void PopupNoNMController::ClosePopup() { gameObject().SetActive(false); }
+
+}  // namespace game

@@ -1,0 +1,99 @@
+#pragma once
+// The whole game headless on a settings file of its own, driven through its screens as a player taps them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessGame.h"
+#include "engine/interface/ui.h"
+#include "engine/scene/scene.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/UIManager.h"
+
+namespace testing_front {
+
+using Screens = std::vector<std::string>;
+
+class FrontDoor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir_ = std::filesystem::temp_directory_path() / ("barkwell-front-" + std::to_string(getpid()) + "-" + name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        game_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    // One run of the game on this test's settings file; the first frame is stepped.
+    app::HeadlessGame& Run(std::function<void(svc::ScriptedAdNetwork&)> ads = {}) {
+        game_.reset();
+        app::HeadlessOptions o;
+        o.settingsPath = (dir_ / "settings.sqlite3").string();
+        o.scriptAds = std::move(ads);
+        game_ = std::make_unique<app::HeadlessGame>(o);
+        game_->Step();
+        return *game_;
+    }
+    // A returning player at home, on a new record changed first (and saved) by edit.
+    app::HeadlessGame& Home(const std::function<void(game::PlayerData&)>& edit = {}) {
+        game_.reset();
+        std::filesystem::remove(dir_ / "settings.sqlite3");
+        Run();
+        if (edit) edit(record());
+        record().acceptPrivacyPolicy = true;
+        record().firstTimeLoggin = false;
+        game::PlayerDataManager::Instance->SaveData();
+        Run();
+        game_->StepSeconds(5.6);
+        EXPECT_TRUE(Shown("HomeUI"));
+        return *game_;
+    }
+
+    game::PlayerData& record() { return game::PlayerDataManager::Instance->_playerData; }
+    game::UIManager& ui() { return *game::UIManager::Instance; }
+
+    // The registry's screens that are open, in list order.
+    Screens Open() {
+        Screens out;
+        for (const auto& e : ui().listUI)
+            if (e && e->activeSelf()) out.push_back(e->name);
+        return out;
+    }
+    // Whether an object of that name is shown (itself and every parent active).
+    bool Shown(const std::string& name) {
+        for (const auto& o : game_->scene().objects())
+            if (o->name == name && !o->isDestroying() && o->activeInHierarchy()) return true;
+        return false;
+    }
+    // A press and release on the visible button of that name, then two frames.
+    void Tap(const std::string& name) {
+        eng::UIButton* button = nullptr;
+        for (const auto& o : game_->scene().objects())
+            if (o->name == name && !o->isDestroying() && o->activeInHierarchy())
+                if (auto* b = o->GetComponent<eng::UIButton>(); b && b->isActiveAndEnabled()) button = b;
+        ASSERT_TRUE(button) << "no visible button " << name;
+        game_->scene().input().InjectPointerDown(button->ScreenCenter());
+        game_->scene().input().InjectPointerUp(button->ScreenCenter());
+        game_->Step(2);
+    }
+    void Back() {
+        game_->Back();
+        game_->Step(2);
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<app::HeadlessGame> game_;
+};
+
+}  // namespace testing_front
