@@ -27,9 +27,9 @@ target_link_libraries(barkwell_engine
   PUBLIC nlohmann_json::nlohmann_json spdlog::spdlog
   PRIVATE box2d::box2d SQLite::SQLite3)
 
-# The desktop transports (cpp-httplib on threads) give way to the browser's fetch.
+# The desktop transports (cpp-httplib on threads, xdg-open) give way to the browser's fetch and tabs.
 file(GLOB SERVICES_SOURCES CONFIGURE_DEPENDS src/services/*.cpp src/services/web/*.cpp)
-list(FILTER SERVICES_SOURCES EXCLUDE REGEX ".*/(AnalyticsCollector|HttpRemoteConfigTransport)\\.cpp$")
+list(FILTER SERVICES_SOURCES EXCLUDE REGEX ".*/(AnalyticsCollector|HttpRemoteConfigTransport|WebOpenerDesktop)\\.cpp$")
 add_library(barkwell_services STATIC ${SERVICES_SOURCES})
 target_link_libraries(barkwell_services PUBLIC barkwell_engine)
 
@@ -39,7 +39,7 @@ target_link_libraries(barkwell_game PUBLIC barkwell_engine barkwell_services)
 
 # The page's host, with the desktop's drawing, sound and services.
 file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
-add_executable(barkwell ${WEB_APP_SOURCES} src/app/DesktopServices.cpp src/app/Options.cpp
+add_executable(barkwell ${WEB_APP_SOURCES} src/app/DesktopServices.cpp src/app/Options.cpp src/app/Script.cpp
   src/app/SdlRenderBackend.cpp src/app/SdlAudioBackend.cpp)
 target_link_libraries(barkwell PRIVATE barkwell_game SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static
   SDL2_mixer::SDL2_mixer-static SDL2_image::SDL2_image-static box2d::box2d SQLite::SQLite3)
@@ -55,7 +55,7 @@ file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/web_library_funcs.json" [=[["$autoResume
 target_link_options(barkwell PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFETCH=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_barkwell_state,_free
+  -sEXPORTED_FUNCTIONS=_main,_barkwell_state,_barkwell_widget,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,allocateUTF8
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_BINARY_DIR}/web_library_funcs.json"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/game/data"

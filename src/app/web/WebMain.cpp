@@ -16,8 +16,10 @@
 
 #include "app/DesktopServices.h"
 #include "app/Options.h"
+#include "app/Script.h"
 #include "app/web/WebWindow.h"
 #include "engine/drawing/render.h"
+#include "engine/interface/ui.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
@@ -44,6 +46,7 @@ EM_JS(void, MountStore, (const char* folder), {
     FS.mount(IDBFS, {}, root);
     var dirty = false, syncing = false;
     Module.barkwellSaves = 0;
+    Module.barkwellFrames = function() { return Module.barkwellFrameCount || 0; };
     Module.barkwellSavePending = function() { return dirty || syncing; };
     function flush() {
         if (syncing || !dirty) return;
@@ -102,7 +105,9 @@ EM_JS(void, TellPage, (const char* what, const char* text), {
     if (Module.onGameStatus) Module.onGameStatus(UTF8ToString(what), UTF8ToString(text));
 });
 
-EM_JS(void, MarkFirstFrame, (), {
+// The frames drawn so far, for the page; the first one's time since the page's load.
+EM_JS(void, CountFrame, (), {
+    Module.barkwellFrameCount = (Module.barkwellFrameCount || 0) + 1;
     if (Module.barkwellFirstFrameMs === undefined) Module.barkwellFirstFrameMs = performance.now();
 });
 
@@ -156,7 +161,7 @@ bool Start(WebGame& g) {
     }
     g.options = parsed.options;
     const Options& o = g.options;
-    eng::log::Init("/tmp/barkwell.log");
+    eng::log::Init("/tmp/barkwell.log", o.verbose);
     g.settings = OpenSettings();
     std::string error;
     g.window = WebWindow::Open(error, game::AssetsPathFor(kGameData));
@@ -191,8 +196,8 @@ bool Start(WebGame& g) {
     game::RegisterGameComponents(eng::ComponentRegistry::Global());
     game::LaunchOptions launch;
     launch.dataDir = kGameData;
-    if (o.level.empty()) launch.startCurrentLevel = true;
-    else if (!game::ParseCatalogueLevel(o.level, launch.levelMode, launch.levelNumber, error)) launch.levelFile = o.level;
+    if (!o.level.empty() && !game::ParseCatalogueLevel(o.level, launch.levelMode, launch.levelNumber, error))
+        launch.levelFile = o.level;
     launch.stroke = o.stroke;
     launch.services = g.services->View(*g.settings);
     try {
@@ -225,9 +230,18 @@ void Frame(void*) {
     dt = dt < 0.0 ? 0.0 : (dt > 0.25 ? 0.25 : dt);
     g.lastMs = now;
     g.network.Set(!g.options.offline && BrowserOnline());
-    g.window->PollEvents(*g.scene);
-    g.scene->Frame(dt);
-    if (++g.frames == 1) MarkFirstFrame();
+    try {
+        g.window->PollEvents(*g.scene);
+        g.scene->Frame(dt);
+    } catch (const std::exception& e) {
+        // The desktop would end with the message; the page shows it and stops.
+        Fail(std::string("the game stopped: ") + e.what());
+        g.failed = true;
+        emscripten_cancel_main_loop();
+        return;
+    }
+    ++g.frames;
+    CountFrame();
     if (g.scene->quitRequested()) {
         emscripten_cancel_main_loop();
         g.scene->DestroyImmediateAll();
@@ -260,6 +274,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* barkwell_state() {
         state["record"] = record.is_discarded() ? nlohmann::json() : record;
     }
     const std::string text = state.dump();
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+
+// Where a tap on the visible widget of that object name lands, in screen pixels: "[x,y]", or "null" when
+// no such widget shows. A JSON text the caller frees.
+extern "C" EMSCRIPTEN_KEEPALIVE char* barkwell_widget(const char* name) {
+    nlohmann::json at;
+    app::WebGame* g = app::game;
+    if (g && g->started && !g->failed && g->scene)
+        if (eng::UIElement* e = app::VisibleWidget(*g->scene, name)) at = {e->ScreenCenter().x, e->ScreenCenter().y};
+    const std::string text = at.dump();
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
     std::memcpy(out, text.c_str(), text.size() + 1);
     return out;
