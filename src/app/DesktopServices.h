@@ -40,6 +40,8 @@ public:
     void Attach(eng::Scene& scene);
     // A headless run takes each background answer a fixed number of frames after asking, so it repeats.
     void AnswerOnGameClock() { queue_.TakeAnswersAfterFrames(kHeadlessAnswerFrames); }
+    // A frame waiting for a late answer gives up on it once this says so.
+    void StopWaitingWhen(std::function<bool()> stop) { queue_.StopWaitingWhen(std::move(stop)); }
     static constexpr int kHeadlessAnswerFrames = 30;
     game::GameServices View(eng::Settings& settings) const;
     svc::SimulatedAdNetwork* adNetwork() const { return ads_.get(); }

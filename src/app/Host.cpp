@@ -43,7 +43,18 @@ std::string PrepareDataDir(const Options& o) {
 std::unique_ptr<eng::Settings> OpenSettings(const std::string& dir) {
     if (dir.empty()) return eng::Settings::InMemory();
     try {
-        return eng::Settings::Open(dir + "/settings.sqlite3");
+        auto settings = eng::Settings::Open(dir + "/settings.sqlite3");
+        // Told once when saving stops; the game plays on with the record in memory and saves it when it can.
+        settings->OnProblem([](const std::string& problem) {
+            if (problem.empty()) {
+                eng::log::Info("the settings file takes writes again; the progress is saved");
+                return;
+            }
+            eng::log::FileOnlyError(problem);
+            std::cerr << "barkwell: your progress cannot be saved for now (" << problem
+                      << "); the game goes on and saves it as soon as it can\n";
+        });
+        return settings;
     } catch (const eng::SettingsError& e) {
         // The file is left alone: it may hold the player's progress and be readable again later.
         eng::log::FileOnlyError(e.what());
@@ -194,6 +205,13 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
     game::LaunchOptions launch = LaunchOf(o, dataPath);
     launch.services = s.services->View(*s.settings);
     // The person is told once, in stderr; the log file keeps the same line.
+    // What the start writes (the session count, the record filled in, the first frame's checks) goes to disk
+    // in one commit, made when the second frame begins.
+    std::optional<eng::Settings::WriteBatch> startWrites;
+    startWrites.emplace(*s.settings);
+    s.scene->AddFrameStartHook([&startWrites, frames = 0]() mutable {
+        if (++frames == 2) startWrites.reset();
+    });
     try {
         game::Launch(*s.scene, *s.settings, launch);
     } catch (const game::OptionError& e) {
@@ -259,6 +277,7 @@ int RunHost(int argc, char** argv) {
     Session s;
     s.settings = OpenSettings(dir);
     s.window = OpenWindow(o, data.found);
+    if (s.window && !dir.empty()) s.window->UsePictureCache(dir + "/pictures");
     s.seed = Seed(o, !s.window);
     BuildScene(s, o);
     if (!StartServices(s, o, data.found, dir)) {
@@ -267,6 +286,7 @@ int RunHost(int argc, char** argv) {
     }
     s.services->Attach(*s.scene);
     if (!s.window) s.services->AnswerOnGameClock();
+    s.services->StopWaitingWhen(QuitSignalled);
     int code = Play(s, o, data.found);
     // Objects may save or stop sounds as they go; they do it while settings and back ends still exist.
     s.scene->DestroyImmediateAll();

@@ -34,6 +34,9 @@ std::string SetSeconds(Options& o, const std::string& name, const std::string& v
     double s = 0.0;
     if (!ParseNumber(v, s) || !std::isfinite(s)) return "option " + name + " expects a number of seconds, got " + Quoted(v);
     if (s < 0.0) return "option " + name + " must not be negative, got " + Quoted(v);
+    if (s > kMaxRunSeconds)
+        return "option " + name + " must be at most " + std::to_string(static_cast<int>(kMaxRunSeconds)) +
+               " (a week of game time), got " + Quoted(v);
     o.seconds = s;
     return "";
 }

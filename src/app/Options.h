@@ -9,6 +9,8 @@ namespace app {
 // Game seconds a headless run lasts when --seconds is not given: the loading screen, one level's
 // countdown and its win popup fit in it.
 inline constexpr double kDefaultHeadlessSeconds = 20.0;
+// The longest run --seconds or a script's times may ask for: a week of game time.
+inline constexpr double kMaxRunSeconds = 604800.0;
 
 // The command line of the game.
 struct Options {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Options.h"
 #include "engine/drawing/render.h"
 #include "engine/interface/ui.h"
 #include "engine/platform/compat.h"
@@ -56,7 +57,9 @@ Script Script::Parse(const std::string& text, const std::string& source) {
         std::string at, seconds, verb;
         words >> at >> seconds >> verb;
         if (at != "at") bad("a line starts with \"at SECONDS\"");
-        if (!ParseNumber(seconds, line.at) || line.at < 0.0) bad("\"" + seconds + "\" is not a time in seconds");
+        if (!ParseNumber(seconds, line.at) || !(line.at >= 0.0)) bad("\"" + seconds + "\" is not a time in seconds");
+        if (line.at > kMaxRunSeconds)
+            bad("the time must be at most " + std::to_string(static_cast<int>(kMaxRunSeconds)) + " seconds (a week)");
         if (line.at < last) bad("the times must not go back (" + seconds + " after " + std::to_string(last) + ")");
         last = line.at;
         std::string rest;
@@ -71,7 +74,7 @@ Script Script::Parse(const std::string& text, const std::string& source) {
             if (!rest.empty()) bad("back takes nothing after it");
             line.kind = Line::Kind::Back;
         } else if (verb == "tilt") {
-            if (!ParseNumber(rest, line.tilt) || line.tilt < -1.0 || line.tilt > 1.0)
+            if (!ParseNumber(rest, line.tilt) || !(line.tilt >= -1.0 && line.tilt <= 1.0))
                 bad("tilt needs one number from -1 to 1");
             line.kind = Line::Kind::Tilt;
         } else if (verb == "stroke") {
@@ -94,11 +97,13 @@ Script Script::Parse(const std::string& text, const std::string& source) {
 }
 
 Script Script::Load(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw ScriptError("script " + file + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file);
+    std::string text;
+    try {
+        text = eng::ReadDataFile(file, kMaxScriptBytes);
+    } catch (const eng::DataError& e) {
+        throw ScriptError(std::string("script ") + e.what());
+    }
+    return Parse(text, file);
 }
 
 void Script::Fail(const Line& line, const std::string& what) const {

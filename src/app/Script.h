@@ -32,6 +32,7 @@ struct ScriptError : std::runtime_error {
 // Blank lines and lines starting with # are skipped. Times are game seconds, in order.
 class Script {
 public:
+    static constexpr std::size_t kMaxScriptBytes = 1u << 20;
     struct Line {
         int number = 0;
         std::string text;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/platform/log.h"
+#include "engine/scene/template.h"
 
 namespace app {
 
@@ -75,14 +76,26 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+
+constexpr std::size_t kMaxSoundFileBytes = 32u << 20;  // a few minutes of CD-quality sound
+
+}  // namespace
+
 Mix_Chunk* SdlAudioBackend::Chunk(const eng::SoundClip& clip) {
     if (auto it = chunks_.find(clip.name); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     if (!clip.file.empty()) {
         std::string path = assetsDir_ + "/" + clip.file;
-        chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) eng::log::Warning("cannot load sound " + path + ": " + Mix_GetError());
-        else Mix_VolumeChunk(chunk, MixVolume(clip.volume));
+        // Read within the data file limits first: a folder, a device or a huge file is a warning, not a hang.
+        try {
+            const std::string bytes = eng::ReadDataFile(path, kMaxSoundFileBytes);
+            chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+            if (!chunk) eng::log::Warning("cannot load sound " + path + ": " + Mix_GetError());
+        } catch (const eng::DataError& e) {
+            eng::log::Warning(std::string("cannot load sound ") + e.what());
+        }
+        if (chunk) Mix_VolumeChunk(chunk, MixVolume(clip.volume));
     } else {
         // A WAV image lets SDL_mixer convert to whatever format the device was opened with.
         auto wav = WavImage(eng::SynthesizeClip(clip, kRate), kRate);

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/drawing/picture_check.h"
 #include "engine/platform/log.h"
+#include "engine/scene/template.h"
 
 namespace app {
 
@@ -38,7 +40,7 @@ std::string FindSystemFont() {
 }
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, int logicalW, int logicalH)
-    : renderer_(renderer), logicalW_(logicalW), logicalH_(logicalH) {
+    : renderer_(renderer), logicalW_(logicalW), logicalH_(logicalH), outputFormat_(SDL_PIXELFORMAT_ARGB8888) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     fontPath_ = FindSystemFont();
     if (fontPath_.empty()) {
@@ -50,6 +52,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, int logicalW, int log
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
+    if (white_) SDL_DestroyTexture(white_);
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [file, img] : images_)
         for (auto& [w, pic] : img.pictures) SDL_DestroyTexture(pic.texture);
@@ -64,31 +67,111 @@ void SdlRenderBackend::BeginFrame(eng::Color clear) {
     SDL_RenderClear(renderer_);
 }
 
+void SdlRenderBackend::Batch(bool opaque) {
+    // Opaque shapes are copied, not blended, which the software renderer does many times faster; a change
+    // of kind ends the batch so the drawing order stays.
+    if (!indices_.empty() && batchOpaque_ != opaque) Flush();
+    batchOpaque_ = opaque;
+}
+
+namespace {
+
+// The pixel rows or columns a filled edge at this coordinate starts on: the first pixel centre inside.
+int PixelEdge(float v) { return static_cast<int>(std::ceil(v - 0.5f)); }
+
+// Whether four corners make a rectangle upright on the screen; its top left and bottom right if so.
+bool Upright(const std::vector<eng::Vec2>& p, eng::Vec2& lo, eng::Vec2& hi) {
+    if (p.size() != 4) return false;
+    constexpr float kTol = 1e-3f;
+    for (std::size_t i = 0; i < 4; ++i) {
+        eng::Vec2 a = p[i], b = p[(i + 1) % 4];
+        if (std::fabs(a.x - b.x) > kTol && std::fabs(a.y - b.y) > kTol) return false;
+    }
+    lo = hi = p[0];
+    for (eng::Vec2 q : p) {
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    }
+    return hi.x - lo.x > kTol && hi.y - lo.y > kTol;
+}
+
+}  // namespace
+
+void SdlRenderBackend::FillRect(eng::Vec2 lo, eng::Vec2 hi, eng::Color c) {
+    const SDL_Rect r{PixelEdge(lo.x), PixelEdge(lo.y), PixelEdge(hi.x) - PixelEdge(lo.x), PixelEdge(hi.y) - PixelEdge(lo.y)};
+    if (r.w <= 0 || r.h <= 0) return;
+    Flush();  // keep what was drawn before underneath
+    const Uint8 a = Channel(c.a);
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), a);
+    SDL_RenderFillRect(renderer_, &r);
+}
+
 void SdlRenderBackend::FillPolygon(const std::vector<eng::Vec2>& pts, eng::Color c) {
     if (pts.size() < 3) return;
-    int base = static_cast<int>(vertices_.size());
+    // An upright rectangle is filled as one; as triangles every pixel of its box is visited twice.
+    if (eng::Vec2 lo, hi; Upright(pts, lo, hi)) {
+        FillRect(lo, hi, c);
+        return;
+    }
     Vertex v{0, 0, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+    Batch(v.a == 255);
+    int base = static_cast<int>(vertices_.size());
     for (eng::Vec2 p : pts) {
         v.x = p.x;
         v.y = p.y;
         vertices_.push_back(v);
     }
-    for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+    eng::AppendConvexTriangles(indices_, base, static_cast<int>(pts.size()));
 }
 
 void SdlRenderBackend::FillGradient(const std::vector<eng::Vec2>& pts, const std::vector<eng::Color>& colors) {
     if (pts.size() < 3 || colors.size() < pts.size()) return;
+    if (eng::Vec2 lo, hi; Upright(pts, lo, hi) && VerticalGradient(pts, colors, lo, hi)) return;
+    bool opaque = true;
+    for (std::size_t i = 0; i < pts.size(); ++i) opaque = opaque && Channel(colors[i].a) == 255;
+    Batch(opaque);
     int base = static_cast<int>(vertices_.size());
     for (std::size_t i = 0; i < pts.size(); ++i) {
         eng::Color c = colors[i];
         vertices_.push_back({pts[i].x, pts[i].y, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)});
     }
-    for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+    eng::AppendConvexTriangles(indices_, base, static_cast<int>(pts.size()));
+}
+
+// An upright rectangle whose colour changes only from top to bottom is filled as bands of one colour, one
+// band per step of colour: the software renderer fills those as fast as it clears, where it works out a
+// blended colour pixel by pixel for a gradient triangle.
+bool SdlRenderBackend::VerticalGradient(const std::vector<eng::Vec2>& pts, const std::vector<eng::Color>& colors,
+                                        eng::Vec2 lo, eng::Vec2 hi) {
+    eng::Color top{}, bottom{};
+    bool haveTop = false, haveBottom = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        bool isTop = std::fabs(pts[i].y - lo.y) < std::fabs(pts[i].y - hi.y);
+        eng::Color& side = isTop ? top : bottom;
+        bool& have = isTop ? haveTop : haveBottom;
+        if (have && !(side == colors[i])) return false;
+        side = colors[i];
+        have = true;
+    }
+    if (!haveTop || !haveBottom) return false;
+    const int y0 = PixelEdge(lo.y), y1 = PixelEdge(hi.y), rows = y1 - y0;
+    if (rows <= 0) return true;
+    float steps = 0.0f;
+    for (float d : {top.r - bottom.r, top.g - bottom.g, top.b - bottom.b, top.a - bottom.a}) steps = std::max(steps, std::fabs(d) * 255.0f);
+    const int bands = std::clamp(static_cast<int>(std::ceil(steps)) + 1, 1, rows);
+    for (int b = 0; b < bands; ++b) {
+        const int r0 = y0 + rows * b / bands, r1 = y0 + rows * (b + 1) / bands;
+        const float mid = 0.5f * static_cast<float>(r0 + r1);
+        const float t = eng::Clamp((mid - lo.y) / (hi.y - lo.y), 0.0f, 1.0f);
+        FillRect({lo.x, static_cast<float>(r0)}, {hi.x, static_cast<float>(r1)}, eng::Color::Lerp(top, bottom, t));
+    }
+    return true;
 }
 
 void SdlRenderBackend::FillCircle(eng::Vec2 center, float radius, eng::Color c) {
     if (radius <= 0.0f) return;
-    int segments = std::clamp(static_cast<int>(radius * 0.5f) + 12, 12, 72);
+    int segments = eng::CircleSegments(radius);
     std::vector<eng::Vec2> ring;
     ring.reserve(segments);
     for (int i = 0; i < segments; ++i)
@@ -96,29 +179,48 @@ void SdlRenderBackend::FillCircle(eng::Vec2 center, float radius, eng::Color c) 
     FillPolygon(ring, c);
 }
 
-void SdlRenderBackend::Polyline(const std::vector<eng::Vec2>& pts, float width, eng::Color from, eng::Color to) {
-    if (pts.size() < 2 || width <= 0.0f) return;
-    std::vector<float> along(pts.size(), 0.0f);
-    for (std::size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + eng::Vec2::Distance(pts[i - 1], pts[i]);
-    float total = std::max(along.back(), 1e-6f), h = width * 0.5f;
-    auto colorAt = [&](std::size_t i) { return eng::Color::Lerp(from, to, along[i] / total); };
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-        eng::Vec2 d = pts[i] - pts[i - 1];
-        if (d.SqrLength() < 1e-8f) continue;
-        eng::Vec2 n = eng::Vec2{-d.y, d.x}.Normalized() * h;
-        eng::Color c0 = colorAt(i - 1), c1 = colorAt(i);
-        int base = static_cast<int>(vertices_.size());
-        for (auto [p, c] : {std::pair{pts[i - 1] + n, c0}, {pts[i - 1] - n, c0}, {pts[i] - n, c1}, {pts[i] + n, c1}})
-            vertices_.push_back({p.x, p.y, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)});
-        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+void SdlRenderBackend::FillMesh(const eng::Mesh& mesh) {
+    if (mesh.indices.empty()) return;
+    bool opaque = true;
+    for (const eng::MeshVertex& v : mesh.vertices) opaque = opaque && Channel(v.color.a) == 255;
+    Batch(opaque);
+    int base = static_cast<int>(vertices_.size());
+    for (const eng::MeshVertex& v : mesh.vertices) {
+        eng::Color c = v.color;
+        vertices_.push_back({v.position.x, v.position.y, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)});
     }
-    // Round joins and caps.
-    for (std::size_t i = 0; i < pts.size(); ++i) FillCircle(pts[i], h, colorAt(i));
+    for (int i : mesh.indices) indices_.push_back(base + i);
+}
+
+SDL_Texture* SdlRenderBackend::White() {
+    if (white_ || whiteFailed_) return white_;
+    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const Uint32 pixel = 0xffffffffu;
+    if (white_ && SDL_UpdateTexture(white_, nullptr, &pixel, 4) == 0) {
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    } else {
+        if (white_) SDL_DestroyTexture(white_);
+        white_ = nullptr;
+        whiteFailed_ = true;
+    }
+    return white_;
 }
 
 void SdlRenderBackend::Flush() {
     if (indices_.empty()) return;
     const Vertex& v0 = vertices_.front();
+    if (!batchOpaque_ && White()) {
+        // Blended shapes go through a white texture: the software renderer then blends each triangle in
+        // place, where untextured it would make and blend a picture of every triangle's bounding box.
+        if (uv_.size() < 2 * vertices_.size()) uv_.resize(2 * vertices_.size(), 0.5f);
+        SDL_RenderGeometryRaw(renderer_, white_, &v0.x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v0.r),
+                              sizeof(Vertex), uv_.data(), 2 * sizeof(float), static_cast<int>(vertices_.size()),
+                              indices_.data(), static_cast<int>(indices_.size()), sizeof(int));
+        vertices_.clear();
+        indices_.clear();
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometryRaw(renderer_, nullptr, &v0.x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v0.r),
                           sizeof(Vertex), nullptr, 0, static_cast<int>(vertices_.size()), indices_.data(),
                           static_cast<int>(indices_.size()), sizeof(int));
@@ -184,79 +286,156 @@ bool EndsWith(const std::string& s, const char* tail) {
 
 // SVG pictures are rasterised in steps of this many pixels of width, up to the largest.
 constexpr int kSvgStep = 64, kSvgMaxWidth = 2048;
+constexpr std::size_t kRastersPerPicture = 4;
 
-// An SVG source at a size (0 x 0: its own); the reader over the text is closed again here.
+// An SVG source at a size; the reader over the text is closed again here.
 SDL_Surface* RasteriseSvg(const std::string& text, int w, int h) {
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     if (!rw) return nullptr;
-    // Text that is no SVG at all is turned away before the parser sees it.
-    SDL_Surface* s = !IMG_isSVG(rw) ? nullptr : w > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
-    if (!s && !IMG_isSVG(rw)) SDL_SetError("it is not an SVG picture");
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
     return s;
 }
 
+// The picture decoded, or nothing with the reason in `why`. Sizes and ends are checked before the image
+// library sees the bytes, so an absurd picture is a warning, not an allocation that fails somewhere inside.
+// An SVG file is checked but not rasterised: `size` is its own size.
+SDL_Surface* Decode(const std::string& file, bool svg, std::string& bytes, eng::Vec2& size, std::string& why) {
+    try {
+        bytes = eng::ReadDataFile(file, eng::kMaxPictureBytes);
+    } catch (const eng::DataError& e) {
+        why = e.what();
+        return nullptr;
+    }
+    if (svg) why = eng::CheckSvgPicture(bytes, size);
+    else if (EndsWith(file, ".png")) why = eng::CheckPngPicture(bytes);
+    if (!why.empty()) {
+        why = file + ": " + why;
+        return nullptr;
+    }
+    if (svg) return nullptr;
+    SDL_Surface* s = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
+        s = IMG_Load_RW(rw, 1);
+        bytes.clear();
+    }
+    if (!s) why = file + ": " + IMG_GetError();
+    return s;
+}
+
 }  // namespace
+
+namespace {
+
+// Whether every pixel of a picture is fully opaque, so it can be copied without blending.
+bool Opaque(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    if (!f->Amask) return true;
+    if (f->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < s->w && opaque; ++x) opaque = (row[x] & f->Amask) == f->Amask;
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
+}  // namespace
+
+bool SdlRenderBackend::MakePicture(ImageFile& img, SDL_Surface* s, const std::string& file) {
+    const bool opaque = Opaque(s);
+    // In the format it is drawn onto, an opaque picture is copied row by row instead of converted pixel by pixel.
+    SDL_Surface* same = SDL_ConvertSurfaceFormat(s, opaque ? outputFormat_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), 0);
+    Picture p{SDL_CreateTextureFromSurface(renderer_, same ? same : s), s->w, s->h, opaque, frame_};
+    if (same) SDL_FreeSurface(same);
+    if (!p.texture) {
+        img.failed = true;
+        eng::log::Warning("cannot make a texture of image " + file + ": " + SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+    auto [it, fresh] = img.pictures.try_emplace(s->w, p);
+    if (!fresh) {
+        SDL_DestroyTexture(it->second.texture);
+        it->second = p;
+    }
+    return true;
+}
 
 SdlRenderBackend::ImageFile& SdlRenderBackend::Load(const std::string& file) {
     ImageFile& img = images_[file];
     if (img.read) return img;
     img.read = true;
     img.svg = EndsWith(file, ".svg");
-    SDL_Surface* s = nullptr;
-    if (img.svg) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        img.bytes = text.str();
-        if (in && !img.bytes.empty()) s = RasteriseSvg(img.bytes, 0, 0);
-    } else {
-        s = IMG_Load(file.c_str());
+    std::string why;
+    eng::Vec2 size;
+    SDL_Surface* s = Decode(file, img.svg, img.bytes, size, why);
+    // An SVG file is read and checked here; it is rasterised at the sizes it is drawn at.
+    if (img.svg && why.empty()) {
+        img.w = std::max(1, static_cast<int>(std::lround(size.x)));
+        img.h = std::max(1, static_cast<int>(std::lround(size.y)));
+        return img;
     }
     if (!s || s->w <= 0 || s->h <= 0) {
         img.failed = true;
-        eng::log::Warning("cannot read image " + file + ": " + (s ? "it has no size" : IMG_GetError()));
+        eng::log::Warning("cannot read image " + (s ? file + ": it has no size" : why));
         if (s) SDL_FreeSurface(s);
         return img;
     }
     img.w = s->w;
     img.h = s->h;
-    if (!img.svg) {
-        Picture p{SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
-        if (p.texture) {
-            SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
-            img.pictures[s->w] = p;
-        } else {
-            img.failed = true;
-            eng::log::Warning("cannot make a texture of image " + file + ": " + SDL_GetError());
-        }
-    }
+    MakePicture(img, s, file);
     SDL_FreeSurface(s);
     return img;
+}
+
+SdlRenderBackend::Picture* SdlRenderBackend::Rasterise(ImageFile& img, const std::string& file, int w) {
+    // A very tall picture is squeezed rather than rasterised beyond the largest side.
+    int h = std::clamp(static_cast<int>(std::lround(static_cast<double>(w) * img.h / img.w)), 1, eng::kMaxPictureSide);
+    SDL_Surface* s = cache_.Find(file, w, h);
+    bool fromCache = s != nullptr;
+    if (!s) s = RasteriseSvg(img.bytes, w, h);
+    if (!s) {
+        img.failed = true;
+        eng::log::Warning("cannot rasterise image " + file + ": " + SDL_GetError());
+        return nullptr;
+    }
+    if (!fromCache && s->w == w && s->h == h) cache_.Store(file, s);
+    // A picture keeps a few rasters; the one unused longest makes room.
+    if (img.pictures.size() >= kRastersPerPicture && !img.pictures.count(s->w)) {
+        auto oldest = img.pictures.begin();
+        for (auto it = img.pictures.begin(); it != img.pictures.end(); ++it)
+            if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+        SDL_DestroyTexture(oldest->second.texture);
+        img.pictures.erase(oldest);
+    }
+    int made = s->w;
+    bool ok = MakePicture(img, s, file);
+    SDL_FreeSurface(s);
+    return ok ? &img.pictures[made] : nullptr;
 }
 
 SdlRenderBackend::Picture* SdlRenderBackend::PictureFor(ImageFile& img, const std::string& file, float drawnWidth) {
     if (img.failed) return nullptr;
     if (!img.svg) return img.pictures.empty() ? nullptr : &img.pictures.begin()->second;
-    int want = std::clamp((static_cast<int>(std::ceil(drawnWidth)) + kSvgStep - 1) / kSvgStep * kSvgStep, kSvgStep,
-                          kSvgMaxWidth);
-    if (auto it = img.pictures.find(want); it != img.pictures.end()) return &it->second;
-    int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(want) * img.h / img.w)));
-    SDL_Surface* s = RasteriseSvg(img.bytes, want, h);
-    Picture p;
-    if (s) {
-        p = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
-        SDL_FreeSurface(s);
+    const int exact = std::clamp(static_cast<int>(std::lround(drawnWidth)), 1, kSvgMaxWidth);
+    Asked& asked = img.asked[exact];
+    if (asked.frame != frame_) asked.steadyFrames = asked.frame == frame_ - 1 ? asked.steadyFrames + 1 : 1;
+    asked.frame = frame_;
+    if (img.asked.size() > 32) std::erase_if(img.asked, [&](const auto& a) { return a.second.frame < frame_ - 1; });
+    if (auto it = img.pictures.find(exact); it != img.pictures.end()) return &it->second;
+    // A picture is rasterised at exactly the size it is drawn, the first time and once it holds a size; while
+    // its size keeps changing (a tween) it is scaled from the nearest raster at hand.
+    if (!img.drawn || asked.steadyFrames >= 2) {
+        img.drawn = true;
+        return Rasterise(img, file, exact);
     }
-    if (!p.texture) {
-        img.failed = true;
-        eng::log::Warning("cannot rasterise image " + file + ": " + SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
-    return &(img.pictures[want] = p);
+    Picture* nearest = nullptr;
+    for (auto& [w, p] : img.pictures)
+        if (!nearest || std::abs(w - exact) < std::abs(nearest->w - exact)) nearest = &p;
+    if (nearest && static_cast<float>(nearest->w) * 1.25f >= static_cast<float>(exact)) return nearest;
+    return Rasterise(img, file, std::min(kSvgMaxWidth, (exact + kSvgStep - 1) / kSvgStep * kSvgStep));
 }
 
 eng::Vec2 SdlRenderBackend::ImageSize(const std::string& file) {
@@ -270,19 +449,31 @@ void SdlRenderBackend::Image(const std::string& file, const eng::ImageDraw& how)
     ImageFile& img = Load(file);
     if (img.failed) return;
     // An SVG drawn from a part keeps the part's share of the raster width.
-    float share = how.sourceSize.x > 0.0f ? how.sourceSize.x / static_cast<float>(img.w) : 1.0f;
+    bool part = how.sourceSize.x > 0.0f && how.sourceSize.y > 0.0f;
+    float share = part ? how.sourceSize.x / static_cast<float>(img.w) : 1.0f;
     Picture* p = PictureFor(img, file, how.size.x / std::max(share, 1e-3f));
     if (!p) return;
+    p->lastUsed = frame_;
     Flush();  // keep what was drawn before underneath
     float kx = static_cast<float>(p->w) / static_cast<float>(img.w), ky = static_cast<float>(p->h) / static_cast<float>(img.h);
     SDL_Rect src{0, 0, p->w, p->h};
-    if (how.sourceSize.x > 0.0f && how.sourceSize.y > 0.0f)
+    if (part)
         src = {static_cast<int>(std::lround(how.sourceOrigin.x * kx)), static_cast<int>(std::lround(how.sourceOrigin.y * ky)),
                std::max(1, static_cast<int>(std::lround(how.sourceSize.x * kx))),
                std::max(1, static_cast<int>(std::lround(how.sourceSize.y * ky)))};
     SDL_FRect dst{how.center.x - how.size.x * 0.5f, how.center.y - how.size.y * 0.5f, how.size.x, how.size.y};
+    const bool upright = std::fabs(how.angle) < 1e-3f && !how.flipX && !how.flipY;
+    // A raster of the drawn size lands on whole pixels, so it is copied as it is rather than resampled.
+    if (upright && std::fabs(dst.w - static_cast<float>(src.w)) < 1.0f && std::fabs(dst.h - static_cast<float>(src.h)) < 1.0f)
+        dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(src.w), static_cast<float>(src.h)};
     SDL_SetTextureColorMod(p->texture, Channel(how.tint.r), Channel(how.tint.g), Channel(how.tint.b));
     SDL_SetTextureAlphaMod(p->texture, Channel(how.tint.a));
+    const bool opaque = p->opaque && Channel(how.tint.a) == 255;
+    SDL_SetTextureBlendMode(p->texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (upright) {
+        SDL_RenderCopyF(renderer_, p->texture, &src, &dst);
+        return;
+    }
     int flip = (how.flipX ? SDL_FLIP_HORIZONTAL : 0) | (how.flipY ? SDL_FLIP_VERTICAL : 0);
     // SDL turns clockwise on the screen.
     SDL_RenderCopyExF(renderer_, p->texture, &src, &dst, -how.angle, nullptr, static_cast<SDL_RendererFlip>(flip));

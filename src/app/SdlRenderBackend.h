@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/PictureCache.h"
 #include "engine/drawing/render.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace app {
@@ -28,7 +30,8 @@ public:
     void FillPolygon(const std::vector<eng::Vec2>& convexPoints, eng::Color c) override;
     void FillCircle(eng::Vec2 center, float radius, eng::Color c) override;
     void FillGradient(const std::vector<eng::Vec2>& convexPoints, const std::vector<eng::Color>& colors) override;
-    void Polyline(const std::vector<eng::Vec2>& points, float width, eng::Color from, eng::Color to) override;
+    void FillMesh(const eng::Mesh& mesh) override;
+    bool TakesMeshes() const override { return true; }
     void Text(const std::string& text, eng::Vec2 anchor, float pixelHeight, eng::Color c, int align) override;
     eng::Vec2 MeasureText(const std::string& text, float pixelHeight) override;
     eng::Vec2 ImageSize(const std::string& file) override;
@@ -40,6 +43,10 @@ public:
     // Runs draw (one whole frame, BeginFrame to EndFrame) into an off-screen picture of the logical size
     // and saves it as a PNG file, whatever the window's size. False when it cannot.
     bool SaveFrame(const std::string& pngPath, const std::function<void()>& draw);
+    // The pixel format drawn onto (ARGB8888 unless told), which opaque pictures are kept in.
+    void SetOutputFormat(std::uint32_t sdlPixelFormat) { outputFormat_ = sdlPixelFormat; }
+    // Where rasterised pictures are kept between runs (none by default).
+    void SetPictureCache(PictureCache cache) { cache_ = std::move(cache); }
     // The font file text is drawn with, "" when there is none.
     const std::string& fontPath() const { return fontPath_; }
 
@@ -52,17 +59,30 @@ private:
     struct Picture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        bool opaque = false;               // no pixel lets the background through
+        std::int64_t lastUsed = 0;
+    };
+    struct Asked {                         // a width a picture was drawn at, and for how many frames running
+        std::int64_t frame = -2;
+        int steadyFrames = 0;
     };
     struct ImageFile {
-        bool read = false, failed = false, svg = false;
+        bool read = false, failed = false, svg = false, drawn = false;
         int w = 0, h = 0;                  // the file's own size
-        std::string bytes;                 // SVG source, rasterised again for each size bucket
+        std::string bytes;                 // SVG source, rasterised again for each size
         std::map<int, Picture> pictures;   // by raster width (one entry for PNG)
+        std::map<int, Asked> asked;
     };
     ImageFile& Load(const std::string& file);
+    bool MakePicture(ImageFile& img, SDL_Surface* s, const std::string& file);
+    Picture* Rasterise(ImageFile& img, const std::string& file, int width);
     Picture* PictureFor(ImageFile& img, const std::string& file, float drawnWidth);
     TTF_Font* Font(int pixelSize);
     Cached* TextTexture(const std::string& text, int pixelSize);
+    void FillRect(eng::Vec2 topLeft, eng::Vec2 bottomRight, eng::Color c);
+    bool VerticalGradient(const std::vector<eng::Vec2>& pts, const std::vector<eng::Color>& colors, eng::Vec2 lo,
+                          eng::Vec2 hi);
+    void Batch(bool opaque);  // starts a new batch when the kind of shape changes
     void Flush();      // sends the triangles gathered so far
     void EvictUnused();
 
@@ -74,11 +94,18 @@ private:
     std::map<int, TTF_Font*> fonts_;
     std::map<std::string, Cached> texts_;
     std::map<std::string, ImageFile> images_;
+    PictureCache cache_;
     std::int64_t frame_ = 0;
     // Shapes are batched into one geometry call until text (a texture) has to go in between.
     struct Vertex { float x, y; std::uint8_t r, g, b, a; };
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<float> uv_;
+    bool batchOpaque_ = true;
+    SDL_Texture* White();  // a white pixel that blended shapes are drawn with
+    SDL_Texture* white_ = nullptr;
+    bool whiteFailed_ = false;
+    std::uint32_t outputFormat_;
 };
 
 // The first of the usual system font files that exists, or "": the rounded game font, else DejaVu (bold

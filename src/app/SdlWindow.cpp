@@ -59,6 +59,8 @@ SdlWindow::SdlWindow(SDL_Window* w, SDL_Renderer* r, const std::string& assetsDi
       audio_(std::make_unique<SdlAudioBackend>(assetsDir)) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0) eng::log::Info(std::string("drawing with the ") + info.name + " renderer");
+    const Uint32 format = SDL_GetWindowPixelFormat(w);
+    if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4) render_->SetOutputFormat(format);
 }
 
 SdlWindow::~SdlWindow() {
@@ -68,6 +70,8 @@ SdlWindow::~SdlWindow() {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
+
+void SdlWindow::UsePictureCache(const std::string& folder) { render_->SetPictureCache(PictureCache(folder)); }
 
 void SdlWindow::Attach(eng::Scene& scene) {
     scene.SetRenderBackend(render_.get());

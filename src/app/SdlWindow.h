@@ -32,6 +32,8 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
+    // Keeps rasterised pictures in this folder between runs, so the next start need not rasterise them.
+    void UsePictureCache(const std::string& folder);
     // Gives the scene this window's drawing and sound.
     void Attach(eng::Scene& scene);
     // Frames at up to 60 per second with the measured real time, until the window closes or the scene's

@@ -25,6 +25,7 @@
 #include "game/manager/AudioManager.h"
 #include "game/ui/CoinMove.h"
 #include "game/ui/SpawnCoinMove.h"
+#include "game/ui/ZoomOutPopup.h"
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/RemoteConfig.h"
@@ -80,6 +81,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<TimeManager>("TimeManager");
     registry.Register<UIBattleController>("UIBattleController");
     registry.Register<SpawnCoinMove>("SpawnCoinMove");
+    registry.Register<ZoomOutPopup>("ZoomOutPopup");
     registry.Register<CoinMove>("CoinMove");
     registry.Register<PopupWinController>("PopupWinController");
     registry.Register<PopupLoseController>("PopupLoseController");

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "services/BuildSettings.h"
 
 namespace eng {
@@ -26,5 +28,8 @@ struct GameServices {
 
 // The services of the running scene; Launch sets them.
 GameServices& Services();
+
+// Hands a store or web page to the platform; an address that is not http or https is refused and logged.
+void OpenWebAddress(const std::string& address);
 
 }  // namespace game

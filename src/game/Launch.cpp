@@ -108,22 +108,6 @@ int& CurrentNumberOf(PlayerData& d, ETypeLevel mode) {
     return d.currentLV;
 }
 
-// The next catalogue level of the mode after a win (the last one loops round to the first), the same after a loss.
-void ContinueCatalogue(bool won) {
-    auto* gpm = GamePlayManager::Instance.get();
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!gpm || !pdm) return;
-    if (auto* hud = UIBattleController::Instance.get()) hud->rePlay = !won;
-    PlayerData& d = pdm->_playerData;
-    if (won) {
-        int count = gpm->levelDatabase ? gpm->levelDatabase->LevelCount(d.typeLevelCurrent) : 0;
-        int& number = CurrentNumberOf(d, d.typeLevelCurrent);
-        number = number >= count ? 1 : number + 1;
-        pdm->SaveData();
-    }
-    gpm->SpawnCurrentLV();
-}
-
 enum class Outcome { None, Playing, Win, Lose };
 
 // How the level that is up stands. A loss shows its popup only after a pause, so a finished level that
@@ -266,7 +250,6 @@ void Launch(eng::Scene& scene, eng::Settings& settings, const LaunchOptions& opt
             CurrentNumberOf(pdm->_playerData, options.levelMode) = options.levelNumber;
         }
         if (options.levelNumber > 0 || options.startCurrentLevel) gpm->SpawnCurrentLV();
-        ui->onContinue = ContinueCatalogue;
     }
     if (!options.stroke.empty()) host->AddComponent<StrokeDriver>()->points = std::move(stroke);
 }
@@ -281,6 +264,10 @@ nlohmann::json Report(eng::Scene& scene) {
     out["bees"] = level ? BeesReleased(*level) : 0;
     out["time_left"] = level ? level->timeToEndLv : 0.0f;
     out["lions"] = Lions(scene);
+    // The record the run plays with, as it stands at the end.
+    auto* record = PlayerDataManager::Instance.get();
+    out["coins"] = record ? record->_playerData.coinCounts : 0;
+    out["levels_completed"] = record ? record->_playerData.lvCompleteCounts : 0;
     return out;
 }
 

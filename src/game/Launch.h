@@ -42,7 +42,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry);
 void Launch(eng::Scene& scene, eng::Settings& settings, const LaunchOptions& options);
 
 // What --report prints at exit: "result" is "win", "lose", "playing" (the level is not over) or "none"
-// (no level is up); "stars" are the ones won, 0 after a loss, and while playing the ones the line earns so far.
+// (no level is up); "stars" are the ones won, 0 after a loss, and while playing the ones the line earns so far;
+// "coins" and "levels_completed" are the player record's at the end.
 nlohmann::json Report(eng::Scene& scene);
 
 }  // namespace game

@@ -37,6 +37,29 @@ void ParseBool(const std::string& text, bool& out) {
     else eng::log::Warning("stored \"turnOnAds\" is '" + text + "', not True or False; keeping " + (out ? "True" : "False"));
 }
 
+// What each tunable number may be; a value outside is refused and the one held is kept. Counts are levels,
+// the countdown is seconds.
+constexpr std::int64_t kMaxLevelCount = 10000;
+constexpr double kMaxAdsCountdown = 3600.0;
+
+void TakeCount(const char* key, std::int64_t value, int& out) {
+    if (value >= 0 && value <= kMaxLevelCount) {
+        out = static_cast<int>(value);
+        return;
+    }
+    eng::log::Warning(std::string("remote value \"") + key + "\" is " + std::to_string(value) + ", outside 0 to " +
+                      std::to_string(kMaxLevelCount) + "; keeping " + std::to_string(out));
+}
+
+void TakeCountdown(const char* key, double value, float& out) {
+    if (value >= 0.0 && value <= kMaxAdsCountdown) {
+        out = static_cast<float>(value);
+        return;
+    }
+    eng::log::Warning(std::string("remote value \"") + key + "\" is " + std::to_string(value) + ", outside 0 to " +
+                      std::to_string(static_cast<int>(kMaxAdsCountdown)) + "; keeping " + std::to_string(out));
+}
+
 }  // namespace
 
 void RemoteConfig::OnCreate() {
@@ -68,11 +91,14 @@ void RemoteConfig::OnCreate() {
 void RemoteConfig::GetDataPlayerPref() {
     eng::Settings* prefs = Prefs();
     if (!prefs) return;
+    // The cached values are checked like fetched ones (the rating countdown is the game's own running count).
     if (prefs->HasKey("CountDownShowRate")) numberLevelToShowPopupRate = prefs->GetInt("CountDownShowRate");
     if (prefs->HasKey("turnOnAds")) ParseBool(prefs->GetString("turnOnAds"), turnOnAds);
-    if (prefs->HasKey("forceAdsCountdown")) forceAdsCountdown = prefs->GetFloat("forceAdsCountdown");
-    if (prefs->HasKey("completeLVToPlayNightmare")) completeLVToPlayNightmare = prefs->GetInt("completeLVToPlayNightmare");
-    if (prefs->HasKey("firstLVShowPopupRate")) firstLVShowPopupRate = prefs->GetInt("firstLVShowPopupRate");
+    if (prefs->HasKey("forceAdsCountdown")) TakeCountdown("forceAdsCountdown", prefs->GetFloat("forceAdsCountdown"), forceAdsCountdown);
+    if (prefs->HasKey("completeLVToPlayNightmare"))
+        TakeCount("completeLVToPlayNightmare", prefs->GetInt("completeLVToPlayNightmare"), completeLVToPlayNightmare);
+    if (prefs->HasKey("firstLVShowPopupRate"))
+        TakeCount("firstLVShowPopupRate", prefs->GetInt("firstLVShowPopupRate"), firstLVShowPopupRate);
 }
 
 void RemoteConfig::SetDefaults() {
@@ -133,12 +159,12 @@ void RemoteConfig::FetchComplete(Service::TaskResult fetchTask) {
 void RemoteConfig::GetData() {
     Service* remote = Remote();
     if (!remote) return;
-    forceAdsCountdown = static_cast<float>(remote->GetDouble("forceAdsCountdown"));
-    firstLVShowPopupRate = static_cast<int>(remote->GetLong("firstLVShowPopupRate"));
-    numberLevelToShowPopupRate = static_cast<int>(remote->GetLong("numberLevelToShowPopupRate"));
+    TakeCountdown("forceAdsCountdown", remote->GetDouble("forceAdsCountdown"), forceAdsCountdown);
+    TakeCount("firstLVShowPopupRate", remote->GetLong("firstLVShowPopupRate"), firstLVShowPopupRate);
+    TakeCount("numberLevelToShowPopupRate", remote->GetLong("numberLevelToShowPopupRate"), numberLevelToShowPopupRate);
     turnOnAds = remote->GetBool("turnOnAds");
-    numberLvToPlayQueenBee = static_cast<int>(remote->GetLong("numberLvToPlayQueenBee"));
-    completeLVToPlayNightmare = static_cast<int>(remote->GetLong("completeLVToPlayNightmare"));
+    TakeCount("numberLvToPlayQueenBee", remote->GetLong("numberLvToPlayQueenBee"), numberLvToPlayQueenBee);
+    TakeCount("completeLVToPlayNightmare", remote->GetLong("completeLVToPlayNightmare"), completeLVToPlayNightmare);
     SetData();
 }
 

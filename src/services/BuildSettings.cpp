@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/template.h"
+
 namespace svc {
 
 namespace {
@@ -46,13 +48,14 @@ bool BuildSettings::adsUsable() const {
 
 BuildSettings BuildSettings::Load(const std::string& path, std::vector<std::string>& errors) {
     BuildSettings b;
-    std::ifstream in(path);
-    if (!in) {
-        errors.push_back(path + ": cannot be read");
+    nlohmann::json j;
+    try {
+        j = eng::ParseJsonText(eng::ReadDataFile(path), path);
+    } catch (const eng::DataError& e) {
+        errors.push_back(e.what());
         return b;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    if (!j.is_object()) {
         errors.push_back(path + ": not a JSON object");
         return b;
     }
@@ -78,16 +81,21 @@ BuildSettings BuildSettings::Load(const std::string& path, std::vector<std::stri
     const auto& remote = section("remote_config");
     Text(remote, "address", b.remoteConfigAddress, path + ": remote_config", errors);
     if (remote.contains("timeout_seconds")) {
-        if (remote["timeout_seconds"].is_number() && remote["timeout_seconds"].get<double>() > 0.0)
-            b.remoteConfigTimeoutSeconds = remote["timeout_seconds"].get<double>();
+        const auto& t = remote["timeout_seconds"];
+        if (t.is_number() && t.get<double>() > 0.0 && t.get<double>() <= kMaxRemoteConfigTimeoutSeconds)
+            b.remoteConfigTimeoutSeconds = t.get<double>();
         else
-            errors.push_back(path + ": remote_config: \"timeout_seconds\" must be a number above 0");
+            errors.push_back(path + ": remote_config: \"timeout_seconds\" must be a number above 0 and at most " +
+                             std::to_string(static_cast<int>(kMaxRemoteConfigTimeoutSeconds)) + ", got " + t.dump());
     }
     Text(section("analytics"), "collector", b.analyticsCollector, path + ": analytics", errors);
     const auto& links = section("links");
     Text(links, "store", b.storeUrl, path + ": links", errors);
     Text(links, "privacy_policy", b.privacyPolicyUrl, path + ": links", errors);
-    for (auto [key, value] : {std::pair{"store", &b.storeUrl}, {"privacy_policy", &b.privacyPolicyUrl}})
+    Text(links, "more_game_1", b.moreGames[0], path + ": links", errors);
+    Text(links, "more_game_2", b.moreGames[1], path + ": links", errors);
+    for (auto [key, value] : {std::pair{"store", &b.storeUrl}, {"privacy_policy", &b.privacyPolicyUrl},
+                              {"more_game_1", &b.moreGames[0]}, {"more_game_2", &b.moreGames[1]}})
         if (!value->empty() && !IsWebAddress(*value)) {
             errors.push_back(path + ": links: \"" + key + "\" must be an http:// or https:// address");
             value->clear();

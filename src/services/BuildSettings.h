@@ -12,10 +12,12 @@ struct BuildSettings {
     std::string rewardedAdUnitId;      // 16 lowercase hexadecimal digits
     std::string adPlatform = "SimulatedMediation";  // the platform name sent with ad revenue
     std::string remoteConfigAddress;   // http://…, https://… or file:…; empty: no remote values
-    double remoteConfigTimeoutSeconds = 5.0;
+    double remoteConfigTimeoutSeconds = 5.0;  // the whole fetch, connecting and reading the answer
+    static constexpr double kMaxRemoteConfigTimeoutSeconds = 60.0;
     std::string analyticsCollector;    // http://… to post analytics lines to; empty: off
     std::string storeUrl;              // the game's page in the app store, opened by the rating popup
     std::string privacyPolicyUrl;      // the privacy-policy page, opened from the first-run popup
+    std::string moreGames[2];          // store pages of the two other games the lose popup offers
 
     // Reads the file. Problems go into errors, each naming the file and the field; what is good is kept.
     static BuildSettings Load(const std::string& path, std::vector<std::string>& errors);

@@ -1,13 +1,16 @@
 #include "services/HttpRemoteConfig.h"
 
+#include <chrono>
+#include <climits>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "services/HttpRemoteConfigFlights.h"
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
+#include "engine/scene/template.h"
 
 namespace svc {
 
@@ -31,11 +34,15 @@ bool IsFile(const std::string& a) { return a.rfind("file:", 0) == 0; }
 
 HttpRemoteConfig::HttpRemoteConfig(MainThreadQueue& queue, std::string address, const eng::Clock& clock,
                                    const eng::Network* network, double timeoutSeconds)
-    : queue_(queue), address_(std::move(address)), clock_(clock), network_(network), timeoutSeconds_(timeoutSeconds) {}
+    : queue_(queue), address_(std::move(address)), clock_(clock), network_(network), timeoutSeconds_(timeoutSeconds),
+      flights_(std::make_shared<Flights>()) {}
 
 HttpRemoteConfig::~HttpRemoteConfig() {
-    std::lock_guard lock(threadsMutex_);
-    for (auto& t : threads_) t.join();
+    std::unique_lock lock(flights_->mutex);
+    flights_->closing = true;
+    flights_->changed.notify_all();
+    // Connections are broken off at once; a thread still in a name lookup finishes on its own, unheard.
+    flights_->changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return flights_->running == 0; });
 }
 
 void HttpRemoteConfig::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
@@ -54,29 +61,36 @@ void HttpRemoteConfig::SetDefaults(std::vector<std::pair<std::string, Value>> de
 
 bool HttpRemoteConfig::IsHttpAddress(const std::string& a) { return IsHttp(a); }
 
-HttpRemoteConfig::Answer HttpRemoteConfig::ReadFile() const {
-    Answer a;
-    std::string path = address_.substr(5);
+HttpRemoteConfig::Answer HttpRemoteConfig::ReadFile(const std::string& address) {
+    std::string path = address.substr(5);
     if (path.rfind("//", 0) == 0) path = path.substr(2);  // file://path as well as file:path
-    std::ifstream in(path);
-    if (!in) {
-        a.error = path + ": cannot be read";
+    try {
+        // A device or a pipe is refused before it is opened: it might never end.
+        return Parse(address, eng::ReadDataFile(path, kMaxAnswerBytes));
+    } catch (const eng::DataError& e) {
+        Answer a;
+        a.error = e.what();
         return a;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str());
 }
 
-HttpRemoteConfig::Answer HttpRemoteConfig::Parse(const std::string& body) const {
+HttpRemoteConfig::Answer HttpRemoteConfig::Parse(const std::string& address, const std::string& body) {
     Answer a;
-    nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        a.error = address_ + ": the answer is not a JSON object of keys and values";
+    nlohmann::json j;
+    try {
+        j = eng::ParseJsonText(body, address);
+    } catch (const eng::DataError& e) {
+        a.error = e.what();
+        return a;
+    }
+    if (!j.is_object()) {
+        a.error = address + ": the answer is not a JSON object of keys and values";
         return a;
     }
     for (auto& [k, v] : j.items()) {
         if (v.is_boolean()) a.values[k] = v.get<bool>();
+        else if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+            a.values[k] = v.get<double>();  // beyond a 64-bit integer: the reader refuses it by its range
         else if (v.is_number_integer()) a.values[k] = v.get<std::int64_t>();
         else if (v.is_number()) a.values[k] = v.get<double>();
         else if (v.is_string()) a.values[k] = v.get<std::string>();
@@ -147,7 +161,13 @@ std::int64_t HttpRemoteConfig::GetLong(const std::string& key) const {
     const Value* v = Find(key);
     if (!v) return 0;
     if (auto* i = std::get_if<std::int64_t>(v)) return *i;
-    if (auto* d = std::get_if<double>(v)) return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
+    if (auto* d = std::get_if<double>(v)) {
+        // Saturated, not wrapped: the caller's range check then refuses a value far out.
+        if (std::isnan(*d)) return 0;
+        if (*d >= 9.2e18) return INT64_MAX;
+        if (*d <= -9.2e18) return INT64_MIN;
+        return static_cast<std::int64_t>(*d);
+    }
     if (auto* b = std::get_if<bool>(v)) return *b ? 1 : 0;
     try {
         return std::stoll(std::get<std::string>(*v));

@@ -1,8 +1,6 @@
 #pragma once
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "services/MainThreadQueue.h"
@@ -19,11 +17,14 @@ namespace svc {
 //   http://host[:port]/path   (with a timeout), or
 //   file:path                 (a designer's local tuning file).
 // An empty address leaves the service unavailable. Fetched values count once activated.
+// An answer is at most kMaxAnswerBytes and a fetch, connecting included, ends within its timeout.
 class HttpRemoteConfig : public RemoteConfigService {
 public:
+    static constexpr std::size_t kMaxAnswerBytes = 64u << 10;
+
     HttpRemoteConfig(MainThreadQueue& queue, std::string address, const eng::Clock& clock,
                      const eng::Network* network, double timeoutSeconds = 5.0);
-    ~HttpRemoteConfig() override;  // waits for fetches in flight
+    ~HttpRemoteConfig() override;  // breaks off fetches in flight; never waits on the network
 
     void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override;
     void SetDefaults(std::vector<std::pair<std::string, Value>> defaults, std::function<void()> done) override;
@@ -42,11 +43,14 @@ private:
         std::string error;
         std::map<std::string, Value> values;
     };
+    // Fetches in flight, shared with their threads, which may outlive the service: what a thread needs it
+    // holds itself, never the service.
+    struct Flights;
     // The transport, one per platform: the answer of the address, handed to the main-thread queue as the ticket's.
     void StartDownload(MainThreadQueue::Ticket ticket, std::function<void(Answer)> done);
-    Answer Download() const;                       // any thread
-    Answer ReadFile() const;                       // a file: address; any thread
-    Answer Parse(const std::string& body) const;   // any thread
+    static Answer Download(const std::string& address, double timeoutSeconds, Flights& flights);  // any thread
+    static Answer ReadFile(const std::string& address);                        // a file: address; any thread
+    static Answer Parse(const std::string& address, const std::string& body);  // any thread
     static bool IsHttpAddress(const std::string& address);
     void Finish(const Answer& a, const std::function<void(TaskResult)>& done);  // main thread
     const Value* Find(const std::string& key) const;
@@ -58,8 +62,7 @@ private:
     double timeoutSeconds_;
     std::map<std::string, Value> defaults_, fetched_, active_;
     Info info_;
-    std::mutex threadsMutex_;
-    std::vector<std::thread> threads_;
+    std::shared_ptr<Flights> flights_;
 };
 
 }  // namespace svc

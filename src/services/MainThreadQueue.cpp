@@ -1,5 +1,6 @@
 #include "services/MainThreadQueue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <string>
@@ -11,6 +12,17 @@ namespace svc {
 void MainThreadQueue::Post(std::function<void()> fn) {
     std::lock_guard lock(mutex_);
     items_.push_back(std::move(fn));
+}
+
+namespace {
+
+constexpr auto kSlice = std::chrono::milliseconds(50);
+
+}  // namespace
+
+void MainThreadQueue::StopWaitingWhen(std::function<bool()> stop) {
+    std::lock_guard lock(mutex_);
+    stopWaiting_ = std::move(stop);
 }
 
 void MainThreadQueue::TakeAnswersAfterFrames(int frames) {
@@ -53,10 +65,15 @@ std::vector<std::function<void()>> MainThreadQueue::TakeDueAnswers(std::unique_l
             continue;
         }
         Ticket ticket = it->first;
-        bool came = answered_.wait_until(lock, deadline, [&] {
+        const auto here = [&] {
             auto e = expected_.find(ticket);
             return e == expected_.end() || e->second.answered;
-        });
+        };
+        // Waited for in short slices, so a run asked to stop stops now rather than at the deadline.
+        bool came = false;
+        while (!(came = answered_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + kSlice), here)) &&
+               std::chrono::steady_clock::now() < deadline && !(stopWaiting_ && stopWaiting_()))
+            ;
         it = expected_.find(ticket);
         if (it == expected_.end()) {
             it = expected_.upper_bound(ticket);

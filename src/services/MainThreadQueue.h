@@ -34,6 +34,8 @@ public:
     void Answer(Ticket ticket, std::function<void()> fn);
     // Answers still waiting for their frame or their work.
     std::size_t expected() const;
+    // A wait for a late answer also ends, without it, once this says so (the run is being stopped).
+    void StopWaitingWhen(std::function<bool()> stop);
 
     // Longest a headless frame waits for a late answer before it gives up on it.
     static constexpr double kLongestWaitSeconds = 60.0;
@@ -53,6 +55,7 @@ private:
     Ticket nextTicket_ = 1;
     std::uint64_t frame_ = 0;
     int answerFrames_ = -1;  // < 0: answers are taken as they arrive
+    std::function<bool()> stopWaiting_;
 };
 
 }  // namespace svc

@@ -26,12 +26,13 @@ double Field(const nlohmann::json& j, const std::string& file, const char* key, 
 }  // namespace
 
 AdProfile AdProfile::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw eng::DataError(path + ": cannot be read");
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) throw eng::DataError(path + ": not a JSON object");
+    nlohmann::json j = eng::ParseJsonText(eng::ReadDataFile(path), path);
+    if (!j.is_object()) throw eng::DataError(path + ": not a JSON object");
     AdProfile p;
-    p.name = j.value("name", std::string());
+    if (j.contains("name")) {
+        if (!j["name"].is_string()) throw eng::DataError(path + ": \"name\" must be a text");
+        p.name = j["name"].get<std::string>();
+    }
     p.fillRate = Field(j, path, "fill_rate", p.fillRate, 0.0, 1.0);
     p.loadDelayMin = Field(j, path, "load_delay_min", p.loadDelayMin, 0.0, 600.0);
     p.loadDelayMax = Field(j, path, "load_delay_max", p.loadDelayMax, 0.0, 600.0);

@@ -57,8 +57,9 @@ protected:
 
 TEST_F(LevelCli, PlaysALevelWithItsHintTheSameWayEveryTime) {
     const std::string args = "--headless --level data/levels/level01.tmj --stroke hint --seconds 14 --seed 3 --report ";
+    // Each run starts from a fresh record: the first one's coins would otherwise be in the second's report.
     Outcome first = RunGame(args + DataDir());
-    Outcome second = RunGame(args + DataDir());
+    Outcome second = RunGame(args + "--data-dir '" + (dir_ / "again").string() + "'");
     ASSERT_EQ(first.exitCode, 0) << first.out;
     nlohmann::json report = ReportOf(first);
     ASSERT_TRUE(report.is_object()) << first.out;
@@ -107,8 +108,12 @@ TEST_F(LevelCli, RefusesCatalogueLevelsItDoesNotHave) {
         int exitCode;
         const char* says;
     };
+    std::ifstream in(BARKWELL_DATA_DIR "/levels.json");
+    std::size_t count = nlohmann::json::parse(in)["nightmare"].size();
+    std::string past = "nightmare:" + std::to_string(count + 1);
+    std::string says = "--level " + past + ": the catalogue has " + std::to_string(count) + " levels";
     for (Case c : {Case{"normal:0", 2, "--level 'normal:0'"}, Case{"lion:x", 2, "--level 'lion:x'"},
-                   Case{"nightmare:99", 1, "--level nightmare:99: the catalogue has 3 levels"}}) {
+                   Case{past.c_str(), 1, says.c_str()}}) {
         Outcome r = RunGame(std::string("--headless --seconds 1 --level ") + c.level + " " + DataDir());
         EXPECT_EQ(r.exitCode, c.exitCode) << c.level << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
@@ -184,7 +189,7 @@ TEST(Report, TellsWinLossAndStillPlayingApart) {
         nlohmann::json report = game.Report();
         EXPECT_EQ(report["result"], c.result) << report.dump();
         EXPECT_EQ(report["stars"], c.stars) << report.dump();
-        for (int i = 0; i < 3 * 60 && !ui->endPanelButton(); ++i) game.Step();
+        for (int i = 0; i < 7 * 60 && !ui->endPanelButton(); ++i) game.Step();
         ASSERT_NE(ui->endPanelButton(), nullptr);
         EXPECT_EQ(game.Report()["result"], c.result) << "with the popup up";
         EXPECT_EQ(game.Report()["stars"], c.stars) << "with the popup up";

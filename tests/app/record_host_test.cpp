@@ -95,10 +95,16 @@ TEST_F(RecordHost, AFreshFolderGetsANewRecordAndTheNextRunCountsASession) {
 }
 
 TEST_F(RecordHost, AWonLevelStoresItsStarsAndOpensTheNext) {
-    ASSERT_EQ(Run("--headless --level data/levels/level03.tmj --stroke hint --seconds 15 --report"), 0);
-    const nlohmann::ordered_json r = Stored();
+    ASSERT_EQ(Run("--headless --level normal:3 --stroke hint --seconds 15 --report"), 0);
+    nlohmann::ordered_json r = Stored();
     EXPECT_GE(r["dataLVs"]["3"].get<int>(), 1) << r["dataLVs"];
     EXPECT_EQ(r["dataLVs"]["4"], 0);
+    EXPECT_EQ(r["currentLV"], 3);
+    // A map played from its file is no catalogue level: winning it leaves the stored levels as they were.
+    const auto levels = r["dataLVs"];
+    ASSERT_EQ(Run("--headless --level data/levels/level05.tmj --stroke hint --seconds 15 --report"), 0);
+    r = Stored();
+    EXPECT_EQ(r["dataLVs"], levels);
     EXPECT_EQ(r["currentLV"], 3);
 }
 
@@ -139,7 +145,7 @@ TEST_F(RecordHost, ASignalEndsTheRunAndTheRecordIsSaved) {
         if (child == 0) {
             if (chdir(BARKWELL_SOURCE_DIR) != 0) _exit(9);
             const std::string data = Data();
-            execl(BARKWELL_EXE, BARKWELL_EXE, "--headless", "--seconds", "100000", "--level", "data/levels/level03.tmj",
+            execl(BARKWELL_EXE, BARKWELL_EXE, "--headless", "--seconds", "100000", "--level", "normal:3",
                   "--now", "2026-05-04T23:40:00Z", "--tz", "UTC", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
             _exit(9);
         }

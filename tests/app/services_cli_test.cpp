@@ -111,7 +111,7 @@ TEST(EndPanel, ClosingItAsksForAnInterstitialAndTracksTheAnswer) {
     o.launch.levelFile = std::string(BARKWELL_SOURCE_DIR) + "/data/levels/level01.tmj";
     o.launch.stroke = "hint";
     app::HeadlessGame g(o);
-    g.StepSeconds(14.0);
+    g.StepSeconds(18.0);
     auto* button = game::UIManager::Instance->endPanelButton();
     ASSERT_TRUE(button);
     button->onClick();

@@ -139,6 +139,29 @@ TEST_F(SettingsFileTest, EveryKindSurvivesReopenWithOverwritesAndDeletes) {
     for (const auto& e : OddEntries()) EXPECT_FALSE(s->HasKey(e.key));
 }
 
+// A batch is read back at once by its writer and reaches the file (seen by another reader) only when the
+// outermost batch ends.
+TEST_F(SettingsFileTest, BatchedWritesLandTogetherWhenTheOutermostBatchEnds) {
+    auto s = eng::Settings::Open(File());
+    auto onDisk = [&] { return QueryRows(File(), "SELECT key, value FROM settings ORDER BY key"); };
+    s->SetInt("before", 1);
+    {
+        eng::Settings::WriteBatch outer(*s);
+        s->SetInt("a", 2);
+        {
+            eng::Settings::WriteBatch inner(*s);
+            s->SetString("b", "three");
+        }
+        s->DeleteKey("before");
+        EXPECT_EQ(s->GetString("b"), "three");
+        EXPECT_FALSE(s->HasKey("before"));
+        EXPECT_EQ(onDisk(), std::vector<std::string>{"before 1"}) << "the batch showed before it ended";
+    }
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{"a 2", "b three"}));
+    s->SetInt("after", 4);  // single writes commit on their own again
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{"a 2", "after 4", "b three"}));
+}
+
 TEST_F(SettingsFileTest, FileHoldsOneRowPerKeyWithItsKindInWalMode) {
     {
         auto s = eng::Settings::Open(File());

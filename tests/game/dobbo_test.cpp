@@ -80,10 +80,15 @@ class UIModelTest : public ::testing::TestWithParam<UICase> {};
 TEST_P(UIModelTest, InterfaceModelIsPlacedBySkinAndAlwaysHappy) {
     LevelFixture f;
     auto& catalogue = game::SkinDatabaseController::Instance->listSkin;
+    // Skins drawn bigger than the others carry their interface scale and offset in the catalogue.
     for (int id : {9, 10, 11}) {
-        game::SkinDB big = catalogue[0];
-        big.id = id;
-        catalogue.push_back(big);
+        while (static_cast<int>(catalogue.size()) < id) {
+            game::SkinDB more = catalogue[0];
+            more.id = static_cast<int>(catalogue.size()) + 1;
+            catalogue.push_back(more);
+        }
+        catalogue[id - 1].uiScale = 1.2f;
+        catalogue[id - 1].uiOffset = {0, -57};
     }
     DobboAnimController* host = UIHost(f);
     host->SetSkinDobboByID(GetParam().id, true);

@@ -103,8 +103,8 @@ TEST(LevelContinue, WinShowsABlockingPanelAndNextPlaysTheFollowingLevel) {
     EXPECT_FALSE(run.ui().endPanelShown());
     EXPECT_FALSE(run.ui().IsPointerOverUIElement({360, 1100}));
     EXPECT_EQ(run.levelName(), "level02.tmj");
-    EXPECT_EQ(run.currentLV(), 2);
-    EXPECT_EQ(run.StartsTrackedFor(2), 1);
+    EXPECT_EQ(run.currentLV(), 1) << "a map played from its file leaves the catalogue's current level alone";
+    EXPECT_EQ(run.StartsTrackedFor(1), 1) << "one start sent for the next map";
     EXPECT_EQ(run.hud().txtTimeToEndGame->text, "10");
     EXPECT_EQ(run.hud().sliderScore->value, game::UIBattleController::kGaugeMax);
     EXPECT_EQ(run.hud().nameLV->text, "LEVEL 2");
@@ -174,7 +174,7 @@ protected:
 TEST_P(NextLevelFile, WinningOpensTheNextNumberElseTheFolderFirst) {
     ContinueRun run((dir_ / GetParam().won).string());
     run.level()->WinLV();
-    ASSERT_TRUE(run.ui().endPanelShown());
+    ASSERT_TRUE(run.StepUntil([&] { return run.ui().endPanelShown(); }, 6 * 60));
     run.Press(*run.ui().endPanelButton());
     EXPECT_EQ(run.levelName(), GetParam().expected);
     EXPECT_EQ(run.level()->lvState, ELevelState::WAITTING);

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -36,10 +37,21 @@ public:
         server_.Get("/malformed", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"turnOnAds": fal)", "application/json");
         });
+        // An answer that never ends, one byte at a time, each well within the read timeout.
+        server_.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json", [this](std::size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return !stopping_ && sink.write(" ", 1);
+            });
+        });
+        server_.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{\"turnOnAds\": \"" + std::string(1 << 20, 'x') + "\"}", "application/json");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
     ~Server() {
+        stopping_ = true;
         server_.stop();
         thread_.join();
     }
@@ -47,6 +59,7 @@ public:
 
 private:
     httplib::Server server_;
+    std::atomic<bool> stopping_{false};
     int port_ = 0;
     std::thread thread_;
 };
@@ -138,7 +151,8 @@ TEST_P(BadFetch, LeavesTheDefaultsAndStoresNothing) {
     EXPECT_FALSE(g->settings().HasKey("CountDownShowRate"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, BadFetch, ::testing::Values("/slow", "/fail", "/malformed", "unreachable"));
+INSTANTIATE_TEST_SUITE_P(Answers, BadFetch,
+                         ::testing::Values("/slow", "/fail", "/malformed", "unreachable", "/drip", "/huge"));
 
 TEST_F(RemoteConfigTest, AFailedFetchKeepsTheCacheOfAnEarlierRun) {
     {

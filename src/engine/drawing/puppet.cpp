@@ -260,10 +260,7 @@ void UIPuppet::Load(const FieldReader& f) {
 
 void UIPuppet::OnUpdate() { model.Update(static_cast<float>(scene().time().deltaTime)); }
 
-Vec2 UIPuppet::Anchor() const {
-    Vec2 w = gameObject().position();
-    return position + Vec2{w.x, -w.y};
-}
+Vec2 UIPuppet::Anchor() const { return ScreenCenter(); }
 
 void UIPuppet::Draw(RenderBackend& out) {
     Vec2 anchor = Anchor();

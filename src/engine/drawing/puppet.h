@@ -108,8 +108,8 @@ public:
     void Draw(RenderBackend& out, const Camera& cam) override;
 };
 
-// A model drawn on an interface screen. Its centre is `position` (screen pixels) moved by the object's
-// world position read as interface units with y up; one model unit is pixelsPerUnit pixels times the object's scale.
+// A model drawn on an interface screen, its origin where any widget's centre is (ScreenCenter, screen
+// pixels, y down); the model itself is y up, one unit pixelsPerUnit pixels times the object's scale.
 class UIPuppet : public UIElement {
 public:
     PuppetModel model;

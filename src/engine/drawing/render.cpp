@@ -47,6 +47,27 @@ std::vector<Vec2> ToScreen(const GameObject& o, const Camera& cam, const std::ve
 
 }  // namespace
 
+// ---- back end defaults ----
+
+void RenderBackend::Polyline(const std::vector<Vec2>& points, float width, Color from, Color to) {
+    Mesh m;
+    AppendStroke(m, points, width, from, to);
+    FillMesh(m);
+}
+
+void RenderBackend::FillMesh(const Mesh& mesh) {
+    std::vector<Vec2> tri(3);
+    std::vector<Color> colors(3);
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        for (int k = 0; k < 3; ++k) {
+            const MeshVertex& v = mesh.vertices[static_cast<std::size_t>(mesh.indices[i + k])];
+            tri[k] = v.position;
+            colors[k] = v.color;
+        }
+        FillGradient(tri, colors);
+    }
+}
+
 // ---- renderers ----
 
 void Renderer::Load(const FieldReader& f) {
@@ -141,49 +162,84 @@ std::vector<std::vector<Vec2>> Dashes(const std::vector<Vec2>& pts, float dash, 
 
 }  // namespace
 
-void LineRenderer::DrawStroke(RenderBackend& out, const std::vector<Vec2>& screen, float ppu, float extra, Color from,
-                              Color to, bool taper) const {
+void LineRenderer::AddStroke(const std::vector<Vec2>& pts, float extra, Color from, Color to, bool taper) {
     if (!taper) {
-        out.Polyline(screen, startWidth * ppu + extra, from, to);
+        strokes_.push_back({pts, startWidth + extra, from, to});
         return;
     }
     // A tapering line goes out segment by segment, each with the width and colours at its place.
-    std::vector<float> along(screen.size(), 0.0f);
-    for (std::size_t i = 1; i < screen.size(); ++i) along[i] = along[i - 1] + Vec2::Distance(screen[i - 1], screen[i]);
+    std::vector<float> along(pts.size(), 0.0f);
+    for (std::size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + Vec2::Distance(pts[i - 1], pts[i]);
     float total = std::max(along.back(), 1e-6f);
-    for (std::size_t i = 1; i < screen.size(); ++i) {
+    for (std::size_t i = 1; i < pts.size(); ++i) {
         float t0 = along[i - 1] / total, t1 = along[i] / total;
-        float w = Lerp(startWidth, endWidth, (t0 + t1) * 0.5f) * ppu + extra;
-        out.Polyline({screen[i - 1], screen[i]}, w, Color::Lerp(from, to, t0), Color::Lerp(from, to, t1));
+        float w = Lerp(startWidth, endWidth, (t0 + t1) * 0.5f) + extra;
+        strokes_.push_back({{pts[i - 1], pts[i]}, w, Color::Lerp(from, to, t0), Color::Lerp(from, to, t1)});
+    }
+}
+
+LineRenderer::Made LineRenderer::Inputs(float pixelsPerUnit) const {
+    return {points, startWidth, endWidth, outlineWidth, dash, gap, pixelsPerUnit,
+            startColor, endColor, outlineColor, highlightColor};
+}
+
+// Strokes in the frame of the points (local or world units), widths in the same units.
+void LineRenderer::MakeStrokes() {
+    strokes_.clear();
+    bool taper = startWidth != endWidth;
+    if (dash > 0.0f) {
+        for (auto& piece : Dashes(points, dash, std::max(gap, 0.0f))) strokes_.push_back({std::move(piece), startWidth, startColor, endColor});
+        return;
+    }
+    if (outlineWidth > 0.0f) AddStroke(points, 2.0f * outlineWidth, outlineColor, outlineColor, taper);
+    AddStroke(points, 0.0f, startColor, endColor, taper);
+    if (highlightColor.a > 0.0f) {
+        // The streak sits a little above the middle, as if lit from above.
+        std::vector<Vec2> streak = points;
+        for (Vec2& p : streak) p.y += startWidth * 0.18f;
+        // Opaque, blended towards the highlight by its alpha, so overlapping joins do not show as beads.
+        Color tint{highlightColor.r, highlightColor.g, highlightColor.b, 1.0f};
+        Color from = Color::Lerp(startColor, tint, highlightColor.a), to = Color::Lerp(endColor, tint, highlightColor.a);
+        strokes_.push_back({std::move(streak), startWidth * 0.28f, from, to});
     }
 }
 
 void LineRenderer::Draw(RenderBackend& out, const Camera& cam) {
     if (points.size() < 2) return;
     const GameObject& o = gameObject();
-    float scale = useLocal ? ScaleFactor(o) : 1.0f;
-    std::vector<Vec2> screen;
-    screen.reserve(points.size());
-    for (Vec2 p : points) screen.push_back(cam.WorldToScreen(useLocal ? o.TransformPoint(p) : p));
-    float ppu = cam.PixelsPerUnit() * scale;
-    bool taper = startWidth != endWidth;
-    if (dash > 0.0f) {
-        for (const auto& piece : Dashes(screen, dash * ppu, std::max(gap, 0.0f) * ppu))
-            out.Polyline(piece, startWidth * ppu, startColor, endColor);
+    // Local and world frames map to the screen by one affine map: an origin and two axes.
+    Vec2 origin = useLocal ? o.TransformPoint({0, 0}) : Vec2{};
+    Vec2 ax = useLocal ? o.TransformPoint({1, 0}) - origin : Vec2{1, 0};
+    Vec2 ay = useLocal ? o.TransformPoint({0, 1}) - origin : Vec2{0, 1};
+    Vec2 so = cam.WorldToScreen(origin), sx = cam.WorldToScreen(origin + ax) - so, sy = cam.WorldToScreen(origin + ay) - so;
+    auto toScreen = [&](Vec2 p) { return so + sx * p.x + sy * p.y; };
+    float ppu = cam.PixelsPerUnit() * (useLocal ? ScaleFactor(o) : 1.0f);
+    // A line that stops changing (a drawn line once it is a body) is cut into strokes and meshed once.
+    Made now = Inputs(ppu);
+    bool remake = !madeOnce_ || !(now == made_);
+    if (remake) {
+        made_ = std::move(now);
+        madeOnce_ = true;
+        MakeStrokes();
+        mesh_.Clear();
+    }
+    if (!out.TakesMeshes()) {
+        std::vector<Vec2> screen;
+        for (const Stroke& s : strokes_) {
+            screen.clear();
+            for (Vec2 p : s.points) screen.push_back(toScreen(p));
+            out.Polyline(screen, s.width * ppu, s.from, s.to);
+        }
         return;
     }
-    if (outlineWidth > 0.0f) DrawStroke(out, screen, ppu, 2.0f * outlineWidth * ppu, outlineColor, outlineColor, taper);
-    DrawStroke(out, screen, ppu, 0.0f, startColor, endColor, taper);
-    if (highlightColor.a > 0.0f) {
-        // The streak sits a little above the middle, as if lit from above.
-        std::vector<Vec2> streak = screen;
-        float lift = startWidth * ppu * 0.18f;
-        for (Vec2& p : streak) p.y -= lift;
-        // Opaque, blended towards the highlight by its alpha, so overlapping joins do not show as beads.
-        Color tint{highlightColor.r, highlightColor.g, highlightColor.b, 1.0f};
-        Color from = Color::Lerp(startColor, tint, highlightColor.a), to = Color::Lerp(endColor, tint, highlightColor.a);
-        out.Polyline(streak, startWidth * ppu * 0.28f, from, to);
+    if (mesh_.empty()) {
+        for (const Stroke& s : strokes_) AppendStroke(mesh_, s.points, s.width, s.from, s.to, ppu);
+        screenMesh_.indices = mesh_.indices;
     }
+    screenMesh_.vertices.resize(mesh_.vertices.size());
+    for (std::size_t i = 0; i < mesh_.vertices.size(); ++i)
+        screenMesh_.vertices[i] = {toScreen(mesh_.vertices[i].position), mesh_.vertices[i].color};
+    out.FillMesh(screenMesh_);
 }
 
 void SpriteRenderer::Load(const FieldReader& f) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/mesh.h"
 #include "engine/platform/math.h"
 #include "engine/scene/object.h"
 
@@ -49,8 +50,13 @@ public:
     virtual void FillGradient(const std::vector<Vec2>& convexPoints, const std::vector<Color>& colors) {
         if (!colors.empty()) FillPolygon(convexPoints, colors.front());
     }
-    // A thick polyline; colour runs from `from` to `to` along it.
-    virtual void Polyline(const std::vector<Vec2>& points, float width, Color from, Color to) = 0;
+    // A thick polyline; colour runs from `from` to `to` along it. By default: its mesh (AppendStroke).
+    virtual void Polyline(const std::vector<Vec2>& points, float width, Color from, Color to);
+    // Triangles in screen pixels; a back end may fill each with its first vertex's colour.
+    virtual void FillMesh(const Mesh& mesh);
+    // Whether drawers should hand over ready meshes rather than shapes (a back end that records the
+    // shapes it is given says no).
+    virtual bool TakesMeshes() const { return false; }
     // Text with its anchor: align -1 left, 0 centre, 1 right; the anchor is the text's vertical middle.
     virtual void Text(const std::string& text, Vec2 anchor, float pixelHeight, Color c, int align) = 0;
     // Width and height a line of text takes at this height; a back end without fonts guesses.
@@ -119,8 +125,26 @@ public:
     void Draw(RenderBackend& out, const Camera& cam) override;
 
 private:
-    void DrawStroke(RenderBackend& out, const std::vector<Vec2>& screen, float ppu, float extra, Color from,
-                    Color to, bool taper) const;
+    // One polyline of the drawn line (rim, ink, sheen or a dash), in the frame of `points`.
+    struct Stroke {
+        std::vector<Vec2> points;
+        float width;
+        Color from, to;
+    };
+    // What the strokes and the mesh were made from; they are made again only when it changes.
+    struct Made {
+        std::vector<Vec2> points;
+        float startWidth, endWidth, outlineWidth, dash, gap, pixelsPerUnit;
+        Color startColor, endColor, outlineColor, highlightColor;
+        bool operator==(const Made&) const = default;
+    };
+    Made Inputs(float pixelsPerUnit) const;
+    void MakeStrokes();
+    void AddStroke(const std::vector<Vec2>& pts, float extra, Color from, Color to, bool taper);
+    std::vector<Stroke> strokes_;
+    Mesh mesh_, screenMesh_;
+    Made made_{};
+    bool madeOnce_ = false;
 };
 
 // An image in the world, centred on the object (plus offset), turned and scaled with it.

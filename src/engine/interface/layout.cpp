@@ -1,5 +1,7 @@
 #include "engine/interface/layout.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -87,6 +89,9 @@ const json* UITheme::Button(const std::string& name) const {
 // ---- building ----
 
 namespace {
+
+// Limits of a layout's numbers, in screen pixels where they are lengths (the screen is 720 x 1280).
+constexpr double kMaxLayoutLength = 10000, kMaxLayoutOrder = 100000, kMaxFontSize = 400, kMaxLayoutColumns = 100;
 
 struct Builder {
     Scene& scene;
@@ -199,6 +204,37 @@ struct Builder {
         return w;
     }
 
+    // Numbers a screen may hold; anything outside is a typing slip that would draw nothing sensible.
+    void CheckRanges(const json& fields, const std::string& entry) const {
+        struct Range {
+            const char* key;
+            double lo, hi;
+        };
+        static const Range kRanges[] = {
+            {"order", -kMaxLayoutOrder, kMaxLayoutOrder},        {"sortingOrder", -kMaxLayoutOrder, kMaxLayoutOrder},
+            {"size", 0, kMaxLayoutLength},
+            {"offset", -kMaxLayoutLength, kMaxLayoutLength},    {"margin", -kMaxLayoutLength, kMaxLayoutLength},
+            {"cellSize", 0, kMaxLayoutLength},                  {"spacing", -kMaxLayoutLength, kMaxLayoutLength},
+            {"padding", -kMaxLayoutLength, kMaxLayoutLength},   {"fontSize", 1, kMaxFontSize},
+            {"columns", 1, kMaxLayoutColumns},                  {"sliceScale", 0, 100},
+            {"alpha", 0, 1},                                    {"opacity", 0, 1},
+            {"color", 0, 1},      {"labelColor", 0, 1}, {"outline", 0, 1}, {"offColor", 0, 1},
+            {"background", 0, 1}, {"fill", 0, 1},
+        };
+        for (const Range& r : kRanges) {
+            if (!fields.contains(r.key)) continue;
+            const json& v = fields[r.key];
+            auto bad = [&](const json& n) { return n.is_number() && !(n.get<double>() >= r.lo && n.get<double>() <= r.hi); };
+            bool out = bad(v);
+            if (v.is_array()) out = std::any_of(v.begin(), v.end(), bad);
+            if (out) {
+                char range[64];
+                std::snprintf(range, sizeof range, "from %g to %g", r.lo, r.hi);
+                Fail(entry, std::string(r.key) + " must be " + range + ", got " + v.dump());
+            }
+        }
+    }
+
     void Bind(UIButton& b, const json& node, const std::string& entry) {
         if (!node.contains("onTap")) return;
         if (!node["onTap"].is_string()) Fail(entry, "onTap names an operation");
@@ -248,6 +284,8 @@ struct Builder {
         }
         json fields = WidgetFields(node, kind, entry);
         if (!fields.contains("sortingOrder")) fields["sortingOrder"] = order;
+        CheckRanges(node, entry);
+        CheckRanges(fields, entry);
         GameObject* childParent = &o;
         if (kind == "image" || kind == "panel") {
             AddWidget<UIImage>(o, fields, entry);

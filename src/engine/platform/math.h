@@ -50,6 +50,7 @@ inline Vec2 Lerp(Vec2 a, Vec2 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y,
 // RGBA colour, each channel 0..1.
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
+    constexpr bool operator==(const Color&) const = default;
     static Color Lerp(Color p, Color q, float t) {
         return {eng::Lerp(p.r, q.r, t), eng::Lerp(p.g, q.g, t), eng::Lerp(p.b, q.b, t), eng::Lerp(p.a, q.a, t)};
     }

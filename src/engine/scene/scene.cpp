@@ -9,6 +9,7 @@
 #include "engine/sound/audio.h"
 #include "engine/scene/tween.h"
 #include "engine/interface/ui.h"
+#include "engine/storage/settings.h"
 
 namespace eng {
 
@@ -26,6 +27,7 @@ void Guarded(Component& c, const char* hook, Fn fn) {
 }
 
 constexpr double kMaxFrameDelta = 0.25;  // a stalled window must not make physics catch up for seconds
+constexpr std::int64_t kSettingsRetryFrames = 60;  // about once a second
 
 // Scenes alive, oldest first, and the one stepping now; both empty once the last scene is gone.
 std::vector<Scene*> gAliveScenes;
@@ -203,6 +205,8 @@ void Scene::Frame(double realDt) {
     ++time_.frameCount;
 
     for (auto& hook : frameStartHooks_) hook();
+    // Settings the disk would not take are offered to it again once a second.
+    if (settings_ && time_.frameCount % kSettingsRetryFrames == 0 && !settings_->problem().empty()) settings_->Retry();
     input_.BeginFrame();
     ui_->Update();
     RunStarts();

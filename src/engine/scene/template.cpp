@@ -1,6 +1,8 @@
 #include "engine/scene/template.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,6 +44,8 @@ float FieldReader::Float(const char* key, float def) const {
     if (!Has(key)) return def;
     const auto& v = fields_[key];
     if (!v.is_number()) Fail(key, "expected a number, got " + TypeName(v));
+    // Beyond a float's range the value would become infinite and poison every sum it enters.
+    if (!(std::fabs(v.get<double>()) <= 1e30)) Fail(key, "expected a number from -1e30 to 1e30, got " + v.dump());
     return v.get<float>();
 }
 
@@ -49,6 +53,9 @@ int FieldReader::Int(const char* key, int def) const {
     if (!Has(key)) return def;
     const auto& v = fields_[key];
     if (!v.is_number_integer()) Fail(key, "expected a whole number, got " + TypeName(v));
+    const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= 2147483647u
+                                             : v.get<std::int64_t>() >= -2147483647 - 1 && v.get<std::int64_t>() <= 2147483647;
+    if (!fits) Fail(key, "expected a 32-bit whole number, got " + v.dump());
     return v.get<int>();
 }
 
@@ -203,20 +210,44 @@ Template Template::FromJson(const nlohmann::json& j, const std::string& source, 
     return t;
 }
 
-nlohmann::json ReadJsonFile(const std::string& path) {
+std::string ReadDataFile(const std::string& path, std::size_t maxBytes) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    // A folder opens as an empty stream; say what it is rather than "not valid JSON".
-    if (std::filesystem::is_directory(path, ec)) throw DataError(path + ": is a folder, not a file");
+    const fs::file_status status = fs::status(path, ec);
+    // Checked before opening: a pipe blocks on open and a device may never end.
+    if (fs::is_directory(status)) throw DataError(path + ": is a folder, not a file");
+    if (!fs::exists(status)) throw DataError(path + ": cannot be read (missing or not accessible)");
+    if (!fs::is_regular_file(status)) throw DataError(path + ": is not a plain file (a device or a pipe)");
+    const auto size = fs::file_size(path, ec);
+    if (!ec && size > maxBytes)
+        throw DataError(path + ": is " + std::to_string(size) + " bytes, more than the limit of " +
+                        std::to_string(maxBytes));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(path + ": cannot be read (missing or not accessible)");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw DataError(path + ": not valid JSON: " + e.what());
-    }
+    std::string text(maxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > maxBytes) throw DataError(path + ": is more than the limit of " + std::to_string(maxBytes) + " bytes");
+    return text;
 }
+
+nlohmann::json ParseJsonText(const std::string& text, const std::string& where, int maxDepth) {
+    bool tooDeep = false;
+    auto limitDepth = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > maxDepth) tooDeep = true;
+        return !tooDeep;
+    };
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text, limitDepth);
+    } catch (const nlohmann::json::exception& e) {
+        throw DataError(where + ": not valid JSON: " + e.what());
+    }
+    if (tooDeep) throw DataError(where + ": nested more than " + std::to_string(maxDepth) + " deep");
+    return j;
+}
+
+nlohmann::json ReadJsonFile(const std::string& path) { return ParseJsonText(ReadDataFile(path), path); }
 
 const Template& TemplateLibrary::Get(const std::string& name) {
     if (auto* t = Find(name)) return *t;

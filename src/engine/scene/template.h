@@ -110,7 +110,17 @@ private:
     std::vector<std::string> failed_;   // already logged by TryGet
 };
 
-// Reads a whole JSON file; DataError names the file and the parse error.
+// What any data file may be before it is refused: the shipped ones are a few kilobytes and nest a few deep,
+// while a value thousands of levels deep would overflow the stack of the readers that walk it.
+constexpr std::size_t kMaxDataFileBytes = 4u << 20;
+constexpr int kMaxJsonDepth = 32;
+
+// The bytes of a plain file of at most maxBytes; DataError names the file when it is missing, a folder, a
+// device or a pipe (which may never end), or too large.
+std::string ReadDataFile(const std::string& path, std::size_t maxBytes = kMaxDataFileBytes);
+// JSON text nested at most maxDepth deep; DataError names `where` and what is wrong.
+nlohmann::json ParseJsonText(const std::string& text, const std::string& where, int maxDepth = kMaxJsonDepth);
+// Reads a whole JSON file within the limits above; DataError names the file and the parse error.
 nlohmann::json ReadJsonFile(const std::string& path);
 
 }  // namespace eng

@@ -87,13 +87,19 @@ std::vector<float> SynthesizeClip(const SoundClip& clip, int sampleRate) {
 
 namespace {
 
+// What a clip may ask for: the range of hearing and a minute of sound.
+constexpr float kMaxFrequency = 20000.0f, kMaxClipSeconds = 60.0f;
+constexpr std::size_t kMaxNotes = 1000;
+
 std::vector<float> ReadNotes(const FieldReader& f) {
     std::vector<float> notes;
     if (!f.Has("notes")) return notes;
     const auto& j = f.raw().at("notes");
     if (!j.is_array()) f.Fail("notes", "must be a list of frequencies");
     for (const auto& v : j) {
-        if (!v.is_number() || v.get<float>() < 0.0f) f.Fail("notes", "must be a list of frequencies (0 for a rest)");
+        if (!v.is_number() || !(v.get<double>() >= 0.0 && v.get<double>() <= kMaxFrequency))
+            f.Fail("notes", "must be a list of frequencies from 0 (a rest) to " + std::to_string(int(kMaxFrequency)) + " Hz");
+        if (notes.size() == kMaxNotes) f.Fail("notes", "may hold at most " + std::to_string(kMaxNotes) + " notes");
         notes.push_back(v.get<float>());
     }
     return notes;
@@ -119,9 +125,13 @@ SoundClip ReadClip(const nlohmann::json& j, const std::string& where) {
     if (!(c.noise >= 0.0f && c.noise <= 1.0f)) f.Fail("noise", "must be between 0 and 1");
     for (auto [key, v] : {std::pair{"tremolo", c.tremolo}, {"attack", c.attack}, {"decay", c.decay}})
         if (!(v >= 0.0f && v <= 1000.0f)) f.Fail(key, "must be between 0 and 1000");
-    if (!(c.frequency > 0.0f)) f.Fail("frequency", "must be positive");
-    if (!(c.frequencyEnd > 0.0f)) f.Fail("frequencyEnd", "must be positive");
-    if (!(c.duration > 0.0f)) f.Fail("duration", "must be positive");
+    if (!(c.frequency > 0.0f && c.frequency <= kMaxFrequency))
+        f.Fail("frequency", "must be above 0 and at most " + std::to_string(int(kMaxFrequency)) + " Hz");
+    if (!(c.frequencyEnd > 0.0f && c.frequencyEnd <= kMaxFrequency))
+        f.Fail("frequencyEnd", "must be above 0 and at most " + std::to_string(int(kMaxFrequency)) + " Hz");
+    // A clip is made whole in memory: its length is what it costs.
+    if (!(c.duration > 0.0f && c.duration <= kMaxClipSeconds))
+        f.Fail("duration", "must be above 0 and at most " + std::to_string(int(kMaxClipSeconds)) + " seconds");
     if (!(c.volume >= 0.0f && c.volume <= 1.0f)) f.Fail("volume", "must be between 0 and 1");
     return c;
 }

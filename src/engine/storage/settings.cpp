@@ -1,9 +1,16 @@
 #include "engine/storage/settings.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
+#include <utility>
+
+#include "engine/platform/log.h"
 
 namespace eng {
 
@@ -69,8 +76,34 @@ struct Connection {
     ~Connection() { sqlite3_close(db); }
 };
 
-struct Settings::Impl {
-    std::string path;
+namespace {
+
+// A write that failed because of the place the file lives in, not because of the file: the disk is
+// full, the folder or file is read-only, another program holds the lock, or the device failed.
+bool IsPlaceFault(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM: return true;
+        default: return false;
+    }
+}
+
+// The file cannot take writes where it lives; what is in it may still be read.
+struct Unwritable : SettingsError {
+    using SettingsError::SettingsError;
+};
+
+}  // namespace
+
+// One open database with its statements.
+struct Database {
+    std::string path;        // named in messages
+    bool inMemory = false;   // a copy in memory of the file at path
     Connection conn;
     sqlite3* db = nullptr;
     Statement get, set, del, delAll;
@@ -81,44 +114,66 @@ struct Settings::Impl {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) FailSql(what);
     }
 
-    void Run(const Statement& s, const std::string& what) const {
-        if (sqlite3_step(*Use(s)) != SQLITE_DONE) FailSql(what);
-    }
-
-    void Open();
+    enum class Mode { ReadWrite, ReadOnly, Immutable };
+    void Open(Mode mode);
     void CheckIsDatabase() const;
     void CheckTableShape() const;
-    void Store(const std::string& key, const char* kind, const auto& bindValue);
+    void Prepare();
 };
 
-void Settings::Impl::Open() {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(path.c_str(), &conn.db, flags, nullptr);
+void Database::Open(Mode mode) {
+    std::string name = inMemory ? ":memory:" : path;
+    int flags = mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    if (mode == Mode::Immutable) {
+        // A folder that cannot hold the log's shared-memory file: read the file as it stands.
+        char* uri = sqlite3_mprintf("file:%q?immutable=1", path.c_str());
+        name = uri;
+        sqlite3_free(uri);
+        flags |= SQLITE_OPEN_URI;
+    }
+    const int rc = sqlite3_open_v2(name.c_str(), &conn.db, flags, nullptr);
     db = conn.db;
-    if (rc != SQLITE_OK) FailSql("cannot open");
+    if (rc != SQLITE_OK) {
+        if (IsPlaceFault(rc)) throw Unwritable("settings file '" + path + "': cannot open: " + sqlite3_errmsg(db));
+        FailSql("cannot open");
+    }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Everything that only reads comes first: a file we refuse must not be touched.
     CheckIsDatabase();
     CheckTableShape();
-    if (sqlite3_db_readonly(db, "main") == 1) Fail(path, "cannot be written (read-only)");
-    Exec("PRAGMA journal_mode=WAL", "cannot switch to WAL mode");
-    // FULL syncs the log on every commit, so a write that returned survives a kill or a power cut.
-    Exec("PRAGMA synchronous=FULL", "cannot set synchronous mode");
-    Exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)",
-         "cannot create the settings table");
+    if (mode == Mode::ReadWrite) {
+        if (sqlite3_db_readonly(db, "main") == 1) throw Unwritable("settings file '" + path + "': cannot be written (read-only)");
+        if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (IsPlaceFault(sqlite3_errcode(db))) throw Unwritable("settings file '" + path + "': cannot be written: " + sqlite3_errmsg(db));
+            FailSql("cannot switch to WAL mode");
+        }
+        // FULL syncs the log on every commit, so a write that returned survives a kill or a power cut.
+        Exec("PRAGMA synchronous=FULL", "cannot set synchronous mode");
+        if (sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)",
+                         nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (IsPlaceFault(sqlite3_errcode(db))) throw Unwritable("settings file '" + path + "': cannot be written: " + sqlite3_errmsg(db));
+            FailSql("cannot create the settings table");
+        }
+        Prepare();
+    }
+}
+
+void Database::Prepare() {
     get.Prepare(db, path, "SELECT kind, value FROM settings WHERE key = ?1");
     set.Prepare(db, path, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)");
     del.Prepare(db, path, "DELETE FROM settings WHERE key = ?1");
     delAll.Prepare(db, path, "DELETE FROM settings");
 }
 
-void Settings::Impl::CheckIsDatabase() const {
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+void Database::CheckIsDatabase() const {
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (IsPlaceFault(sqlite3_errcode(db))) throw Unwritable("settings file '" + path + "': cannot be written where it is: " + sqlite3_errmsg(db));
         FailSql("is not a usable settings database");
+    }
 }
 
-void Settings::Impl::CheckTableShape() const {
+void Database::CheckTableShape() const {
     Statement info;
     info.Prepare(db, path, "SELECT name, pk FROM pragma_table_info('settings') ORDER BY cid");
     Use use(info);
@@ -135,29 +190,175 @@ void Settings::Impl::CheckTableShape() const {
     if (columns != 3 || !keyIsPrimary) Fail(path, "its settings table has an unexpected shape");
 }
 
-void Settings::Impl::Store(const std::string& key, const char* kind, const auto& bindValue) {
-    {
-        Use use(set);
-        BindText(*use, 1, key);
-        sqlite3_bind_text(*use, 2, kind, -1, SQLITE_STATIC);
-        bindValue(*use, 3);
-        if (sqlite3_step(*use) == SQLITE_DONE) return;
+namespace {
+
+// Copies every page of one open database over another; the sqlite result code.
+int CopyPages(sqlite3* from, sqlite3* to) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) return sqlite3_errcode(to);
+    const int step = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    return step == SQLITE_DONE ? finish : step;
+}
+
+std::unique_ptr<Database> NewMemoryDatabase(const std::string& path) {
+    auto m = std::make_unique<Database>();
+    m->path = path;
+    m->inMemory = true;
+    m->Open(Database::Mode::ReadWrite);
+    return m;
+}
+
+}  // namespace
+
+// The settings file while it takes writes. While it cannot (a full disk, a read-only folder, another
+// copy of the game holding it), every value lives in a copy in memory, and the file is tried again
+// from time to time; the first write that succeeds puts the whole copy back into it.
+struct Settings::Impl {
+    std::string path;
+    std::unique_ptr<Database> file;
+    std::unique_ptr<Database> memory;
+    int lockFd = -1;
+    std::string problem;
+    std::function<void(const std::string&)> onProblem;
+    int batchDepth = 0;
+    bool batchOpen = false;  // a transaction open on the file
+
+    ~Impl() {
+        if (lockFd >= 0) ::close(lockFd);
     }
-    FailSql("cannot store '" + key + "'");
+    bool InMemoryOnly() const { return path == ":memory:"; }
+    Database& active() { return memory ? *memory : *file; }
+
+    bool Lock();
+    void OpenFile();
+    void StartInMemory(const std::string& why, Database* from);
+    bool TryFile();
+    void Tell(const std::string& now) {
+        problem = now;
+        if (onProblem) onProblem(problem);
+    }
+    template <class Op>
+    void Write(const std::string& what, const Op& op);
+};
+
+bool Settings::Impl::Lock() {
+    if (lockFd < 0) {
+        lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lockFd < 0) lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (lockFd < 0) return true;  // nothing to share yet; opening the file tells what is wrong
+    }
+    // Two copies of the game saving into one file would each overwrite the other's progress.
+    return ::flock(lockFd, LOCK_EX | LOCK_NB) == 0;
+}
+
+void Settings::Impl::OpenFile() {
+    if (InMemoryOnly()) {
+        file = NewMemoryDatabase(path);
+        return;
+    }
+    // A place that can never hold the file is a mistake of whoever chose it, not a passing fault.
+    struct stat place {};
+    const std::string::size_type slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    if (::stat(folder.c_str(), &place) != 0 || !S_ISDIR(place.st_mode)) Fail(path, "its folder does not exist");
+    if (::stat(path.c_str(), &place) == 0 && S_ISDIR(place.st_mode)) Fail(path, "is a folder");
+    if (!Lock()) {
+        Database snapshot;
+        snapshot.path = path;
+        try {
+            snapshot.Open(Database::Mode::ReadOnly);
+        } catch (const Unwritable&) {
+        }
+        StartInMemory("settings file '" + path + "': in use by another copy of the game", snapshot.db ? &snapshot : nullptr);
+        return;
+    }
+    auto f = std::make_unique<Database>();
+    f->path = path;
+    try {
+        f->Open(Database::Mode::ReadWrite);
+        file = std::move(f);
+    } catch (const Unwritable& e) {
+        // Keep what the file holds in view: read it as it stands, then play on with a copy.
+        for (auto mode : {Database::Mode::ReadOnly, Database::Mode::Immutable}) {
+            try {
+                Database attempt;
+                attempt.path = path;
+                attempt.Open(mode);
+                StartInMemory(e.what(), &attempt);
+                return;
+            } catch (const Unwritable&) {
+            }
+        }
+        StartInMemory(e.what(), nullptr);
+    }
+}
+
+void Settings::Impl::StartInMemory(const std::string& why, Database* from) {
+    memory = NewMemoryDatabase(path);
+    if (from && from->db) {
+        sqlite3_exec(from->db, "BEGIN", nullptr, nullptr, nullptr);
+        CopyPages(from->db, memory->db);
+        sqlite3_exec(from->db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    Tell(why);
+}
+
+bool Settings::Impl::TryFile() {
+    if (!memory) return true;
+    if (!Lock()) return false;
+    if (!file) {
+        auto f = std::make_unique<Database>();
+        f->path = path;
+        try {
+            f->Open(Database::Mode::ReadWrite);
+        } catch (const SettingsError&) {
+            return false;
+        }
+        file = std::move(f);
+    }
+    if (CopyPages(memory->db, file->db) != SQLITE_OK) return false;
+    memory.reset();
+    Tell("");
+    return true;
+}
+
+template <class Op>
+void Settings::Impl::Write(const std::string& what, const Op& op) {
+    if (!memory) {
+        const int rc = op(*file);
+        if (rc == SQLITE_DONE) return;
+        if (!IsPlaceFault(rc)) file->FailSql(what);
+        const std::string why = "settings file '" + path + "': " + what + ": " + sqlite3_errmsg(file->db);
+        StartInMemory(why, file.get());
+    }
+    if (op(*memory) != SQLITE_DONE) memory->FailSql(what);
 }
 
 Settings::Settings(std::string path, std::unique_ptr<Impl> impl) : path_(std::move(path)), impl_(std::move(impl)) {}
 
-Settings::~Settings() = default;
+Settings::~Settings() {
+    // A last try, so a fault that cleared since the last write loses nothing.
+    if (impl_) impl_->TryFile();
+}
 
 std::unique_ptr<Settings> Settings::Open(const std::string& path) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
-    impl->Open();
+    impl->OpenFile();
     return std::unique_ptr<Settings>(new Settings(path, std::move(impl)));
 }
 
 std::unique_ptr<Settings> Settings::InMemory() { return Open(":memory:"); }
+
+const std::string& Settings::problem() const { return impl_->problem; }
+
+void Settings::OnProblem(std::function<void(const std::string&)> listener) {
+    impl_->onProblem = std::move(listener);
+    if (!impl_->problem.empty() && impl_->onProblem) impl_->onProblem(impl_->problem);
+}
+
+bool Settings::Retry() { return impl_->TryFile(); }
 
 namespace {
 
@@ -174,7 +375,7 @@ Kind KindOf(sqlite3_stmt* s, int step) {
 }  // namespace
 
 int Settings::GetInt(const std::string& key, int def) const {
-    Use use(impl_->get);
+    Use use(impl_->active().get);
     BindText(*use, 1, key);
     switch (KindOf(*use, sqlite3_step(*use))) {
         case Kind::Int: return static_cast<int>(sqlite3_column_int64(*use, 1));
@@ -187,7 +388,7 @@ int Settings::GetInt(const std::string& key, int def) const {
 }
 
 float Settings::GetFloat(const std::string& key, float def) const {
-    Use use(impl_->get);
+    Use use(impl_->active().get);
     BindText(*use, 1, key);
     switch (KindOf(*use, sqlite3_step(*use))) {
         case Kind::Int: return static_cast<float>(sqlite3_column_int64(*use, 1));
@@ -197,40 +398,83 @@ float Settings::GetFloat(const std::string& key, float def) const {
 }
 
 std::string Settings::GetString(const std::string& key, const std::string& def) const {
-    Use use(impl_->get);
+    Use use(impl_->active().get);
     BindText(*use, 1, key);
     if (KindOf(*use, sqlite3_step(*use)) != Kind::String) return def;
     return ColumnText(*use, 1);
 }
 
 bool Settings::HasKey(const std::string& key) const {
-    Use use(impl_->get);
+    Use use(impl_->active().get);
     BindText(*use, 1, key);
     return sqlite3_step(*use) == SQLITE_ROW;
 }
 
+namespace {
+
+template <class Bind>
+auto StoreOp(const std::string& key, const char* kind, const Bind& bindValue) {
+    return [&key, kind, &bindValue](Database& d) {
+        Use use(d.set);
+        BindText(*use, 1, key);
+        sqlite3_bind_text(*use, 2, kind, -1, SQLITE_STATIC);
+        bindValue(*use, 3);
+        return sqlite3_step(*use);
+    };
+}
+
+}  // namespace
+
 void Settings::SetInt(const std::string& key, int v) {
-    impl_->Store(key, "int", [v](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, v); });
+    auto bind = [v](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, v); };
+    impl_->Write("cannot store '" + key + "'", StoreOp(key, "int", bind));
 }
 
 void Settings::SetFloat(const std::string& key, float v) {
-    impl_->Store(key, "float", [v](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, v); });
+    auto bind = [v](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, v); };
+    impl_->Write("cannot store '" + key + "'", StoreOp(key, "float", bind));
 }
 
 void Settings::SetString(const std::string& key, const std::string& v) {
-    impl_->Store(key, "string", [&v](sqlite3_stmt* s, int i) { BindText(s, i, v); });
+    auto bind = [&v](sqlite3_stmt* s, int i) { BindText(s, i, v); };
+    impl_->Write("cannot store '" + key + "'", StoreOp(key, "string", bind));
 }
 
 void Settings::DeleteKey(const std::string& key) {
-    {
-        Use use(impl_->del);
+    impl_->Write("cannot delete '" + key + "'", [&key](Database& d) {
+        Use use(d.del);
         BindText(*use, 1, key);
-        if (sqlite3_step(*use) == SQLITE_DONE) return;
-    }
-    impl_->FailSql("cannot delete '" + key + "'");
+        return sqlite3_step(*use);
+    });
 }
 
-void Settings::DeleteAll() { impl_->Run(impl_->delAll, "cannot delete the settings"); }
+void Settings::DeleteAll() {
+    impl_->Write("cannot delete the settings", [](Database& d) {
+        Use use(d.delAll);
+        return sqlite3_step(*use);
+    });
+}
+
+Settings::WriteBatch::WriteBatch(Settings& s) : settings_(s) {
+    Impl& impl = *s.impl_;
+    // Only the file needs one: a copy in memory takes every write at once anyway.
+    if (impl.batchDepth++ > 0 || impl.memory || !impl.file) return;
+    impl.batchOpen = sqlite3_exec(impl.file->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // Without a transaction every write simply commits on its own.
+    if (!impl.batchOpen)
+        log::Warning("settings file '" + impl.path + "': cannot begin a batch of writes: " + sqlite3_errmsg(impl.file->db));
+}
+
+Settings::WriteBatch::~WriteBatch() {
+    Impl& impl = *settings_.impl_;
+    if (--impl.batchDepth > 0 || !impl.batchOpen) return;
+    impl.batchOpen = false;
+    Database& file = *impl.file;
+    // A write that failed on the way moved everything into the copy in memory, which goes back later.
+    if (!impl.memory && sqlite3_exec(file.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    if (!impl.memory) impl.StartInMemory("settings file '" + impl.path + "': cannot save a batch of writes: " + sqlite3_errmsg(file.db), &file);
+    sqlite3_exec(file.db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 
 }  // namespace eng
 
@@ -240,11 +484,8 @@ void Settings::CopyTo(const std::string& copyPath) const {
     Connection target;
     if (sqlite3_open_v2(copyPath.c_str(), &target.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         Fail(copyPath, std::string("cannot create a copy: ") + sqlite3_errmsg(target.db));
-    sqlite3_backup* backup = sqlite3_backup_init(target.db, "main", impl_->db, "main");
-    if (!backup) Fail(copyPath, std::string("cannot copy the settings: ") + sqlite3_errmsg(target.db));
-    const int step = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (step != SQLITE_DONE) Fail(copyPath, std::string("cannot copy the settings: ") + sqlite3_errstr(step));
+    const int rc = CopyPages(impl_->active().db, target.db);
+    if (rc != SQLITE_OK) Fail(copyPath, std::string("cannot copy the settings: ") + sqlite3_errstr(rc));
 }
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -13,10 +14,27 @@ struct SettingsError : std::runtime_error {
 
 // Stored key-value settings (the platform's preferences) in an SQLite file:
 //   settings(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL), kind one of int, float, string; WAL mode.
-// Every write is committed before the call returns.
+// Every write is committed before the call returns (unless a WriteBatch is open). A file that cannot take writes where it lives (a full
+// disk, a read-only folder, another copy of the game holding it) does not stop the game: the values live on
+// in memory, `problem()` says why, and `Retry()` (or the next write, or closing) puts them all back into the
+// file once it can.
 class Settings {
 public:
-    // Opens (creating where missing) the database file. Throws SettingsError naming the file.
+    // While one lives, writes are gathered into one transaction, committed (one sync) when the outermost
+    // ends: a run of writes at start-up costs one commit instead of one each. Reads see them at once.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(Settings& s);
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        Settings& settings_;
+    };
+
+    // Opens (creating where missing) the database file. Throws SettingsError naming the file when it is
+    // not a settings database or cannot be made at all; a file that can be read but not written opens in memory.
     static std::unique_ptr<Settings> Open(const std::string& path);
     // A database that lives in memory only (tests, or when the file cannot be opened).
     static std::unique_ptr<Settings> InMemory();
@@ -34,6 +52,13 @@ public:
     // Writes a consistent copy of the whole database to a new file. Throws SettingsError naming the file.
     void CopyTo(const std::string& copyPath) const;
     const std::string& path() const { return path_; }
+
+    // Empty while the file holds every write; else why it does not, naming the file.
+    const std::string& problem() const;
+    // Told the problem when saving stops and an empty text when it works again (at once if it has stopped).
+    void OnProblem(std::function<void(const std::string& problem)> listener);
+    // Puts what only lives in memory back into the file; true when the file is up to date.
+    bool Retry();
 
     struct Impl;
 

@@ -12,6 +12,21 @@ namespace game {
 namespace {
 constexpr const char* kUISkin = "happy";
 constexpr const char* kIdleAnimation = "idle";
+
+// The model of a skin: its template's data with the skin's coat colours and extra parts.
+std::shared_ptr<const eng::PuppetData> SkinData(std::shared_ptr<const eng::PuppetData> base, const SkinDB& entry) {
+    if (!base || (entry.coat.empty() && entry.extras.empty())) return base;
+    auto data = std::make_shared<eng::PuppetData>(*base);
+    for (const auto& [part, colour] : entry.coat) {
+        for (auto& p : data->parts)
+            if (p.name == part) p.look.color = colour;
+        // Poses hold whole looks of the parts they change, so the coat goes into them too.
+        for (auto& [pose, looks] : data->skins)
+            if (auto it = looks.find(part); it != looks.end()) it->second.color = colour;
+    }
+    data->parts.insert(data->parts.end(), entry.extras.begin(), entry.extras.end());
+    return data;
+}
 }  // namespace
 
 const char* DobboAnimController::SkinNameOf(EStateSkinDobbo state) {
@@ -47,21 +62,20 @@ void DobboAnimController::SetSkinDobboByID(int idSkin, bool isUI) {
     SetInitialSkin(EStateSkinDobbo::IDLE, isUI);
 }
 
-void DobboAnimController::BuildUIModel(int idSkin, const SkinDB& entry) {
+void DobboAnimController::BuildUIModel(int, const SkinDB& entry) {
     auto* gpm = GamePlayManager::Instance.get();
     if (!gpm || !gpm->characterPrefabUI) return;
     eng::GameObject* o = scene().Instantiate(*gpm->characterPrefabUI, &gameObject(), gameObject().position(), 0.0f);
     objAnim = o->ref();
-    // These skins are drawn bigger than the others, so the interface shows them larger and lower.
-    bool large = idSkin == 9 || idSkin == 10 || idSkin == 11;
-    o->SetLocalScale(large ? eng::Vec2{1.2f, 1.2f} : eng::Vec2{1.0f, 1.0f});
-    o->SetLocalPosition(large ? eng::Vec2{0.0f, -57.0f} : eng::Vec2{});
+    // Skins drawn bigger than the others say so in the catalogue, with their own scale and offset.
+    o->SetLocalScale({entry.uiScale, entry.uiScale});
+    o->SetLocalPosition(entry.uiOffset);
     auto* graphic = o->GetComponentInChildren<eng::UIPuppet>();
     if (!graphic) return;
     skeletonGraphic_ = graphic->ref<eng::UIPuppet>();
     const eng::Template* data = scene().templates().TryGet(entry.dataSpine);
     if (!data) return;
-    graphic->model.Build(eng::PuppetData::FromTemplate(*data));
+    graphic->model.Build(SkinData(eng::PuppetData::FromTemplate(*data), entry));
     graphic->model.SetAnimation(kIdleAnimation, true);
 }
 
@@ -74,6 +88,13 @@ void DobboAnimController::BuildLevelModel(const SkinDB& entry) {
     if (!renderer) return;
     renderer->sortingLayer = "Object";
     renderer->sortingOrder = 10;
+    if (!entry.coat.empty() || !entry.extras.empty()) {
+        const eng::Template* data = scene().templates().TryGet(entry.dataSpine);
+        std::string animation = renderer->model.animation(), skin = renderer->model.skin();
+        renderer->model.Build(SkinData(eng::PuppetData::FromTemplate(data ? *data : *prefab), entry));
+        renderer->model.SetAnimation(animation.empty() ? kIdleAnimation : animation, true);
+        if (!skin.empty()) renderer->model.SetSkin(skin);
+    }
     skeletonAnimation_ = renderer->ref<eng::PuppetRenderer>();
 }
 

@@ -11,6 +11,7 @@
 #include "game/controller/ObjProtectedController.h"
 #include "game/controller/SpawnBeeController.h"
 #include "game/manager/AudioManager.h"
+#include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/UIBattleController.h"
@@ -149,8 +150,11 @@ void LevelController::EndAsWin(int stars, bool useAds, const char* reason) {
     int number = CurrentLevelNumber();
     auto* pdm = PlayerDataManager::Instance.get();
     ETypeLevel mode = pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL;
-    int previous = pdm ? pdm->GetScoreLevel(number, mode) : 0;
-    if (pdm) pdm->ChangeDataLV(number, stars, mode);
+    // A map played from a file stores nothing: its number is not a catalogue level's.
+    auto* gpm = GamePlayManager::Instance.get();
+    bool fromFile = gpm && gpm->playingLevelFile();
+    int previous = pdm && !fromFile ? pdm->GetScoreLevel(number, mode) : 1;
+    if (pdm && !fromFile) pdm->ChangeDataLV(number, stars, mode);
     if (auto* ui = UIManager::Instance.get()) ui->ShowPopupWin(useAds, previous <= 0);
     TrackingClass::LevelEndTracking("win", reason);
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/platform/log.h"
+#include "engine/scene/template.h"
 
 namespace game {
 
@@ -52,10 +53,15 @@ std::string CatalogueList::Text(const nlohmann::json& entry, const char* key, bo
     return "";
 }
 
-std::string CatalogueList::Int(const nlohmann::json& entry, const char* key, int& out) {
+std::string CatalogueList::Int(const nlohmann::json& entry, const char* key, int& out, int lo, int hi) {
     auto it = entry.find(key);
     if (it == entry.end()) return std::string("no \"") + key + "\"";
-    if (!it->is_number_integer()) return std::string("\"") + key + "\" must be a whole number";
+    const bool inRange = it->is_number_unsigned() ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
+                                                  : it->is_number_integer() && it->get<std::int64_t>() >= lo &&
+                                                        it->get<std::int64_t>() <= hi;
+    if (!it->is_number_integer() || !inRange)
+        return std::string("\"") + key + "\" must be a whole number from " + std::to_string(lo) + " to " +
+               std::to_string(hi) + ", got " + it->dump();
     out = it->get<int>();
     return "";
 }
@@ -67,12 +73,16 @@ nlohmann::json ReadCatalogueFile(const std::string& file, std::vector<std::strin
         problems.push_back(line);
         return nlohmann::json();
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot be opened; the catalogue is empty");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
-    if (root.is_discarded()) return fail("is not valid JSON; the catalogue is empty");
+    nlohmann::json root;
+    try {
+        root = eng::ParseJsonText(eng::ReadDataFile(file), file);
+    } catch (const eng::DataError& e) {
+        // The message already names the file; the catalogue goes on empty.
+        const std::string line = std::string(e.what()) + "; the catalogue is empty";
+        eng::log::Error(line);
+        problems.push_back(line);
+        return nlohmann::json();
+    }
     if (!root.is_object()) return fail("must hold a JSON object; the catalogue is empty");
     return root;
 }

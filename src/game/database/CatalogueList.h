@@ -22,7 +22,8 @@ struct CatalogueList {
     // Field checks for read functions: "" when fine.
     static std::string CheckId(const nlohmann::json& entry, int id);
     static std::string Text(const nlohmann::json& entry, const char* key, bool required, std::string& out);
-    static std::string Int(const nlohmann::json& entry, const char* key, int& out);
+    static std::string Int(const nlohmann::json& entry, const char* key, int& out, int lo = kMinInt, int hi = kMaxInt);
+    static constexpr int kMinInt = -2147483647 - 1, kMaxInt = 2147483647;
 };
 
 // The catalogue file's JSON object, or null after a problem naming the file.

@@ -3,11 +3,15 @@
 #include <filesystem>
 
 #include "engine/platform/log.h"
+#include "engine/scene/template.h"
 #include "game/database/CatalogueList.h"
 
 namespace game {
 
 namespace {
+
+// Coins, ads or login days a skin may ask for: far more than a player ever gathers, far below overflow.
+constexpr int kMaxConditionCounts = 1000000;
 
 std::string ReadCondition(const nlohmann::json& entry, EConditionUnlock& out) {
     std::string name;
@@ -26,19 +30,44 @@ std::string CheckTemplate(const std::string& dataDir, const char* key, const std
     return std::string("\"") + key + "\": template " + name + " does not exist";
 }
 
+// The coat, extras and interface placing of a character skin.
+std::string ReadLooks(const nlohmann::json& entry, SkinDB& skin) {
+    try {
+        if (entry.contains("coat")) {
+            if (!entry["coat"].is_object()) return "\"coat\" must map part names to colours";
+            for (const auto& [part, colour] : entry["coat"].items()) {
+                nlohmann::json probe = {{"c", colour}};
+                eng::FieldReader f(probe, "coat");
+                skin.coat.emplace_back(part, f.ColorValue("c", {}));
+            }
+        }
+        if (entry.contains("extras")) skin.extras = eng::PuppetData::FromJson({{"parts", entry["extras"]}}, "extras").parts;
+        nlohmann::json placing = nlohmann::json::object();
+        for (const char* key : {"uiScale", "uiOffset"})
+            if (entry.contains(key)) placing[key] = entry[key];
+        eng::FieldReader f(placing, "skin");
+        skin.uiScale = f.Float("uiScale", 1.0f);
+        skin.uiOffset = f.Vector("uiOffset", {});
+    } catch (const eng::DataError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 std::string ReadSkin(const nlohmann::json& entry, int id, ETypeSkin kind, const std::string& dataDir, SkinDB& skin) {
     skin.id = id;
     skin.eTypeSkin = kind;
     if (std::string what = CatalogueList::CheckId(entry, id); !what.empty()) return what;
     if (std::string what = ReadCondition(entry, skin.conditionUnlock); !what.empty()) return what;
-    if (std::string what = CatalogueList::Int(entry, "conditionCounts", skin.conditionCounts); !what.empty()) return what;
-    if (skin.conditionCounts < 0) return "\"conditionCounts\" must not be negative";
+    if (std::string what = CatalogueList::Int(entry, "conditionCounts", skin.conditionCounts, 0, kMaxConditionCounts); !what.empty())
+        return what;
     bool character = kind == ETypeSkin::CHARACTER;
     if (std::string what = CatalogueList::Text(entry, "dataSpine", character, skin.dataSpine); !what.empty()) return what;
     if (std::string what = CatalogueList::Text(entry, "skinPrefabs", true, skin.skinPrefabs); !what.empty()) return what;
     if (std::string what = CatalogueList::Text(entry, "iconSkin", false, skin.iconSkin); !what.empty()) return what;
     if (character)
         if (std::string what = CheckTemplate(dataDir, "dataSpine", skin.dataSpine); !what.empty()) return what;
+    if (std::string what = ReadLooks(entry, skin); !what.empty()) return what;
     return CheckTemplate(dataDir, "skinPrefabs", skin.skinPrefabs);
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/puppet.h"
 #include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
@@ -17,11 +18,19 @@ struct SkinDB {
     std::string dataSpine;    // character skins: the template holding the model data
     std::string skinPrefabs;  // the template: a drawn line, or the character's model
     std::string iconSkin;     // the picture shown for a line skin
+    // Character skins: the coat recolours parts of the model by name, extras are parts drawn on top
+    // (hats, glasses); on screens the model is scaled and moved by uiScale and uiOffset (pixels, y down).
+    std::vector<std::pair<std::string, eng::Color>> coat;
+    std::vector<eng::PuppetPart> extras;
+    float uiScale = 1.0f;
+    eng::Vec2 uiOffset;
 };
 
 // The skin catalogue, read from one file of the data folder ("skins.json") with the lists "character"
 // and "line"; each entry: {"id", "conditionUnlock" ("COIN", "ADS", "LOGGINREWARD"), "conditionCounts",
-// "dataSpine" (character skins), "skinPrefabs", "iconSkin"}. Templates are named as in data/templates.
+// "dataSpine" (character skins), "skinPrefabs", "iconSkin", and for character skins the optional "coat"
+// ({"part": [r, g, b]}), "extras" (model parts) "uiScale" and "uiOffset"}. Templates are named as in
+// data/templates; icons are pictures under data/images.
 // The entry at position i has id i + 1, and entry 1 is owned by every player.
 class SkinDatabaseController : public eng::Component {
 public:

@@ -1,5 +1,6 @@
 #include "game/manager/DateTimeHelper.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -103,7 +104,14 @@ std::int64_t DateTime::UnixTicks() const {
     return ticks - kUnixEpochTicks - shift;
 }
 
+DateTime DateTime::InCalendar() const {
+    DateTime d = *this;
+    d.ticks = std::clamp<std::int64_t>(ticks, 0, kMaxTicks);
+    return d;
+}
+
 std::string DateTime::ToString() const {
+    if (ticks < 0 || ticks > kMaxTicks) return InCalendar().ToString();
     char buf[48];
     int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(),
                           Second());

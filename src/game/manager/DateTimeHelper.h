@@ -18,6 +18,7 @@ enum class DateTimeKind { Unspecified = 0, Utc = 1, Local = 2 };
 struct DateTime {
     static constexpr std::int64_t kTicksPerSecond = 10'000'000;
     static constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;  // 1970-01-01 from 0001-01-01
+    static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;      // 9999-12-31T23:59:59.9999999
 
     std::int64_t ticks = 0;  // since 0001-01-01T00:00:00 on this value's own wall clock
     DateTimeKind kind = DateTimeKind::Unspecified;
@@ -37,8 +38,12 @@ struct DateTime {
     // Ticks since the Unix epoch of the instant; an unspecified value is taken as it stands.
     std::int64_t UnixTicks() const;
 
+    // The same value moved into the years 1 to 9999, the calendar a text can hold (a clock at the edge of
+    // the calendar, taken to a zone far from UTC, can leave it).
+    DateTime InCalendar() const;
     // ISO 8601: 2026-12-26T09:05:03.25+05:30; seven fraction digits at most, trailing zeros dropped;
-    // Z for UTC, no zone for an unspecified value.
+    // Z for UTC, no zone for an unspecified value. A value outside the calendar is written at its edge, so
+    // every text written here is read back by Parse.
     std::string ToString() const;
     // The inverse of ToString; the offset of the text is kept as written. Nothing for a malformed text.
     static std::optional<DateTime> Parse(std::string_view text);

@@ -66,6 +66,7 @@ bool GamePlayManager::IsNoConnect() const {
 void GamePlayManager::DestroyLV() {
     Unload(level_.get());
     level_.reset();
+    levelFileNumber_ = 0;
     // A level built some other way (a test's own) is still the one level of the scene.
     if (auto* other = LevelController::Instance.get()) Unload(&other->gameObject());
     ResetDrawer(scene());
@@ -157,11 +158,9 @@ void GamePlayManager::SpawnCurrentLV() {
 
 void GamePlayManager::SpawnLevelFile(const TiledLevel& level, int number) {
     DestroyLV();
-    if (PlayerData* d = Record()) {
-        d->typeLevelCurrent = ETypeLevel::NORMAL;
-        d->currentLV = number;
-    }
+    if (PlayerData* d = Record()) d->typeLevelCurrent = ETypeLevel::NORMAL;
     Build(level);
+    levelFileNumber_ = number > 0 ? number : 1;
     if (auto* ui = UIManager::Instance.get()) ui->ShowUIBattle();
     TrackingClass::LevelStartTracking();
 }

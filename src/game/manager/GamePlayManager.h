@@ -33,8 +33,12 @@ public:
     void SpawnLV(int idLV, ETypeLevel eTypeLevel);
     // Loads the current level of the current mode.
     void SpawnCurrentLV();
-    // Loads a map file as a normal level numbered after the file; for designers trying a map.
+    // Loads a map file as a normal level numbered after the file; for designers trying a map. The record's
+    // levels are left alone: such a level is not a catalogue level, whatever its number.
     void SpawnLevelFile(const TiledLevel& level, int number);
+    // Whether the level up is a map file's, and the number it was given.
+    bool playingLevelFile() const { return level_ && levelFileNumber_ > 0; }
+    int levelFileNumber() const { return levelFileNumber_; }
     void DestroyLV();
     void CheckIDLv();
     // Slides the black panel from the left across the screen and off it, then hides it.
@@ -48,6 +52,7 @@ private:
     void CreateLevel(int idLV, ETypeLevel mode);
     void Build(const TiledLevel& level);
     eng::Ref<eng::GameObject> level_;
+    int levelFileNumber_ = 0;
     eng::TweenRef wipe_;
 };
 

@@ -1,5 +1,6 @@
 #include "game/manager/PlayerData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -13,9 +14,8 @@ const IdMap::Entry* IdMap::Find(int key) const {
     // Keys are nearly always 1..N in order: look where the key belongs first.
     if (key >= 1 && key <= Count() && entries_[static_cast<std::size_t>(key - 1)].first == key)
         return &entries_[static_cast<std::size_t>(key - 1)];
-    for (const auto& e : entries_)
-        if (e.first == key) return &e;
-    return nullptr;
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
 std::optional<int> IdMap::Get(int key) const {
@@ -28,6 +28,7 @@ void IdMap::Set(int key, int value) {
         e->second = value;
         return;
     }
+    index_.emplace(key, entries_.size());
     entries_.emplace_back(key, value);
 }
 
@@ -159,6 +160,72 @@ private:
 };
 
 // ---- reading: each member read on its own, so one bad member costs only that member
+
+// Builds the JSON value of a record in one pass. The library's own ordered objects look for an equal key at
+// every insertion, which makes a record of many level entries quadratic to read; members are appended here as
+// they come (a repeated member is found first where it first stood). Nesting stops at a fixed depth.
+class LinearJson {
+public:
+    static constexpr std::size_t kMaxDepth = 32;  // a record nests three deep
+    explicit LinearJson(Json& root) : root_(root) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(Json::number_integer_t v) { return Put(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(v); }
+    bool string(Json::string_t& v) { return Put(std::move(v)); }
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool key(Json::string_t& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    bool tooDeep = false;
+
+private:
+    Json* Place(Json&& v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Json& top = *stack_.back();
+        if (top.is_array()) {
+            auto& items = top.get_ref<Json::array_t&>();
+            items.push_back(std::move(v));
+            return &items.back();
+        }
+        auto& members = static_cast<Json::object_t::Container&>(top.get_ref<Json::object_t&>());
+        members.emplace_back(std::move(key_), std::move(v));
+        return &members.back().second;
+    }
+    template <class V>
+    bool Put(V&& v) {
+        Place(Json(std::forward<V>(v)));
+        return true;
+    }
+    bool Open(Json&& v) {
+        if (stack_.size() >= kMaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        stack_.push_back(Place(std::move(v)));
+        return true;
+    }
+    bool Close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    std::vector<Json*> stack_;
+    Json::string_t key_;
+};
 
 class Reader {
 public:
@@ -321,9 +388,11 @@ std::string PlayerData::ToJson() const {
 
 PlayerDataRead PlayerData::FromJson(const std::string& text, const eng::Clock& zone) {
     PlayerDataRead result;
-    const Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        result.problems.push_back("the text is not JSON");
+    Json j;
+    LinearJson builder(j);
+    if (!Json::sax_parse(text, &builder)) {
+        result.problems.push_back(builder.tooDeep ? "the text nests more than " + std::to_string(LinearJson::kMaxDepth) + " deep"
+                                                  : "the text is not JSON");
         return result;
     }
     if (!j.is_object()) {
@@ -367,6 +436,97 @@ PlayerDataRead PlayerData::FromJson(const std::string& text, const eng::Clock& z
     r.Try("nextSkinReward", d.nextSkinReward);
     result.record = std::move(d);
     return result;
+}
+
+}  // namespace game
+
+namespace game {
+
+namespace {
+
+// Keeps a value inside lo..hi, noting the change under the field's name.
+void Within(const std::string& name, int& v, int lo, int hi, std::vector<std::string>& mended) {
+    const int was = v;
+    v = std::clamp(v, lo, hi);
+    if (v != was) mended.push_back(name + " " + std::to_string(was) + " became " + std::to_string(v));
+}
+
+void WithinMap(const std::string& name, std::optional<IdMap>& map, int lo, int hi, std::vector<std::string>& mended) {
+    if (!map) return;
+    int changed = 0;
+    for (const auto& [k, v] : map->entries())
+        if (v < lo || v > hi) {
+            map->Set(k, std::clamp(v, lo, hi));
+            ++changed;
+        }
+    if (changed)
+        mended.push_back(name + ": " + std::to_string(changed) + " values brought into " + std::to_string(lo) + ".." +
+                         std::to_string(hi));
+}
+
+void InCalendar(const std::string& name, DateTime& t, std::vector<std::string>& mended) {
+    if (t.ticks >= 0 && t.ticks <= DateTime::kMaxTicks) return;
+    t = t.InCalendar();
+    mended.push_back(name + " was outside the years 1 to 9999 and became " + t.ToString());
+}
+
+constexpr int kNoAdsSeconds = 1800;
+constexpr int kLoginDays = 7;
+
+}  // namespace
+
+std::vector<std::string> PlayerData::Mend(const DateTime& now) {
+    std::vector<std::string> m;
+    // Zero stays where the construction default is zero (a member missing from the text); the repairs the
+    // manager makes at every start (nightmare level 1, the unlock countdown from 0) are left to it.
+    constexpr int kMaxInt = std::numeric_limits<int>::max(), kMinInt = std::numeric_limits<int>::min();
+    Within("coinCounts", coinCounts, 0, kMaxInt, m);
+    Within("currentSkin", currentSkin, 0, kMaxInt, m);
+    Within("currentSkinLine", currentSkinLine, 0, kMaxInt, m);
+    Within("currentLV", currentLV, 0, kMaxInt, m);
+    Within("currentLVNM", currentLVNM, kMinInt, kMaxInt, m);
+    Within("currentLVQueen", currentLVQueen, 0, kMaxInt, m);
+    Within("currentLVLion", currentLVLion, 0, kMaxInt, m);
+    Within("coutdownUnlockLvNmByAds", coutdownUnlockLvNmByAds, kMinInt, kMaxCounter, m);
+    Within("coutdownShowSelectLVNM", coutdownShowSelectLVNM, 0, kMaxCounter, m);
+    Within("lvCompleteCounts", lvCompleteCounts, 0, kMaxInt, m);
+    Within("indexRewardToday", indexRewardToday, 0, kLoginDays, m);
+    for (const char* name : {"dataLVs", "dataLVNightmare", "dataLVQueen", "dataLVLion"}) {
+        std::optional<IdMap>& map = name == std::string("dataLVs")           ? dataLVs
+                                    : name == std::string("dataLVNightmare") ? dataLVNightmare
+                                    : name == std::string("dataLVQueen")     ? dataLVQueen
+                                                                             : dataLVLion;
+        WithinMap(name, map, -1, 3, m);
+    }
+    WithinMap("dataLoginReward", dataLoginReward, -1, 1, m);
+    for (auto* list : {&dataSkins, &dataSkinLine})
+        if (*list)
+            for (std::size_t i = 0; i < (*list)->size(); ++i)
+                Within(std::string(list == &dataSkins ? "dataSkins[" : "dataSkinLine[") + std::to_string(i) +
+                           "].currentProgress",
+                       (**list)[i].currentProgress, 0, kMaxCounter, m);
+    Within("dayLoggin", dayLoggin, 0, kMaxCounter, m);
+    Within("sessionCount", sessionCount, kMinInt, kMaxCounter, m);
+    NoAdsPartTime& n = noAdsPartTime;
+    Within("noAdsPartTime.watchCounts", n.watchCounts, 0, 2, m);
+    Within("noAdsPartTime.timeRemain", n.timeRemain, 0, kNoAdsSeconds, m);
+    InCalendar("noAdsPartTime.timeStart", n.timeStart, m);
+    InCalendar("noAdsPartTime.timeEnd", n.timeEnd, m);
+    InCalendar("lastTimeLogin", lastTimeLogin, m);
+    if (n.isActive) {
+        // A period lasts half an hour from its start: an end further ahead than that, or long past (where its
+        // remaining seconds would not fit a 32-bit count), is brought to now's side.
+        const std::int64_t nowTicks = now.UnixTicks(), endTicks = n.timeEnd.UnixTicks();
+        const std::int64_t longest = std::int64_t{kNoAdsSeconds} * DateTime::kTicksPerSecond;
+        const std::int64_t longAgo = std::int64_t{366} * 86400 * DateTime::kTicksPerSecond;
+        if (endTicks > nowTicks + longest || endTicks < nowTicks - longAgo) {
+            const DateTime was = n.timeEnd;
+            n.timeEnd = endTicks > nowTicks ? DateTime{now.ticks + longest, now.kind, now.offsetMinutes} : now;
+            n.timeEnd = n.timeEnd.InCalendar();
+            m.push_back("noAdsPartTime.timeEnd " + was.ToString() + " became " + n.timeEnd.ToString());
+        }
+    }
+    return m;
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,12 +26,13 @@ public:
     // Changes a key's value, or adds the key at the end.
     void Set(int key, int value);
     const std::vector<Entry>& entries() const { return entries_; }
-    bool operator==(const IdMap&) const = default;
+    bool operator==(const IdMap& other) const { return entries_ == other.entries_; }
 
 private:
     const Entry* Find(int key) const;
     Entry* Find(int key) { return const_cast<Entry*>(static_cast<const IdMap*>(this)->Find(key)); }
     std::vector<Entry> entries_;
+    std::unordered_map<int, std::size_t> index_;  // key to position, so a map of any key order reads in linear time
 };
 
 // One skin's ownership and unlock progress.
@@ -114,8 +116,15 @@ struct PlayerData {
     std::string ToJson() const;
 
     // Missing members keep the defaults above and unknown ones are ignored; a date-time with an offset becomes
-    // the same instant in the zone's local time.
+    // the same instant in the zone's local time. Linear in the length of the text.
     static struct PlayerDataRead FromJson(const std::string& text, const eng::Clock& zone);
+
+    // Brings every value outside its field's meaning to the nearest sound one (negative coins, a counter at its
+    // limit, stars beyond 3, an ad-free end far from now); returns what was changed, one text per field.
+    std::vector<std::string> Mend(const DateTime& now);
+
+    // Counters stop here rather than wrap: far more days or starts than a player ever makes.
+    static constexpr int kMaxCounter = 1000000000;
 };
 
 // What reading a stored text gave.

@@ -1,5 +1,6 @@
 #include "game/manager/PlayerDataManager.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/platform/log.h"
@@ -189,11 +190,18 @@ void PlayerDataManager::LoadData() {
         if (!read.record) {
             KeepUnreadableText(text, "cannot be read (" + problems + "); a new record is started");
         } else {
-            if (!read.problems.empty())
-                KeepUnreadableText(text, "has members that cannot be read, which keep their defaults (" + problems + ")");
+            std::string mended;
+            for (const auto& m : read.record->Mend(DateTimeHelper::Now(clock())))
+                mended += (mended.empty() ? "" : "; ") + m;
+            std::string why;
+            if (!read.problems.empty()) why = "has members that cannot be read, which keep their defaults (" + problems + ")";
+            if (!mended.empty())
+                why += (why.empty() ? "" : ", and ") + std::string("has values outside their meaning, mended (") + mended + ")";
+            if (!why.empty()) KeepUnreadableText(text, why);
             _playerData = std::move(*read.record);
             _playerData.firstTimeLoggin = false;
-            _playerData.sessionCount = _playerData.sessionCount <= 0 ? 1 : _playerData.sessionCount + 1;
+            int& sessions = _playerData.sessionCount;
+            sessions = sessions <= 0 ? 1 : std::min(sessions + 1, PlayerData::kMaxCounter);
             loaded = true;
         }
     }
@@ -398,7 +406,7 @@ void PlayerDataManager::ChangeDataLogginReward(int day, int state) {
 
 void PlayerDataManager::ChangeDayLoggin() {
     PlayerData& d = _playerData;
-    d.dayLoggin += 1;
+    d.dayLoggin = std::min(d.dayLoggin, PlayerData::kMaxCounter - 1) + 1;
     if (d.dataLoginReward) {
         IdMap& days = *d.dataLoginReward;
         for (int i = 0; i < kLoginDays; ++i) {

@@ -1,5 +1,8 @@
 #include "game/manager/TimeManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/platform/log.h"
 #include "game/manager/DateTimeHelper.h"
 #include "game/manager/PlayerDataManager.h"
@@ -41,7 +44,9 @@ void TimeManager::ChecKTimeNoAds() {
     const eng::Clock& clock = pdm->clock();
     const std::int64_t end = DateTimeHelper::ToUnixTimestamp(pdm->_playerData.noAdsPartTime.timeEnd, &clock);
     const std::int64_t now = DateTimeHelper::ToUnixTimestamp(DateTimeHelper::Now(clock), &clock);
-    timeRemainning = static_cast<int>(end - now);
+    // Saturated, not cut: an end long past would otherwise wrap into years of ad-free play.
+    timeRemainning = static_cast<int>(std::clamp<std::int64_t>(end - now, std::numeric_limits<int>::min(),
+                                                               std::numeric_limits<int>::max()));
     pdm->ChangeTimeToOffNoAds(timeRemainning);
 }
 

@@ -122,10 +122,12 @@ void UIManager::ShareOperations() {
         {"AddCoin", &UIManager::AddCoin},
     };
     eng::UIOperationTable& table = scene().ui().sharedOperations();
-    for (const auto& [name, op] : kOps)
-        table[name] = [ref = ref<UIManager>(), op = op] {
+    for (const auto& entry : kOps) {
+        auto op = entry.second;  // a copy: clang 14 cannot capture a structured binding
+        table[entry.first] = [ref = ref<UIManager>(), op] {
             if (UIManager* ui = ref.get()) (ui->*op)();
         };
+    }
     table["ShowPopupSkins"] = [ref = ref<UIManager>()] {
         if (UIManager* ui = ref.get()) ui->ShowPopupSkins(true);
     };
@@ -358,6 +360,25 @@ void UIManager::ClosePopupBreakAds() {
                                   [this](PopupLoadingAdsControl& c) { StartRoutine(c.ClosePopup(true)); });
 }
 
+bool UIManager::PopupOpenOverBase() const {
+    static const char* const kBase[] = {"HomeUI", "UIBattle", "UIBattleNightmare", "PopupQuitGame"};
+    for (const auto& entry : listUI) {
+        eng::GameObject* o = entry.get();
+        if (!o || !o->activeSelf()) continue;
+        bool base = false;
+        for (const char* name : kBase) base = base || o->name == name;
+        if (!base) return true;
+    }
+    return false;
+}
+
+void UIManager::BackOnBaseScreen() {
+    eng::Input& input = scene().input();
+    if (!input.BackPressed() || PopupOpenOverBase()) return;
+    input.TakeBack();
+    ShowPopupQuit();
+}
+
 void UIManager::CloseAllPopup() {
     for (const auto& entry : listUI)
         if (eng::GameObject* o = entry.get(); o && !o->isDestroying()) o->SetActive(false);
@@ -397,27 +418,10 @@ void UIManager::AddCoin() {
 bool UIManager::endPanelShown() const { return endPanelButton() != nullptr; }
 
 eng::UIButton* UIManager::endPanelButton() const {
-    for (const char* name : {"PopupWin", "PopupLose"})
-        if (eng::GameObject* o = FindScreen(name); o && o->activeInHierarchy())
-            if (auto* b = eng::FindWidget<eng::UIButton>(*o, "btnContinue")) return b;
+    for (auto [screen, button] : {std::pair{"PopupWin", "btnContinue"}, {"PopupLose", "btnRetry"}})
+        if (eng::GameObject* o = FindScreen(screen); o && o->activeInHierarchy())
+            if (auto* b = eng::FindWidget<eng::UIButton>(*o, button); b && b->gameObject().activeInHierarchy()) return b;
     return nullptr;
-}
-
-void UIManager::CloseEndPanel() {
-    ClosePopupWin();
-    ClosePopupLose();
-}
-
-void UIManager::ContinueFromEndPanel(bool won) {
-    CloseEndPanel();
-    // Closing the end-of-level popup asks for an interstitial; the ad pacing decides whether one shows.
-    if (auto* ads = AdvertisementManager::Instance()) {
-        std::string position = won ? "popup_win" : "popup_lose";
-        StartRoutine(ads->ShowInterstitial(
-            nullptr, [position] { TrackingClass::AdsTracking("force_ads", position, "fo", "succeed"); },
-            [position] { TrackingClass::AdsTracking("force_ads", position, "fo", "fail"); }));
-    }
-    if (onContinue) onContinue(won);
 }
 
 void UIManager::ResetLevelCounters() {

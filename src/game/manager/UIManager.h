@@ -35,7 +35,8 @@ public:
     bool lastWinUseAds = false;
     bool lastWinCompleteNewLevel = false;
     int popupLoseCount = 0;
-    // What the end card's button does once the card is closed: won is true for NEXT, false for RETRY.
+    // A level played from a map file goes on through this instead of the catalogue: won is true for the
+    // next map, false for the same one again. Empty for catalogue levels.
     std::function<void(bool won)> onContinue;
 
     void Load(const eng::FieldReader& f) override;  // listUI (names), completePopup
@@ -95,6 +96,13 @@ public:
     void ShowPopupBreakAds();
     void ClosePopupBreakAds();
 
+    // Whether a screen other than the base ones (home, the battle HUDs) and the quit popup is open: the back
+    // button then belongs to that popup, not to the screen under it.
+    bool PopupOpenOverBase() const;
+    // The back button of a base screen (home, the battle HUD): taken and answered with the quit popup when
+    // no other popup is open over it.
+    void BackOnBaseScreen();
+
     // Deactivates every present entry, in list order.
     void CloseAllPopup();
     // Whether the level-complete screen (the one named by completePopup) is active.
@@ -119,11 +127,10 @@ public:
     };
     static const std::vector<InterstitialPositions>& InterstitialTable();
 
-    // The end-of-level card (win or lose): whether one is up, and its one button.
+    // The way on from the end-of-level popup once it is offered: the win popup's NEXT or the lose popup's
+    // RETRY, or nullptr while neither is visible.
     bool endPanelShown() const;
     eng::UIButton* endPanelButton() const;
-    void CloseEndPanel();
-    void ContinueFromEndPanel(bool won);
     // Forgets the last level's end, for the next one.
     void ResetLevelCounters();
 

@@ -1,13 +1,141 @@
 #include "game/ui/PopupLoseController.h"
 
+#include "engine/platform/log.h"
+#include "engine/scene/scene.h"
+#include "game/GameServices.h"
+#include "game/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/controller/LevelController.h"
+#include "game/controller/ObjProtectedController.h"
+#include "game/controller/SpawnBeeController.h"
+#include "game/manager/AudioManager.h"
+#include "game/manager/GamePlayManager.h"
+#include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
+#include "game/ui/UIBattleController.h"
 
 namespace game {
 
+namespace {
+
+void Click() {
+    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
+}
+
+int CurrentLevelOf(const PlayerData& d) {
+    switch (d.typeLevelCurrent) {
+        case ETypeLevel::NORMAL: return d.currentLV;
+        case ETypeLevel::NIGHTMARE: return d.currentLVNM;
+        case ETypeLevel::BEEQUEEN: return d.currentLVQueen;
+        case ETypeLevel::LION: return d.currentLVLion;
+        case ETypeLevel::BONUS: break;
+    }
+    return 1;
+}
+
+}  // namespace
+
 void PopupLoseController::AddOperations(eng::UIOperationTable& table) {
-    table["OnClickContinue"] = [] {
-        if (auto* ui = UIManager::Instance.get()) ui->ContinueFromEndPanel(false);
-    };
+    table["RePlay"] = [this] { Click(); RePlay(); };
+    table["SkipLV"] = [this] { Click(); SkipLV(); };
+    table["MoreGame"] = [this] { Click(); MoreGame(); };
+}
+
+void PopupLoseController::FindWidgets() {
+    for (auto [name, ref] : {std::pair{"btnSkip", &btnSkip}, {"btnRetry", &btnRetry}}) {
+        if (eng::GameObject* o = gameObject().FindChild(name)) *ref = o->ref();
+        else eng::log::Error(gameObject().name + ": the layout has no widget '" + name + "'");
+    }
+    if (eng::GameObject* o = gameObject().FindChild("imgMoreGame")) imgMoreGame = o->GetComponent<eng::UIImage>();
+    found_ = true;
+}
+
+void PopupLoseController::OnCreate() {
+    if (!found_) FindWidgets();
+}
+
+void PopupLoseController::Init() {
+    if (!found_) FindWidgets();
+    auto* pdm = PlayerDataManager::Instance.get();
+    ETypeLevel mode = pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL;
+    switch (mode) {
+        case ETypeLevel::NORMAL:
+        case ETypeLevel::BEEQUEEN:
+        case ETypeLevel::LION:
+            if (btnSkip) btnSkip->SetActive(true);
+            StartRoutine(CRShowRetry());
+            break;
+        case ETypeLevel::NIGHTMARE:
+            if (btnSkip) btnSkip->SetActive(false);
+            if (btnRetry) btnRetry->SetActive(true);
+            break;
+        case ETypeLevel::BONUS: break;
+    }
+}
+
+eng::Routine PopupLoseController::CRShowRetry() {
+    co_await eng::WaitSeconds(kRetryWait);
+    if (btnRetry) btnRetry->SetActive(true);
+}
+
+void PopupLoseController::RePlay() {
+    if (auto* hud = UIBattleController::Instance.get()) hud->RePlay();
+    ClosePopup();
+}
+
+void PopupLoseController::SkipLV() {
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    StartRoutine(ads->ShowRewardedVideo(
+        [this] {
+            auto* level = LevelController::Instance.get();
+            auto* pdm = PlayerDataManager::Instance.get();
+            auto* ui = UIManager::Instance.get();
+            if (level) {
+                level->lvState = ELevelState::FINISH;
+                for (auto& dog : level->listObjProtected)
+                    if (auto* c = dog ? dog->GetComponent<ObjProtectedController>() : nullptr) c->SetStateAnim(EStateSkinDobbo::WIN);
+                for (auto& hive : level->listTargetSpawbBee)
+                    if (auto* s = hive ? hive->GetComponent<SpawnBeeController>() : nullptr) s->StopBeeMoveAndSound();
+                level->StopDobboMove();
+            }
+            // A map played from a file is not a catalogue level: its win touches no stored progress.
+            auto* gpm = GamePlayManager::Instance.get();
+            bool fromFile = gpm && gpm->playingLevelFile();
+            bool isNew = false;
+            if (pdm && !fromFile) {
+                ETypeLevel mode = pdm->_playerData.typeLevelCurrent;
+                int id = CurrentLevelOf(pdm->_playerData);
+                int prior = pdm->GetScoreLevel(id, mode);
+                pdm->ChangeDataLV(id, 3, mode);
+                isNew = prior < 1;
+            }
+            if (ui) ui->ShowPopupWin(true, isNew);
+            ClosePopup();
+            TrackingClass::AdsTracking("ads_reward", "popup_lose", "re_skip", "succeed");
+        },
+        [] { TrackingClass::AdsTracking("ads_reward", "popup_lose", "re_skip", "fail"); }));
+}
+
+void PopupLoseController::MoreGame() {
+    const auto& pages = Services().build.moreGames;
+    if (stateMoregame == 1) {
+        stateMoregame = 2;
+        OpenWebAddress(pages[0]);
+    } else {
+        OpenWebAddress(pages[1]);
+    }
+}
+
+void PopupLoseController::ClosePopup() {
+    if (btnRetry) btnRetry->SetActive(false);
+    PopupBase::ClosePopup();
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    auto* ui = UIManager::Instance.get();
+    if (!ads || !ui) return;
+    ui->StartRoutine(ads->ShowInterstitial(
+        nullptr, [] { TrackingClass::AdsTracking("force_ads", "popup_lose", "fo", "succeed"); },
+        [] { TrackingClass::AdsTracking("force_ads", "popup_lose", "fo", "fail"); }));
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/ui/SpawnCoinMove.h"
 
+#include "engine/platform/log.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "game/ui/CoinMove.h"
@@ -10,6 +11,31 @@ namespace game {
 
 void SpawnCoinMove::Load(const eng::FieldReader& f) {
     if (f.Has("coinPrefab")) coinPrefab = f.TemplateRef("coinPrefab");
+    spreadY = f.Float("spreadY", spreadY);
+    targetName_ = f.String("targetCoinMove", targetName_);
+    if (f.Has("listTargetSpawnCoin")) {
+        const auto& names = f.raw()["listTargetSpawnCoin"];
+        if (!names.is_array() || names.size() != 2) f.Fail("listTargetSpawnCoin", "must name two widgets");
+        markerNames_.clear();
+        for (const auto& n : names) {
+            if (!n.is_string()) f.Fail("listTargetSpawnCoin", "must name two widgets");
+            markerNames_.push_back(n.get<std::string>());
+        }
+    }
+}
+
+// Screens are built after the scene file, so the widgets are found when they are first needed.
+void SpawnCoinMove::ResolveNames() {
+    auto find = [this](const std::string& name) {
+        eng::GameObject* o = gameObject().FindChild(name);
+        if (!o) eng::log::Error(gameObject().name + ": no widget '" + name + "' for the coin flight");
+        return o ? o->ref() : eng::Ref<eng::GameObject>();
+    };
+    if (!markerNames_.empty() && (listTargetSpawnCoin.size() != 2 || !listTargetSpawnCoin[0] || !listTargetSpawnCoin[1])) {
+        listTargetSpawnCoin.clear();
+        for (const auto& n : markerNames_) listTargetSpawnCoin.push_back(find(n));
+    }
+    if (!targetName_.empty() && !targetCoinMove) targetCoinMove = find(targetName_);
 }
 
 eng::Vec2 SpawnCoinMove::Marker(int i) const {
@@ -18,11 +44,17 @@ eng::Vec2 SpawnCoinMove::Marker(int i) const {
     return gameObject().position();
 }
 
-void SpawnCoinMove::SpawnCoinObj(int coinCounts) { Spawn(coinCounts, &gameObject(), -1.0f, 1.0f); }
+void SpawnCoinMove::SpawnCoinObj(int coinCounts) {
+    ResolveNames();
+    // On a screen the area's middle is its first marker's height; in the world it is the world's middle.
+    float y0 = markerNames_.empty() ? 0.0f : Marker(0).y;
+    Spawn(coinCounts, &gameObject(), y0 - spreadY, y0 + spreadY);
+}
 
 void SpawnCoinMove::SpawnCoinObj(int coinCounts, eng::GameObject* parent) {
+    ResolveNames();
     float y0 = Marker(0).y;
-    Spawn(coinCounts, parent ? parent : &gameObject(), y0 - 1.0f, y0 + 1.0f);
+    Spawn(coinCounts, parent ? parent : &gameObject(), y0 - spreadY, y0 + spreadY);
 }
 
 void SpawnCoinMove::Spawn(int coinCounts, eng::GameObject* parent, float yLow, float yHigh) {
@@ -49,6 +81,7 @@ eng::Routine SpawnCoinMove::CRWaitToCoinMove(float timeWait, int value) {
         co_await eng::WaitSeconds(kLaunchInterval);
         eng::GameObject* coin = c.get();
         if (!coin) continue;
+        ResolveNames();
         eng::Vec2 target = targetCoinMove ? targetCoinMove->position() : gameObject().position();
         if (auto* mover = coin->GetComponent<CoinMove>()) mover->CoinMoveToTarget(target, value);
     }

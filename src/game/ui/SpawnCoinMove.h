@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/scene/object.h"
@@ -11,7 +12,8 @@ class Template;
 namespace game {
 
 // Pays a coin reward as a batch of coins scattered over an area that then fly, one after another,
-// to the coin counter.
+// to the coin counter. On a screen, the markers and the counter are widgets named in the scene file and
+// looked up under this component's object when a batch is spawned.
 class SpawnCoinMove : public eng::Component {
 public:
     static constexpr double kLaunchInterval = 0.05;
@@ -19,8 +21,10 @@ public:
     std::vector<eng::Ref<eng::GameObject>> listTargetSpawnCoin;  // two markers bounding the area
     eng::Ref<eng::GameObject> targetCoinMove;
     const eng::Template* coinPrefab = nullptr;  // none: the template "Coin"
+    float spreadY = 1.0f;  // coins land up to this far above and below the area's middle
 
-    void Load(const eng::FieldReader& f) override;  // coinPrefab
+    // coinPrefab, spreadY, and by widget name: listTargetSpawnCoin (two names), targetCoinMove
+    void Load(const eng::FieldReader& f) override;
 
     void SpawnCoinObj(int coinCounts);
     void SpawnCoinObj(int coinCounts, eng::GameObject* parent);
@@ -32,7 +36,10 @@ public:
 
 private:
     void Spawn(int coinCounts, eng::GameObject* parent, float yLow, float yHigh);
+    void ResolveNames();
     eng::Vec2 Marker(int i) const;
+    std::vector<std::string> markerNames_;
+    std::string targetName_;
     std::vector<eng::Ref<eng::GameObject>> listCoinObj;
 };
 

@@ -84,8 +84,7 @@ void UIBattleController::PlaceStarMarks() {
 }
 
 void UIBattleController::OnUpdate() {
-    if (!scene().input().BackPressed()) return;
-    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupQuit();
+    if (auto* ui = UIManager::Instance.get()) ui->BackOnBaseScreen();
 }
 
 void UIBattleController::Init() {
@@ -109,7 +108,12 @@ void UIBattleController::Init() {
     };
     const std::string* background = nullptr;
     switch (d.typeLevelCurrent) {
-        case ETypeLevel::NORMAL: label("LEVEL ", d.currentLV); background = &bgGameplay; break;
+        case ETypeLevel::NORMAL: {
+            auto* gpm = GamePlayManager::Instance.get();
+            label("LEVEL ", gpm && gpm->playingLevelFile() ? gpm->levelFileNumber() : d.currentLV);
+            background = &bgGameplay;
+            break;
+        }
         case ETypeLevel::NIGHTMARE:
             label("NIGHTMARE: ", d.currentLVNM);
             if (bgObj) bgObj->image = bgGameplay;
@@ -133,13 +137,10 @@ void UIBattleController::ClosePopup() {
 void UIBattleController::RePlay() {
     rePlay = true;
     // The level is built again; opening the HUD for it runs Init.
-    if (auto* ui = UIManager::Instance.get()) {
-        ui->CloseEndPanel();
-        if (ui->onContinue) ui->onContinue(false);
-        else if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
-    } else if (auto* gpm = GamePlayManager::Instance.get()) {
-        gpm->SpawnCurrentLV();
-    }
+    // A map played from a file is built again from its file; a catalogue level from the catalogue.
+    auto* ui = UIManager::Instance.get();
+    if (ui && ui->onContinue) ui->onContinue(false);
+    else if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
     TrackingClass::LevelEndTracking("lose", "retry");
     Init();
     if (auto* ads = AdvertisementManager::Instance())

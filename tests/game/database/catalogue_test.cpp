@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoMap", R"({"normal": [{"id": 1, "map": "levels/a.tmj"}, {"id": 2}]})", 1, "normal entry 2: no \"map\""},
         Refusal{"EntryNotAnObject", R"({"normal": [{"id": 1, "map": "levels/a.tmj"}, 7]})", 1, "entry 2: must be an object"},
         Refusal{"ListNotAList", R"({"normal": {"id": 1}})", 0, "\"normal\" must be a list"},
-        Refusal{"BrokenJson", R"({"normal": [{"id": 1, "map": "levels/a.tmj"})", 0, "is not valid JSON"},
+        Refusal{"BrokenJson", R"({"normal": [{"id": 1, "map": "levels/a.tmj"})", 0, "not valid JSON"},
         Refusal{"NotAnObject", R"([1, 2])", 0, "must hold a JSON object"},
         Refusal{"UnknownMode", R"({"normal": [{"id": 1, "map": "levels/a.tmj"}], "bonus": [], "nightmare": [],
             "beequeen": [], "lion": []})", 1, "unknown mode \"bonus\""}),
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CatalogueDir, MissingLevelFileLeavesEveryModeEmptyWithOneMessage) {
     auto problems = levels_->Load((dir_ / "nothere.json").string(), dir_.string());
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("nothere.json: cannot be opened"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("nothere.json: cannot be read"), std::string::npos) << problems[0];
     EXPECT_EQ(levels_->LevelCount(ETypeLevel::NORMAL), 0);
 }
 
@@ -172,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
         SkinRefusal{"UnknownCondition", R"({"id": 2, "conditionUnlock": "GEMS", "conditionCounts": 3, "dataSpine": "Dog",
             "skinPrefabs": "Dog"})", 1, "must be COIN, ADS or LOGGINREWARD"},
         SkinRefusal{"NegativeCount", R"({"id": 2, "conditionUnlock": "COIN", "conditionCounts": -1, "dataSpine": "Dog",
-            "skinPrefabs": "Dog"})", 1, "must not be negative"}),
+            "skinPrefabs": "Dog"})", 1, "must be a whole number from 0 to 1000000"},
+        SkinRefusal{"CountBeyond32Bits", R"({"id": 2, "conditionUnlock": "COIN", "conditionCounts": 99999999999,
+            "dataSpine": "Dog", "skinPrefabs": "Dog"})", 1, "from 0 to 1000000, got 99999999999"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The shipped catalogues read cleanly and give every mode levels, so each can be started.

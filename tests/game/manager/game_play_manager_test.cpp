@@ -22,6 +22,12 @@ namespace {
 using game::ETypeLevel;
 using game::LevelController;
 
+// The name a catalogue level's object gets: its map's file name without the extension.
+std::string MapOf(const char* mode, int number) {
+    std::string map = eng::ReadJsonFile(std::string(BARKWELL_DATA_DIR) + "/levels.json")[mode][number - 1]["map"];
+    return map.substr(map.rfind('/') + 1, map.rfind('.') - map.rfind('/') - 1);
+}
+
 app::HeadlessOptions Options(const std::string& level = "") {
     app::HeadlessOptions o;
     o.launch.dataDir = BARKWELL_DATA_DIR;
@@ -57,11 +63,10 @@ TEST(GamePlayManager, EachSpawnReplacesTheLevelAndOpensTheModesHud) {
     EXPECT_TRUE(run.Active("UIBattle"));
     EXPECT_FALSE(run.Active("UIBattleNightmare"));
 
-    // Nightmare 3 is built from level06 in the shipped catalogue.
     run.gpm().SpawnLV(3, ETypeLevel::NIGHTMARE);
-    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level06"}) << "the old level goes before the new one exists";
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{MapOf("nightmare", 3)}) << "the old level goes before the new one exists";
     run.game.Step();
-    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level06"});
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{MapOf("nightmare", 3)});
     EXPECT_EQ(run.record().typeLevelCurrent, ETypeLevel::NIGHTMARE);
     EXPECT_TRUE(run.Active("UIBattleNightmare"));
     EXPECT_EQ(game::UIBattleController::Instance.get(),
@@ -76,16 +81,16 @@ TEST(GamePlayManager, EachSpawnReplacesTheLevelAndOpensTheModesHud) {
 TEST(GamePlayManager, SpawnCurrentLevelTakesTheNumberOfTheCurrentMode) {
     struct Case {
         ETypeLevel mode;
-        const char* expected;
+        std::string expected;
     };
-    for (Case c : {Case{ETypeLevel::NORMAL, "level04"}, Case{ETypeLevel::NIGHTMARE, "level04"},
-                   Case{ETypeLevel::BEEQUEEN, "queen03"}, Case{ETypeLevel::LION, "lion02"}}) {
+    for (const Case& c : {Case{ETypeLevel::NORMAL, MapOf("normal", 4)}, Case{ETypeLevel::NIGHTMARE, MapOf("nightmare", 2)},
+                          Case{ETypeLevel::BEEQUEEN, MapOf("beequeen", 3)}, Case{ETypeLevel::LION, MapOf("lion", 2)}}) {
         SpawnRun run;
         game::PlayerData& d = run.record();
-        d.currentLV = 4;      // normal 4: level04
-        d.currentLVNM = 2;    // nightmare 2: level04
-        d.currentLVQueen = 3; // bee queen 3: queen03
-        d.currentLVLion = 2;  // lion 2: lion02
+        d.currentLV = 4;
+        d.currentLVNM = 2;
+        d.currentLVQueen = 3;
+        d.currentLVLion = 2;
         d.typeLevelCurrent = c.mode;
         run.gpm().SpawnCurrentLV();
         run.game.Step();
@@ -105,14 +110,14 @@ TEST(GamePlayManager, DamagedLevelNumbersAreRepairedBeforeTheSpawn) {
     EXPECT_EQ(run.record().currentLVNM, 1);
     // The nightmare repair runs last and leaves the nightmare mode current.
     EXPECT_EQ(run.record().typeLevelCurrent, ETypeLevel::NIGHTMARE);
-    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level02"});
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{MapOf("nightmare", 1)});
 }
 
 TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
     SpawnRun run("normal:1");
     auto hint = game::TiledLevelLoader::Read(std::string(BARKWELL_DATA_DIR) + "/levels/level01.tmj").HintPoints();
     run.game.DrawStroke(hint);
-    for (int i = 0; i < 20 * 60 && run.ui().popupWinCount == 0; ++i) run.game.Step();
+    for (int i = 0; i < 25 * 60 && !run.ui().endPanelShown(); ++i) run.game.Step();
     ASSERT_EQ(run.ui().popupWinCount, 1);
     ASSERT_TRUE(run.ui().endPanelShown());
     auto* drawer = run.game.scene().FindObjectOfType<game::DrawLine>(true);
@@ -132,14 +137,16 @@ TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {
     EXPECT_EQ(run.Levels().size(), 1u);
 }
 
-// The plain end card plays the catalogue through: NEXT takes the next level of the mode, the last loops to the first.
-TEST(GamePlayManager, EndCardOfACatalogueLevelGoesOnToTheNextOne) {
+// After the last normal level, NEXT draws one of the catalogue's levels at random (never the last one) and
+// the player counts as having passed them all.
+TEST(GamePlayManager, NextAfterTheLastNormalLevelDrawsAnotherOne) {
     std::string data = BARKWELL_DATA_DIR;
     const auto normal = eng::ReadJsonFile(data + "/levels.json")["normal"];
-    SpawnRun run("normal:" + std::to_string(normal.size()));
+    const int count = static_cast<int>(normal.size());
+    SpawnRun run("normal:" + std::to_string(count));
     auto hint = game::TiledLevelLoader::Read(data + "/" + normal.back()["map"].get<std::string>()).HintPoints();
     run.game.DrawStroke(hint);
-    for (int i = 0; i < 20 * 60 && !run.ui().endPanelShown(); ++i) run.game.Step();
+    for (int i = 0; i < 25 * 60 && !run.ui().endPanelShown(); ++i) run.game.Step();
     ASSERT_EQ(run.ui().popupWinCount, 1);
     eng::UIButton* next = run.ui().endPanelButton();
     ASSERT_NE(next, nullptr);
@@ -149,9 +156,10 @@ TEST(GamePlayManager, EndCardOfACatalogueLevelGoesOnToTheNextOne) {
     run.game.scene().input().InjectPointerUp(at);
     run.game.Step(2);
     EXPECT_FALSE(run.ui().endPanelShown());
-    EXPECT_EQ(run.record().currentLV, 1);
-    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level01"});
-    EXPECT_EQ(run.game.Report()["level"], 1);
+    EXPECT_TRUE(run.record().completeAllLV);
+    EXPECT_GE(run.record().currentLV, 1);
+    EXPECT_LT(run.record().currentLV, count);
+    EXPECT_EQ(run.game.Report()["level"], run.record().currentLV);
 }
 
 TEST(GamePlayManager, BlackWipeSlidesAcrossAndHidesItselfAtTheEnd) {

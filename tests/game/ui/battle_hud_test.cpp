@@ -16,6 +16,7 @@
 #include "game/StrokeDriver.h"
 #include "game/controller/LevelController.h"
 #include "game/manager/PlayerDataManager.h"
+#include "game/manager/GamePlayManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/UIBattleController.h"
 
@@ -89,6 +90,7 @@ TEST(BattleHud, EachModeShowsItsLabelAndBackground) {
                           {game::ETypeLevel::NIGHTMARE, "NIGHTMARE: 12", &UIBattleController::bgGameplay},
                           {game::ETypeLevel::BEEQUEEN, "QEEN BEE: 12", &UIBattleController::bgQueenBee},
                           {game::ETypeLevel::LION, "LION: 12", &UIBattleController::bgLion}};
+    game::GamePlayManager::Instance->SpawnLV(2, game::ETypeLevel::NORMAL);  // a catalogue level, numbered by the record
     game::PlayerData& d = game::PlayerDataManager::Instance->_playerData;
     d.currentLV = d.currentLVNM = d.currentLVQueen = d.currentLVLion = 12;
     for (const auto& m : modes) {
@@ -124,7 +126,7 @@ TEST(BattleHud, RetryRestartsTheLevelAndPointsAtTheHint) {
     EXPECT_NE(hud.btnHintAnimator->gameObject().lossyScale().x, 1.0f);  // it pulses
 
     g.DrawStroke(game::StrokeDriver::HintPoints());
-    g.StepSeconds(11);
+    g.StepSeconds(16);
     auto* ui = game::UIManager::Instance.get();
     ASSERT_TRUE(ui->endPanelShown());
     ASSERT_EQ(ui->popupWinCount, 1);
@@ -160,7 +162,7 @@ TEST(BattleHud, LayoutsFitPortraitScreensFrom3By4To9By21) {
                             c.y + h.y <= size.y + 0.5f)
                     << e->gameObject().name;
             }
-            if (auto* retry = eng::FindWidget<eng::UIButton>(*o, "btnRetry")) {
+            if (auto* retry = o->name.rfind("UIBattle", 0) == 0 ? eng::FindWidget<eng::UIButton>(*o, "btnRetry") : nullptr) {
                 EXPECT_FLOAT_EQ(retry->ScreenCenter().x + retry->ScreenSize().x / 2, size.x - 18);
             }
             // The HUD's background and an end card's dimming both cover the whole screen.
