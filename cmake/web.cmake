@@ -37,11 +37,16 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/game/*.cpp)
 add_library(barkwell_game STATIC ${GAME_SOURCES})
 target_link_libraries(barkwell_game PUBLIC barkwell_engine barkwell_services)
 
-# The page's host, with the desktop's drawing, sound and services.
+# The page's host, with the desktop's drawing, sound and services; the desktop's own loops and programs
+# stay out.
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|levels_main|Host|SdlWindow|LevelCheck|LevelReport)\\.cpp$")
+add_library(barkwell_app STATIC ${APP_SOURCES})
+target_link_libraries(barkwell_app PUBLIC barkwell_game
+  PRIVATE SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static SDL2_image::SDL2_image-static)
 file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
-add_executable(barkwell ${WEB_APP_SOURCES} src/app/DesktopServices.cpp src/app/Options.cpp src/app/Script.cpp
-  src/app/SdlRenderBackend.cpp src/app/SdlAudioBackend.cpp)
-target_link_libraries(barkwell PRIVATE barkwell_game SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static
+add_executable(barkwell ${WEB_APP_SOURCES})
+target_link_libraries(barkwell PRIVATE barkwell_app SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static
   SDL2_mixer::SDL2_mixer-static SDL2_image::SDL2_image-static box2d::box2d SQLite::SQLite3)
 set_target_properties(barkwell PROPERTIES SUFFIX ".js")
 

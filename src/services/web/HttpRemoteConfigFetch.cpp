@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "services/HttpRemoteConfig.h"
+#include "services/HttpRemoteConfigFlights.h"
 
 namespace svc {
 
@@ -28,17 +29,22 @@ void Answered(emscripten_fetch_t* fetch) {
 }  // namespace
 
 // In the browser an http address goes to the page's own fetch; a file: address reads the packed data.
-// The browser answers on the main thread between frames; the answer still waits for the frame's start.
+// The browser answers on the main thread between frames; the answer still waits for the frame's start,
+// and one that comes after the service has gone is dropped.
 void HttpRemoteConfig::StartDownload(MainThreadQueue::Ticket ticket, std::function<void(Answer)> done) {
     if (!IsHttpAddress(address_)) {
-        queue_.Answer(ticket, [a = ReadFile(), done = std::move(done)] { done(a); });
+        queue_.Answer(ticket, [a = ReadFile(address_), done = std::move(done)] { done(a); });
         return;
     }
-    auto* request = new Request{address_, [this, ticket, done = std::move(done)](std::string body, std::string error) {
+    auto* request = new Request{address_, [queue = &queue_, ticket, flights = flights_, address = address_,
+                                           done = std::move(done)](std::string body, std::string error) {
+        if (flights->closing) return;
         Answer a;
-        if (error.empty()) a = Parse(body);
-        else a.error = std::move(error);
-        queue_.Answer(ticket, [a = std::move(a), done] { done(a); });
+        if (!error.empty()) a.error = std::move(error);
+        else if (body.size() > kMaxAnswerBytes)
+            a.error = address + ": the answer is larger than " + std::to_string(kMaxAnswerBytes) + " bytes";
+        else a = Parse(address, body);
+        queue->Answer(ticket, [a = std::move(a), done] { done(a); });
     }};
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
