@@ -48,6 +48,17 @@ protected:
     std::string out, err;
 };
 
+// The log goes to its file; the terminal gets it only when asked with --verbose.
+TEST_F(HostProgram, TheLogStaysInItsFileUnlessVerboseEchoesIt) {
+    ASSERT_EQ(Run("--headless --seconds 7 " + Data()), 0) << err;
+    EXPECT_EQ(err.find("[info]"), std::string::npos) << err;
+    EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+    std::string log = Slurp(dir_ / "data" / "barkwell.log");
+    EXPECT_NE(log.find("[info]"), std::string::npos);
+    ASSERT_EQ(Run("--headless --seconds 1 --verbose " + Data()), 0) << err;
+    EXPECT_NE(err.find("[info]"), std::string::npos) << err;
+}
+
 TEST_F(HostProgram, HeadlessRunMakesItsDataFolderAndReportsOneJsonLine) {
     ASSERT_EQ(Run("--headless --seconds 1 --report " + Data()), 0) << err;
     EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.sqlite3"));
