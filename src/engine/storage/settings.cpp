@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -99,6 +100,12 @@ struct Unwritable : SettingsError {
 };
 
 }  // namespace
+
+// Each settings object counts its writes from a start of its own, so two never show the same count.
+static std::uint64_t NextWriteCountStart() {
+    static std::atomic<std::uint64_t> next{0};
+    return (++next) << 32;
+}
 
 // One open database with its statements.
 struct Database {
@@ -223,6 +230,7 @@ struct Settings::Impl {
     std::function<void(const std::string&)> onProblem;
     int batchDepth = 0;
     bool batchOpen = false;  // a transaction open on the file
+    std::uint64_t writes = NextWriteCountStart();
 
     ~Impl() {
         if (lockFd >= 0) ::close(lockFd);
@@ -325,6 +333,7 @@ bool Settings::Impl::TryFile() {
 
 template <class Op>
 void Settings::Impl::Write(const std::string& what, const Op& op) {
+    ++writes;
     if (!memory) {
         const int rc = op(*file);
         if (rc == SQLITE_DONE) return;
@@ -359,6 +368,8 @@ void Settings::OnProblem(std::function<void(const std::string&)> listener) {
 }
 
 bool Settings::Retry() { return impl_->TryFile(); }
+
+std::uint64_t Settings::writeCount() const { return impl_->writes; }
 
 namespace {
 
