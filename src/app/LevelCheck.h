@@ -23,7 +23,7 @@ std::vector<CatalogueLevel> ReadLevelCatalogue(const std::string& dataDir, std::
 
 struct LevelCheckOptions {
     std::string dataDir;        // empty: the data folder beside the program
-    int strokes = 12;           // random strokes behind the difficulty figure
+    int strokes = 24;           // random strokes behind the difficulty figure
     std::string thumbnailPath;  // a small PNG of the level before the stroke; empty: none
 };
 
@@ -62,7 +62,8 @@ struct ModeRamp {
     std::string mode;
     int levels = 0;
     double firstThird = 0, lastThird = 0;
-    bool Falls() const { return levels < 3 || firstThird > lastThird; }
+    // Random strokes win clearly less often at the end: by 5 points of share at least.
+    bool Falls() const { return levels < 3 || firstThird >= lastThird + 0.05; }
 };
 std::vector<ModeRamp> Ramps(const std::vector<LevelVerdict>& verdicts);
 

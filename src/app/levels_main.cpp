@@ -7,9 +7,6 @@
 #include <iostream>
 #include <string>
 
-#include <spdlog/sinks/sink.h>
-#include <spdlog/spdlog.h>
-
 #include "app/LevelCheck.h"
 #include "app/LevelReport.h"
 #include "engine/platform/log.h"
@@ -24,7 +21,7 @@ constexpr const char* kUsage =
     "usage: barkwell-levels [--data-path DIR] [--strokes N] [--only MODE[:N]] [--docs DIR] [--thumbs DIR]\n"
     "                       [--json FILE] [--log FILE]\n"
     "  --data-path DIR  the game's data folder (default: the one beside the program)\n"
-    "  --strokes N      seeded random strokes per level behind the difficulty figure (default 12)\n"
+    "  --strokes N      seeded random strokes per level behind the difficulty figure (default 24)\n"
     "  --only MODE[:N]  check one mode (normal, nightmare, beequeen, lion) or one level of it\n"
     "  --docs DIR       also write DIR/levels.md with the difficulty plot and a contact sheet per mode\n"
     "  --thumbs DIR     write a thumbnail of each level here (default with --docs: images/levels in the data folder)\n"
@@ -90,14 +87,8 @@ bool Parse(int argc, char** argv, Args& a, std::string& problem) {
     return true;
 }
 
-void QuietLog(const std::string& file) {
-    eng::log::Init(file);
-    if (file.empty()) {
-        spdlog::get("main")->set_level(spdlog::level::off);
-        return;
-    }
-    spdlog::get("main")->sinks().front()->set_level(spdlog::level::off);  // the file keeps it, the terminal not
-}
+// The game's log goes to the file asked for, never to the terminal the table is printed on.
+void QuietLog(const std::string& file) { eng::log::Init(file, false); }
 
 }  // namespace
 

@@ -108,8 +108,12 @@ TEST_F(LevelCli, RefusesCatalogueLevelsItDoesNotHave) {
         int exitCode;
         const char* says;
     };
+    std::ifstream in(BARKWELL_DATA_DIR "/levels.json");
+    std::size_t count = nlohmann::json::parse(in)["nightmare"].size();
+    std::string past = "nightmare:" + std::to_string(count + 1);
+    std::string says = "--level " + past + ": the catalogue has " + std::to_string(count) + " levels";
     for (Case c : {Case{"normal:0", 2, "--level 'normal:0'"}, Case{"lion:x", 2, "--level 'lion:x'"},
-                   Case{"nightmare:99", 1, "--level nightmare:99: the catalogue has 3 levels"}}) {
+                   Case{past.c_str(), 1, says.c_str()}}) {
         Outcome r = RunGame(std::string("--headless --seconds 1 --level ") + c.level + " " + DataDir());
         EXPECT_EQ(r.exitCode, c.exitCode) << c.level << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;

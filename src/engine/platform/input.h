@@ -33,6 +33,12 @@ public:
     // Every pointer event of this frame, in the order they arrived; readers that trace the pointer use these.
     const std::vector<PointerEvent>& PointerEvents() const { return events_; }
     bool BackPressed() const { return back_; }
+    // The back press of this frame, answered once: later readers in the same frame no longer see it.
+    bool TakeBack() {
+        bool was = back_;
+        back_ = false;
+        return was;
+    }
     Vec2 Tilt() const { return tilt_; }
 
     // Called by the scene at the start of each frame.

@@ -56,7 +56,9 @@ void Init(const std::string& logFilePath, bool echo) {
     FileLogger() = std::move(file);
     std::vector<spdlog::sink_ptr> sinks = fileSinks;
     if (echo) sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_mt>());
-    Current() = Make(std::move(sinks));
+    // Made first, so the registry ends up holding the logger in use, not the first-use default.
+    auto& current = Current();
+    current = Make(std::move(sinks));
     if (!failure.empty()) Warning("cannot open the log file: " + failure);
 }
 

@@ -360,6 +360,25 @@ void UIManager::ClosePopupBreakAds() {
                                   [this](PopupLoadingAdsControl& c) { StartRoutine(c.ClosePopup(true)); });
 }
 
+bool UIManager::PopupOpenOverBase() const {
+    static const char* const kBase[] = {"HomeUI", "UIBattle", "UIBattleNightmare", "PopupQuitGame"};
+    for (const auto& entry : listUI) {
+        eng::GameObject* o = entry.get();
+        if (!o || !o->activeSelf()) continue;
+        bool base = false;
+        for (const char* name : kBase) base = base || o->name == name;
+        if (!base) return true;
+    }
+    return false;
+}
+
+void UIManager::BackOnBaseScreen() {
+    eng::Input& input = scene().input();
+    if (!input.BackPressed() || PopupOpenOverBase()) return;
+    input.TakeBack();
+    ShowPopupQuit();
+}
+
 void UIManager::CloseAllPopup() {
     for (const auto& entry : listUI)
         if (eng::GameObject* o = entry.get(); o && !o->isDestroying()) o->SetActive(false);

@@ -96,6 +96,13 @@ public:
     void ShowPopupBreakAds();
     void ClosePopupBreakAds();
 
+    // Whether a screen other than the base ones (home, the battle HUDs) and the quit popup is open: the back
+    // button then belongs to that popup, not to the screen under it.
+    bool PopupOpenOverBase() const;
+    // The back button of a base screen (home, the battle HUD): taken and answered with the quit popup when
+    // no other popup is open over it.
+    void BackOnBaseScreen();
+
     // Deactivates every present entry, in list order.
     void CloseAllPopup();
     // Whether the level-complete screen (the one named by completePopup) is active.

@@ -108,8 +108,7 @@ void UIHomeController::Init() {
 
 void UIHomeController::OnUpdate() {
     Bind();
-    if (scene().input().BackPressed())
-        if (auto* ui = UIManager::Instance.get()) ui->ShowPopupQuit();
+    if (auto* ui = UIManager::Instance.get()) ui->BackOnBaseScreen();
     auto dt = static_cast<float>(scene().time().deltaTime);
     ofsetX_ -= dt * speed;
     ofsetY_ -= dt * speed;

@@ -15,7 +15,8 @@ namespace game {
 
 namespace {
 
-bool BackPressed(eng::Component& c) { return c.scene().input().BackPressed(); }
+// A popup answers the back button first, so the screen under it does not.
+bool BackPressed(eng::Component& c) { return c.scene().input().TakeBack(); }
 
 void OpenPage(const std::string& address, const char* what) {
     svc::WebOpener* web = Services().web;

@@ -84,8 +84,7 @@ void UIBattleController::PlaceStarMarks() {
 }
 
 void UIBattleController::OnUpdate() {
-    if (!scene().input().BackPressed()) return;
-    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupQuit();
+    if (auto* ui = UIManager::Instance.get()) ui->BackOnBaseScreen();
 }
 
 void UIBattleController::Init() {

@@ -22,6 +22,12 @@ namespace {
 using game::ETypeLevel;
 using game::LevelController;
 
+// The name a catalogue level's object gets: its map's file name without the extension.
+std::string MapOf(const char* mode, int number) {
+    std::string map = eng::ReadJsonFile(std::string(BARKWELL_DATA_DIR) + "/levels.json")[mode][number - 1]["map"];
+    return map.substr(map.rfind('/') + 1, map.rfind('.') - map.rfind('/') - 1);
+}
+
 app::HeadlessOptions Options(const std::string& level = "") {
     app::HeadlessOptions o;
     o.launch.dataDir = BARKWELL_DATA_DIR;
@@ -57,11 +63,10 @@ TEST(GamePlayManager, EachSpawnReplacesTheLevelAndOpensTheModesHud) {
     EXPECT_TRUE(run.Active("UIBattle"));
     EXPECT_FALSE(run.Active("UIBattleNightmare"));
 
-    // Nightmare 3 is built from level06 in the shipped catalogue.
     run.gpm().SpawnLV(3, ETypeLevel::NIGHTMARE);
-    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level06"}) << "the old level goes before the new one exists";
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{MapOf("nightmare", 3)}) << "the old level goes before the new one exists";
     run.game.Step();
-    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level06"});
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{MapOf("nightmare", 3)});
     EXPECT_EQ(run.record().typeLevelCurrent, ETypeLevel::NIGHTMARE);
     EXPECT_TRUE(run.Active("UIBattleNightmare"));
     EXPECT_EQ(game::UIBattleController::Instance.get(),
@@ -76,16 +81,16 @@ TEST(GamePlayManager, EachSpawnReplacesTheLevelAndOpensTheModesHud) {
 TEST(GamePlayManager, SpawnCurrentLevelTakesTheNumberOfTheCurrentMode) {
     struct Case {
         ETypeLevel mode;
-        const char* expected;
+        std::string expected;
     };
-    for (Case c : {Case{ETypeLevel::NORMAL, "level04"}, Case{ETypeLevel::NIGHTMARE, "level04"},
-                   Case{ETypeLevel::BEEQUEEN, "queen03"}, Case{ETypeLevel::LION, "lion02"}}) {
+    for (const Case& c : {Case{ETypeLevel::NORMAL, MapOf("normal", 4)}, Case{ETypeLevel::NIGHTMARE, MapOf("nightmare", 2)},
+                          Case{ETypeLevel::BEEQUEEN, MapOf("beequeen", 3)}, Case{ETypeLevel::LION, MapOf("lion", 2)}}) {
         SpawnRun run;
         game::PlayerData& d = run.record();
-        d.currentLV = 4;      // normal 4: level04
-        d.currentLVNM = 2;    // nightmare 2: level04
-        d.currentLVQueen = 3; // bee queen 3: queen03
-        d.currentLVLion = 2;  // lion 2: lion02
+        d.currentLV = 4;
+        d.currentLVNM = 2;
+        d.currentLVQueen = 3;
+        d.currentLVLion = 2;
         d.typeLevelCurrent = c.mode;
         run.gpm().SpawnCurrentLV();
         run.game.Step();
@@ -105,7 +110,7 @@ TEST(GamePlayManager, DamagedLevelNumbersAreRepairedBeforeTheSpawn) {
     EXPECT_EQ(run.record().currentLVNM, 1);
     // The nightmare repair runs last and leaves the nightmare mode current.
     EXPECT_EQ(run.record().typeLevelCurrent, ETypeLevel::NIGHTMARE);
-    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level02"});
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{MapOf("nightmare", 1)});
 }
 
 TEST(GamePlayManager, SpawnAfterAWinResetsTheEndCountersTheLinesAndTheHud) {

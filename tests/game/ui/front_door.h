@@ -12,6 +12,7 @@
 #include "app/HeadlessGame.h"
 #include "engine/interface/ui.h"
 #include "engine/scene/scene.h"
+#include "game/database/LevelDatabaseController.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 
@@ -61,6 +62,21 @@ protected:
     }
 
     game::PlayerData& record() { return game::PlayerDataManager::Instance->_playerData; }
+
+    // The mode's catalogue made n levels long (copies of its first map), the record's map sized to match:
+    // level 1 open, the others locked, unless the map already held them.
+    void Levels(game::ETypeLevel mode, int n) {
+        auto* catalogue = game::LevelDatabaseController::Instance.get();
+        const auto* readOnly = catalogue;
+        auto* list = const_cast<std::vector<game::Level>*>(readOnly->ListOf(mode));
+        game::Level first = list->front();
+        list->clear();
+        for (int id = 1; id <= n; ++id) list->push_back({id, first.type, first.levelPrefab});
+        std::optional<game::IdMap>& map = *record().MapOf(mode);
+        game::IdMap sized;
+        for (int id = 1; id <= n; ++id) sized.Set(id, map && map->Contains(id) ? *map->Get(id) : id == 1 ? 0 : -1);
+        map = sized;
+    }
     game::UIManager& ui() { return *game::UIManager::Instance; }
 
     // The registry's screens that are open, in list order.

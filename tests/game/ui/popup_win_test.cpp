@@ -2,6 +2,9 @@
 // and its trial skin, and where NEXT leads with the invitations and the rating request on the way.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -104,12 +107,15 @@ TEST(PopupWin, TheFifthNewLevelLendsTheRewardSkinAndReplaysDoNotAdvanceTheBar) {
 
 // NEXT at the end of each mode's list, and the invitations to other modes on the way through the normal one.
 TEST(PopupWin, NextAtTheEndOfAModeLeadsToItsListOrItsUnlockOffer) {
-    struct Case { const char* level; const char* opens; bool home; };
+    struct Case { const char* mode; const char* opens; bool home; };
+    // The last level of each mode, whatever the catalogue's length.
+    nlohmann::json catalogue = nlohmann::json::parse(std::ifstream(std::string(BARKWELL_DATA_DIR) + "/levels.json"));
     // The nightmare list opens over the nightmare battle screen, which takes the home screen's place.
-    for (Case c : {Case{"beequeen:5", "PopupSelectLVBeeQueen", true}, Case{"lion:6", "PopupSelectLVLion", true},
-                   Case{"nightmare:3", "PopupSelectLV-NightMare", false}}) {
-        SCOPED_TRACE(c.level);
-        PopupRun run(c.level);
+    for (Case c : {Case{"beequeen", "PopupSelectLVBeeQueen", true}, Case{"lion", "PopupSelectLVLion", true},
+                   Case{"nightmare", "PopupSelectLV-NightMare", false}}) {
+        std::string level = std::string(c.mode) + ":" + std::to_string(catalogue[c.mode].size());
+        SCOPED_TRACE(level);
+        PopupRun run(level.c_str());
         ASSERT_TRUE(run.WinAndWait(3));
         ASSERT_TRUE(run.Tap("PopupWin", "btnContinue"));
         EXPECT_FALSE(run.Open("PopupWin"));
