@@ -371,6 +371,8 @@ bool Settings::Retry() { return impl_->TryFile(); }
 
 std::uint64_t Settings::writeCount() const { return impl_->writes; }
 
+bool Settings::Durable() const { return !impl_->memory && impl_->batchDepth == 0; }
+
 namespace {
 
 enum class Kind { Missing, Int, Float, String };
