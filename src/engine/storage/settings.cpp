@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <vector>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -231,6 +232,7 @@ struct Settings::Impl {
     int batchDepth = 0;
     bool batchOpen = false;  // a transaction open on the file
     std::uint64_t writes = NextWriteCountStart();
+    std::vector<std::function<void()>> afterBatch;  // run once the open batch is committed
 
     ~Impl() {
         if (lockFd >= 0) ::close(lockFd);
@@ -373,6 +375,11 @@ std::uint64_t Settings::writeCount() const { return impl_->writes; }
 
 bool Settings::Durable() const { return !impl_->memory && impl_->batchDepth == 0; }
 
+void Settings::WhenDurable(std::function<void()> then) {
+    if (Durable()) then();
+    else if (!impl_->memory && impl_->batchOpen) impl_->afterBatch.push_back(std::move(then));
+}
+
 namespace {
 
 enum class Kind { Missing, Int, Float, String };
@@ -484,7 +491,12 @@ Settings::WriteBatch::~WriteBatch() {
     impl.batchOpen = false;
     Database& file = *impl.file;
     // A write that failed on the way moved everything into the copy in memory, which goes back later.
-    if (!impl.memory && sqlite3_exec(file.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    auto after = std::move(impl.afterBatch);
+    impl.afterBatch.clear();
+    if (!impl.memory && sqlite3_exec(file.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        for (auto& then : after) then();
+        return;
+    }
     if (!impl.memory) impl.StartInMemory("settings file '" + impl.path + "': cannot save a batch of writes: " + sqlite3_errmsg(file.db), &file);
     sqlite3_exec(file.db, "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -65,6 +65,9 @@ public:
     bool Retry();
     // True when every write so far is committed to the file: no batch open and nothing held in memory.
     bool Durable() const;
+    // Runs `then` once every write so far is committed to the file: at once when Durable(), when the open
+    // batch commits if one is open, never while the values live in memory only.
+    void WhenDurable(std::function<void()> then);
 
     struct Impl;
 

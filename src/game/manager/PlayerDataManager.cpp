@@ -142,7 +142,7 @@ void PlayerDataManager::SaveData() {
         if (s.GetString(kSettingsKey) != text) {
             s.SetString(kSettingsKey, text);
             // A line for each save that reached the disk, so a crash can be held against what was saved before it.
-            if (s.Durable()) eng::log::Info("player record saved (" + Fingerprint(text) + ")");
+            s.WhenDurable([line = "player record saved (" + Fingerprint(text) + ")"] { eng::log::Info(line); });
         }
         saved_ = d;
         savedAtWrite_ = s.writeCount();
