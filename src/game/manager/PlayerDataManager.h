@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/scene/instance.h"
@@ -33,7 +35,6 @@ public:
     void OnCreate() override;
     void OnDestroy() override;           // the application quits: the record is written
     void OnPause(bool paused) override;  // paused or back: the record is written
-    void OnUpdate() override;            // a save made inside a write batch is logged once the batch is on disk
 
     void SaveData();
     void LoadData();
@@ -81,7 +82,10 @@ private:
     void UnlockAndSelect(DataSkin& skin, ETypeSkin type);
 
     std::unique_ptr<eng::Settings> ownSettings_;
-    std::string unloggedSave_;  // fingerprint of a save that waits for its batch to reach the disk
+    // The record as last saved and the settings' write count then: a save of an unchanged record into
+    // untouched settings (every frame of the ad-free countdown) builds nothing.
+    std::optional<PlayerData> saved_;
+    std::uint64_t savedAtWrite_ = 0;
 };
 
 }  // namespace game
