@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/DesktopServices.h"
+#include "app/Monkey.h"
 #include "app/OffscreenCanvas.h"
 #include "app/Options.h"
 #include "app/QuitSignal.h"
@@ -83,7 +84,9 @@ std::unique_ptr<SdlWindow> OpenWindow(const Options& o, const std::string& dataP
 
 // A scripted run without --seconds lasts until half a second after its last line.
 std::optional<double> RunSeconds(const Options& o, const Script* script) {
-    if (o.seconds || !script) return o.seconds;
+    if (o.seconds) return o.seconds;
+    if (o.monkey) return o.monkey;
+    if (!script) return o.seconds;
     return script->lastTime() + 0.5;
 }
 
@@ -100,20 +103,30 @@ struct HeadlessShots {
     }
 };
 
-void RunHeadless(eng::Scene& scene, const Options& o, Script* script, HeadlessShots& shots) {
+// Returns the monkey's first broken rule, or nothing.
+std::optional<std::string> RunHeadless(eng::Scene& scene, const Options& o, Script* script, Monkey* monkey,
+                                       HeadlessShots& shots) {
     auto frames = static_cast<long long>(RunSeconds(o, script).value_or(kDefaultHeadlessSeconds) * 60.0 + 0.5);
     auto save = [&](const std::string& path) { return shots.Save(path); };
     for (long long i = 0; i < frames && !scene.quitRequested() && !QuitSignalled(); ++i) {
         if (script) script->BeforeFrame(scene, save);
+        if (monkey) monkey->BeforeFrame(scene);
         scene.Frame(eng::Time::kFixedDelta);
+        if (monkey)
+            if (auto broken = monkey->AfterFrame(scene)) return broken;
     }
+    return std::nullopt;
 }
+
+constexpr const char* kMonkeyStartTime = "2026-06-01T10:00:00Z";
 
 // The local clock of a run started with --now: that instant plus the run's real time, in the process's zone.
 // Headless, real time is the frames stepped, so the same run sees the same times.
 class StartedClock : public eng::Clock {
 public:
     StartedClock(std::int64_t startUnixTicks, const eng::Scene* scene) : start_(startUnixTicks), scene_(scene) {}
+    // The clock jumps on (the monkey's new days).
+    void Skip(std::int64_t seconds) { start_ += seconds * game::DateTime::kTicksPerSecond; }
     eng::LocalDateTime Now() const override {
         const double elapsed = scene_ ? scene_->time().realtime : 0.0;
         const std::int64_t ticks = start_ + static_cast<std::int64_t>(elapsed * game::DateTime::kTicksPerSecond);
@@ -143,6 +156,7 @@ std::int64_t StartTicks(const std::string& now) {
 struct Session {
     std::unique_ptr<eng::Settings> settings;
     std::unique_ptr<eng::Clock> clock;
+    StartedClock* startedClock = nullptr;  // the clock when it started at a given time
     eng::FixedNetwork network{true};
     std::uint64_t seed = 1;
     std::unique_ptr<DesktopServices> services;
@@ -154,8 +168,14 @@ void BuildScene(Session& s, const Options& o) {
     s.scene = std::make_unique<eng::Scene>();
     eng::log::Info("random seed " + std::to_string(s.seed));
     s.scene->random().Seed(s.seed);
-    if (o.now.empty()) s.clock = std::make_unique<eng::SystemClock>();
-    else s.clock = std::make_unique<StartedClock>(StartTicks(o.now), s.scene.get());
+    if (o.now.empty() && !o.monkey) {
+        s.clock = std::make_unique<eng::SystemClock>();
+    } else {
+        // A monkey's run repeats from its seed, so its clock starts at a fixed time unless told one.
+        auto started = std::make_unique<StartedClock>(StartTicks(o.now.empty() ? kMonkeyStartTime : o.now), s.scene.get());
+        s.startedClock = started.get();
+        s.clock = std::move(started);
+    }
     s.scene->SetClock(s.clock.get());
     s.scene->SetNetwork(&s.network);
     s.scene->camera().screenSize = {SdlWindow::kLogicalW, SdlWindow::kLogicalH};
@@ -227,6 +247,12 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
     svc::SimulatedAdNetwork* ads = s.services->adNetwork();
     if (s.window && ads) ads->SetPresenter(game::AdOverlay::Find(*s.scene));
     Script* lines = script ? &*script : nullptr;
+    std::optional<Monkey> monkey;
+    if (o.monkey) {
+        StartedClock* clock = s.startedClock;
+        monkey.emplace(s.seed, [clock](std::int64_t seconds) { clock->Skip(seconds); });
+    }
+    std::optional<std::string> broken;
     try {
         if (s.window) {
             std::function<void()> before;
@@ -234,10 +260,17 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
                 before = [&] {
                     lines->BeforeFrame(*s.scene, [&](const std::string& path) { return s.window->SaveScreenshot(*s.scene, path); });
                 };
+            if (monkey)
+                before = [&] {
+                    // The rules of the frame just shown, then the next action.
+                    if (s.scene->time().frameCount > 0 && !broken) broken = monkey->AfterFrame(*s.scene);
+                    if (broken) s.scene->RequestQuit();
+                    else monkey->BeforeFrame(*s.scene);
+                };
             s.window->Run(*s.scene, RunSeconds(o, lines), o.screenshot, before);
         } else {
             HeadlessShots shots{*s.scene, nullptr};
-            RunHeadless(*s.scene, o, lines, shots);
+            broken = RunHeadless(*s.scene, o, lines, monkey ? &*monkey : nullptr, shots);
             if (!o.screenshot.empty() && !shots.Save(o.screenshot))
                 std::cerr << "barkwell: cannot save " << o.screenshot << "\n";
         }
@@ -246,8 +279,14 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
         std::cerr << "barkwell: " << e.what() << "\n";
         return 1;
     }
+    if (monkey) std::cerr << "barkwell: monkey " << monkey->Summary() << "\n";
     if (o.report) std::cout << game::Report(*s.scene).dump() << std::endl;
     if (ads) ads->SetPresenter(nullptr);
+    if (broken) {
+        eng::log::FileOnlyError(*broken);
+        std::cerr << "barkwell: " << *broken << "\n";
+        return 3;
+    }
     return 0;
 }
 

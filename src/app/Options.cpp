@@ -41,6 +41,13 @@ std::string SetSeconds(Options& o, const std::string& name, const std::string& v
     return "";
 }
 
+std::string SetMonkey(Options& o, const std::string& name, const std::string& v) {
+    Options scratch;
+    if (std::string error = SetSeconds(scratch, name, v); !error.empty()) return error;
+    o.monkey = scratch.seconds;
+    return "";
+}
+
 std::string SetSeed(Options& o, const std::string& name, const std::string& v) {
     std::uint64_t seed = 0;
     if (v.empty() || v[0] == '-' || !ParseNumber(v, seed))
@@ -114,6 +121,7 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--tz", SetTimeZone},
         {"--ads", std::bind(Text, &Options::ads, _1, _2, _3)},
         {"--remote-config", SetRemoteConfig},
+        {"--monkey", SetMonkey},
     };
     return m;
 }
@@ -157,6 +165,8 @@ std::string ParseOne(const std::vector<std::string>& args, std::size_t& i, Optio
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ParsedOptions r;
     for (std::size_t i = 0; i < args.size() && r.ok(); ++i) r.error = ParseOne(args, i, r.options);
+    if (r.ok() && r.options.monkey && !r.options.script.empty())
+        r.error = "option --monkey plays by itself and cannot follow a --script as well";
     return r;
 }
 
@@ -191,6 +201,9 @@ std::string Usage() {
            "  --offline         play as if the device had no network\n"
            "  --remote-config ADDRESS  fetch remote values from http://… or file:… for this run\n"
            "  --verbose         echo the diagnostic log on the terminal (it always goes to its file)\n"
+           "  --monkey S        play by itself for S seconds from the run's seed (taps, strokes, back,\n"
+           "                    background, new days), checking the game's rules after every frame;\n"
+           "                    a broken rule ends the run with status 3, its frame and seed\n"
            "  --help            show this text\n";
 }
 

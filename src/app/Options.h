@@ -30,6 +30,7 @@ struct Options {
     bool offline = false;                // the network is unreachable
     std::string remoteConfig;            // remote values from here instead of the build setting
     bool verbose = false;                // echo the diagnostic log on stderr
+    std::optional<double> monkey;        // game seconds of self-play with the rules checked every frame
     bool help = false;
 };
 

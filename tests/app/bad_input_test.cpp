@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/settings.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -69,13 +70,6 @@ struct Outcome {
 
 class BadInput : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = fs::temp_directory_path() / ("barkwell-bad-input-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A fresh copy of the shipped data for the next row.
     fs::path FreshData() {
@@ -117,7 +111,7 @@ protected:
         }
     }
 
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 TEST_F(BadInput, ScreenLayoutsAndTheTheme) {

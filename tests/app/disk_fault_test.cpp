@@ -18,6 +18,7 @@
 #include "app/HeadlessGame.h"
 #include "engine/storage/settings.h"
 #include "run_command.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -25,16 +26,9 @@ namespace fs = std::filesystem;
 
 class DiskFault : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell-disk-fault-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
         if (mounted_) ::umount2(Disk().c_str(), MNT_DETACH);
         fs::permissions(dir_ / "data", fs::perms::owner_all, fs::perm_options::add, ec_);
-        fs::remove_all(dir_, ec_);
     }
     std::string Disk() const { return (dir_ / "disk").string(); }
 
@@ -55,7 +49,7 @@ protected:
         return r.is_object() && r.contains("dataLVs") ? r["dataLVs"].value("1", 0) : 0;
     }
 
-    fs::path dir_;
+    testutil::TempDir dir_;
     bool mounted_ = false;
     std::error_code ec_;
 };

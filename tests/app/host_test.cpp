@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "temp_dir.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ std::string Slurp(const fs::path& p) {
 
 class HostProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ = fs::temp_directory_path() / ("barkwell-host-" + std::to_string(stamp));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     // Runs the program with these arguments (and environment settings in front); returns its exit code.
     int Run(const std::string& args, const std::string& env = "") {
         std::string cmd = env + " \"" BARKWELL_EXE "\" " + args + " > \"" + (dir_ / "out").string() + "\" 2> \"" +
@@ -44,7 +36,7 @@ protected:
     }
     std::string Data() const { return "--data-dir \"" + (dir_ / "data").string() + "\""; }
 
-    fs::path dir_;
+    testutil::TempDir dir_;
     std::string out, err;
 };
 

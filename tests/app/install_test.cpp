@@ -9,6 +9,7 @@
 
 #include "run_command.h"
 #include <nlohmann/json.hpp>
+#include "temp_dir.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
 // The game finds its data wherever it is put: installed under a prefix, beside the program, or named
 // with --data-path; without any, it says so and stops.
 TEST(DataFolder, InstalledGamePlaysOutsideTheSourceTreeAndAMissingFolderIsOneMessage) {
-    fs::path root = fs::temp_directory_path() / ("barkwell_install_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    testutil::TempDir root;
     fs::create_directories(root / "elsewhere");
     fs::path buildDir = fs::path(BARKWELL_EXE).parent_path();
     fs::path prefix = root / "prefix";
@@ -57,7 +57,6 @@ TEST(DataFolder, InstalledGamePlaysOutsideTheSourceTreeAndAMissingFolderIsOneMes
     EXPECT_EQ(wrong.exitCode, 1) << wrong.out;
     EXPECT_NE(wrong.out.find("--data-path " + (root / "nothere").string() + ": no such folder"), std::string::npos)
         << wrong.out;
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/StrokeDriver.h"
 #include "game/controller/LevelController.h"
 #include "game/manager/UIManager.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -45,14 +46,8 @@ nlohmann::json ReportOf(const Outcome& r) {
 
 class LevelCli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell_cli_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string DataDir() const { return "--data-dir '" + (dir_ / "data").string() + "'"; }
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 TEST_F(LevelCli, PlaysALevelWithItsHintTheSameWayEveryTime) {

@@ -11,6 +11,7 @@
 #include "app/OffscreenCanvas.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ bool Near(eng::Color a, eng::Color b) {
 // An orange square with a blue disc: a sprite drawn from it shows both where the object stands, mirrored and
 // scaled with it, and an unreadable file draws nothing instead of stopping the frame.
 TEST(OffscreenCanvas, DrawsSvgSpritesWhereTheirObjectsStand) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("barkwell-canvas-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::create_directories(dir);
+    testutil::TempDir dir;
     std::ofstream(dir / "card.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">
       <rect width="16" height="32" fill="#ff8000"/><rect x="16" width="16" height="32" fill="#0040ff"/></svg>)";
     std::ofstream(dir / "broken.svg") << "not a picture";
@@ -63,8 +62,6 @@ TEST(OffscreenCanvas, DrawsSvgSpritesWhereTheirObjectsStand) {
     EXPECT_TRUE(Near(at(0, 0), black));
     EXPECT_TRUE(Near(at(-7.5f, 0), black));  // just outside the 4-unit square
     EXPECT_TRUE(Near(at(0, 8), black));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // A headless frame of a real level is a picture, not a blank: many colours, the HUD at the top, and the dog

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/settings.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ namespace fs = std::filesystem;
 
 class RecordHost : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell-record-host-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Runs the program from the source folder with this data folder; returns its exit code.
     int Run(const std::string& args) {
@@ -51,7 +45,7 @@ protected:
         s->SetString("PlayerData", R"({"currentSkin":1,"currentSkinLine":1,"currentLV":1,"dayLoggin":2,"sessionCount":4,"lastTimeLogin":"2026-05-04T23:30:00+00:00"})");
     }
 
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 TEST_F(RecordHost, AFreshFolderGetsANewRecordAndTheNextRunCountsASession) {

@@ -13,6 +13,7 @@
 
 #include "engine/storage/settings.h"
 #include "run_command.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ private:
 
 class RepeatableRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell-repeatable-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     struct Run {
         int exitCode = -1;
@@ -79,7 +73,7 @@ protected:
         return r;
     }
     SlowServer server_;
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 TEST_F(RepeatableRun, SameSeedClockAndAnswersGiveTheSameReportRecordAndAnalytics) {

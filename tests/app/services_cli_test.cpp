@@ -1,9 +1,7 @@
 // The real program with its desktop services: analytics lines in the data folder, ad profiles and
 // the options that choose them.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,37 +13,21 @@
 #include "app/HeadlessGame.h"
 #include "engine/interface/ui.h"
 #include "game/manager/UIManager.h"
+#include "run_command.h"
+#include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-};
+using testutil::Outcome;
 
 Outcome RunGame(const std::string& args) {
-    std::string cmd = "cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' " + args + " 2>&1";
-    Outcome r;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
-    int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testutil::RunCommand("cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' " + args);
 }
 
 class ServicesCli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell-services-cli-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     // Every analytics line of the data folder, parsed.
     std::vector<nlohmann::json> AnalyticsLines() const {
         std::vector<nlohmann::json> out;
@@ -60,7 +42,7 @@ protected:
         std::ifstream in(dir_ / "barkwell.log");
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 TEST_F(ServicesCli, AHeadlessLevelLeavesItsStartAndEndInTheAnalyticsFolderAndLoadsAds) {

@@ -8,6 +8,7 @@
 #include "engine/sound/audio.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ eng::SoundClip Clip(const std::string& name, const std::string& wave, float f0, 
     return c;
 }
 
-std::string WriteTemp(const std::string& name, const std::string& text) {
-    fs::path dir = fs::temp_directory_path() / "barkwell-audio-test";
-    fs::create_directories(dir);
+std::string WriteTemp(const fs::path& dir, const std::string& name, const std::string& text) {
     fs::path p = dir / name;
     std::ofstream(p) << text;
     return p.string();
@@ -50,9 +49,10 @@ TEST(SoundBank, RefusesBadFilesNamingTheFileAndTheEntry) {
         {R"({"clips": [{"name": "hum"}, {"name": "hum"}]})", "twice"},
         {R"({"clips": [7]})", "clip 0"},
     };
+    testutil::TempDir dir;
     int i = 0;
     for (const auto& c : cases) {
-        std::string path = WriteTemp("bad" + std::to_string(i++) + ".json", c.text);
+        std::string path = WriteTemp(dir, "bad" + std::to_string(i++) + ".json", c.text);
         eng::SoundBank bank;
         bank.Add(Clip("kept", "sine", 440, 440, 0.3f));
         try {

@@ -13,6 +13,7 @@
 #include "engine/scene/tween.h"
 
 // Hooks that reshape the scene while it is being changed, and timers that must end on their frame.
+// The test command also runs these under AddressSanitizer, which catches the dangling pointers they guard against.
 
 using namespace eng;
 using nlohmann::json;
@@ -41,13 +42,17 @@ TEST(Destruction, ObjectMadeUnderADyingParentGoesWithIt) {
     Scene s;
     GameObject* p = s.CreateObject("p");
     GameObject* c = s.CreateObject("c", p);
-    GameObject* spawned = nullptr;
+    Ref<GameObject> spawned;
+    bool made = false;
     c->AddComponent<Hook>()->onDestroy = [&](Hook& h) {
-        spawned = h.scene().CreateObject("debris", h.gameObject().parent());
+        spawned = h.scene().CreateObject("debris", h.gameObject().parent())->ref();
+        made = true;
     };
     p->Destroy();
     s.Frame();
-    ASSERT_NE(spawned, nullptr);
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(spawned);
+    EXPECT_TRUE(s.objects().empty());
     s.Frame();
     for (auto& o : s.objects()) (void)o->position();  // walks parents (ASan)
 }
@@ -55,11 +60,17 @@ TEST(Destruction, ObjectMadeUnderADyingParentGoesWithIt) {
 TEST(Destruction, ObjectMadeUnderItselfInOnDestroyGoesWithIt) {
     Scene s;
     GameObject* p = s.CreateObject("p");
-    GameObject* spawned = nullptr;
-    p->AddComponent<Hook>()->onDestroy = [&](Hook& h) { spawned = h.scene().CreateObject("fx", &h.gameObject()); };
+    Ref<GameObject> spawned;
+    bool made = false;
+    p->AddComponent<Hook>()->onDestroy = [&](Hook& h) {
+        spawned = h.scene().CreateObject("fx", &h.gameObject())->ref();
+        made = true;
+    };
     p->Destroy();
     s.Frame();
-    ASSERT_NE(spawned, nullptr);
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(spawned);
+    EXPECT_TRUE(s.objects().empty());
     s.Frame();
     for (auto& o : s.objects()) (void)o->activeInHierarchy();
 }
@@ -67,12 +78,14 @@ TEST(Destruction, ObjectMadeUnderItselfInOnDestroyGoesWithIt) {
 TEST(Destruction, ComponentsAddedInOnDestroyAreSafe) {
     Scene s;
     GameObject* p = s.CreateObject("p");
+    Ref<GameObject> ref = p->ref();
     p->AddComponent<Hook>()->onDestroy = [](Hook& h) {
         for (int i = 0; i < 8; ++i) h.gameObject().AddComponent<Hook>();
     };
     p->Destroy();
     s.Frame();
-    SUCCEED();
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(s.objects().empty());
 }
 
 TEST(Destruction, DeactivatingInOnDestroyDisablesOnce) {
@@ -135,15 +148,24 @@ TEST(Destruction, TeardownWithLiveRoutinesTweensAndBodies) {
     s->tweens().Move(*o, {5, 5}, 3.0f);
     auto* h = o->AddComponent<Hook>();
     Scene* sp = s.get();
-    h->onDestroy = [sp](Hook& hk) {
+    Ref<GameObject> late;
+    bool made = false;
+    h->onDestroy = [sp, &late, &made](Hook& hk) {
         GameObject* x = sp->CreateObject("late");
         x->AddComponent<RigidBody>();
         x->AddComponent<CircleCollider>();
+        late = x->ref();
+        made = true;
         hk.StartRoutine(Routine());
     };
     s->Frame();
+    EXPECT_GT(n, 0);
+    Ref<GameObject> ref = o->ref();
     s.reset();
-    SUCCEED();
+    // Whatever the teardown's own hooks made went with the scene.
+    EXPECT_FALSE(ref);
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(late);
 }
 
 TEST(Templates, OnCreateSeesTheTemplatePosition) {

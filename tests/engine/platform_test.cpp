@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "engine/platform/log.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -123,14 +124,7 @@ TEST(DataDirectoryTest, FollowsXdgThenHome) {
 
 class PlatformFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("barkwell-platform-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 TEST_F(PlatformFilesTest, EnsureDirectoryCreatesParentsAndRefusesFiles) {

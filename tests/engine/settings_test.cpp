@@ -14,6 +14,7 @@
 #include <limits>
 #include <variant>
 #include <vector>
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,17 +23,9 @@ namespace {
 // A fresh folder per test, removed afterwards.
 class SettingsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("barkwell-settings-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string File(const std::string& name = "settings.sqlite3") const { return (dir_ / name).string(); }
 
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 std::string ReadBytes(const std::string& path) {

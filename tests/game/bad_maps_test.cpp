@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "run_command.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -52,13 +53,7 @@ const BadMap kCases[] = {
 
 class BadMaps : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell_badmaps_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 TEST_F(BadMaps, EachIsRefusedNamingTheFileAndTheField) {

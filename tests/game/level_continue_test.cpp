@@ -19,6 +19,7 @@
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/UIBattleController.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -162,13 +163,9 @@ struct NextCase {
 class NextLevelFile : public ::testing::TestWithParam<NextCase> {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell_next_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(GetParam().folder.size()) + GetParam().won);
-        fs::create_directories(dir_);
         for (const char* name : GetParam().folder) fs::copy_file(Shipped("level01.tmj"), dir_ / name);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 TEST_P(NextLevelFile, WinningOpensTheNextNumberElseTheFolderFirst) {

@@ -1,10 +1,15 @@
 #pragma once
-// Small Tiled maps written by tests: a custom property, and the map around a test's objects.
+// Small Tiled maps written by tests: a custom property, world units in map pixels, and the map around a test's
+// objects.
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace testing_game {
+
+// Tiled pixels on the map TiledMap writes from world units: the map's centre is the origin, one unit a tile, y up.
+inline double MapPixelX(double x) { return (x + 10) * 32; }
+inline double MapPixelY(double y) { return (18 - y) * 32; }
 
 inline nlohmann::json Prop(const std::string& name, const std::string& type, nlohmann::json value) {
     return {{"name", name}, {"type", type}, {"value", std::move(value)}};

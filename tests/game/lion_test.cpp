@@ -17,6 +17,7 @@
 #include "game/database/TiledLevelLoader.h"
 #include "level_fixture.h"
 #include "game/level_map.h"
+#include "temp_dir.h"
 
 using eng::Vec2;
 using game::ELevelState;
@@ -220,13 +221,9 @@ nlohmann::json LionMap(nlohmann::json lionProps, bool point = true) {
 using testing_game::Prop;
 
 struct MapFile {
-    std::filesystem::path path;
-    explicit MapFile(const nlohmann::json& map)
-        : path(std::filesystem::temp_directory_path() /
-               ("barkwell_lion_" + std::to_string(::getpid()) + ".tmj")) {
-        std::ofstream(path) << map.dump();
-    }
-    ~MapFile() { std::filesystem::remove(path); }
+    testutil::TempDir dir;
+    std::filesystem::path path = dir / "lion.tmj";
+    explicit MapFile(const nlohmann::json& map) { std::ofstream(path) << map.dump(); }
 };
 
 }  // namespace

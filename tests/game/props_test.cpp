@@ -18,6 +18,7 @@
 #include "game/controller/ObjectRotationController.h"
 #include "game/database/TiledLevelLoader.h"
 #include "game/level_map.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -26,18 +27,17 @@ using nlohmann::json;
 
 using testing_game::Prop;
 
-// Map pixels from world units: the map's centre is the origin, y up.
-double PxX(double x) { return (x + 10) * 32; }
-double PxY(double y) { return (18 - y) * 32; }
+using testing_game::MapPixelX;
+using testing_game::MapPixelY;
 
 json Point(int id, const std::string& cls, double x, double y) {
-    return {{"id", id}, {"name", ""}, {"type", cls}, {"x", PxX(x)}, {"y", PxY(y)}, {"width", 0}, {"height", 0},
-            {"rotation", 0}, {"point", true}};
+    return {{"id", id}, {"name", ""}, {"type", cls}, {"x", MapPixelX(x)}, {"y", MapPixelY(y)}, {"width", 0},
+            {"height", 0}, {"rotation", 0}, {"point", true}};
 }
 
 // A rectangle by its world centre and size.
 json Rect(int id, const std::string& cls, double x, double y, double w, double h, json props = json::array()) {
-    return {{"id", id}, {"name", ""}, {"type", cls}, {"x", PxX(x - w / 2)}, {"y", PxY(y + h / 2)},
+    return {{"id", id}, {"name", ""}, {"type", cls}, {"x", MapPixelX(x - w / 2)}, {"y", MapPixelY(y + h / 2)},
             {"width", w * 32}, {"height", h * 32}, {"rotation", 0}, {"properties", props}};
 }
 
@@ -58,14 +58,8 @@ json Timed(double seconds, bool loop, bool moveInStart) {
 
 class Props : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell_props_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
         game_.reset();
-        fs::remove_all(dir_);
     }
     std::string Write(const json& map) {
         std::string path = (dir_ / "level.tmj").string();
@@ -91,7 +85,7 @@ protected:
     void StartPlay() { game_->DrawStroke({{-8, 14}, {-7, 14.3}, {-6, 14}}); }
     game::ELevelState State() { return game::LevelController::Instance->lvState; }
 
-    fs::path dir_;
+    testutil::TempDir dir_;
     std::unique_ptr<app::HeadlessGame> game_;
 };
 

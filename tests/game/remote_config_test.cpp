@@ -16,6 +16,7 @@
 #include "engine/storage/settings.h"
 #include "game/RemoteConfig.h"
 #include "game/ads/AdvertisementManager.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -66,13 +67,6 @@ private:
 
 class RemoteConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell-remote-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::unique_ptr<app::HeadlessGame> Game(const std::string& address, bool online = true) {
         app::HeadlessOptions o;
@@ -99,7 +93,7 @@ protected:
         EXPECT_EQ(RemoteConfig::completeLVToPlayNightmare, 10);
         EXPECT_EQ(RemoteConfig::numberLvToPlayQueenBee, 5);
     }
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 TEST_F(RemoteConfigTest, FetchedValuesAreAppliedCachedAndReadByTheNextRunBeforeItsFirstFrame) {

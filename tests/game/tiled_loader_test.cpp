@@ -14,6 +14,7 @@
 #include "game/controller/LevelController.h"
 #include "game/controller/SpawnBeeController.h"
 #include "game/database/TiledLevelLoader.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -57,20 +58,13 @@ json ValidMap() {
 
 class TiledLoader : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("barkwell_tiled_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string Write(const std::string& name, const std::string& text) {
         auto path = (dir_ / name).string();
         std::ofstream(path) << text;
         return path;
     }
-    std::filesystem::path dir_;
+    testutil::TempDir dir_;
 };
 
 TEST_F(TiledLoader, ReadsClassesPropertiesAndGeometryInWorldUnits) {

@@ -8,6 +8,7 @@
 
 #include "app/HeadlessGame.h"
 #include "game/database/TiledLevelLoader.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ void ExpectSameLevel(const game::TiledLevel& a, const game::TiledLevel& b) {
 
 TEST(TiledRoundTrip, EveryShippedLevelSurvivesTheEditorUnchanged) {
     if (!TiledInstalled()) GTEST_SKIP() << "the Tiled editor is not installed";
-    fs::path dir = fs::temp_directory_path() / ("barkwell_roundtrip_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    testutil::TempDir dir;
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
     for (const auto& e : fs::directory_iterator(fs::path(BARKWELL_SOURCE_DIR) / "data" / "levels")) {
         if (e.path().extension() != ".tmj") continue;
@@ -51,7 +51,6 @@ TEST(TiledRoundTrip, EveryShippedLevelSurvivesTheEditorUnchanged) {
         ASSERT_TRUE(Export(tmx, back, dir)) << "tiled could not write " << back;
         ExpectSameLevel(game::TiledLevelLoader::Read(e.path().string()), game::TiledLevelLoader::Read(back.string()));
     }
-    fs::remove_all(dir);
 }
 
 // The map played headless with a stroke until the level is over: what the player would see happen.
@@ -68,8 +67,7 @@ nlohmann::json Play(const std::string& map, const std::vector<eng::Vec2>& stroke
 
 TEST(TiledRoundTrip, ALevelSavedByTheEditorPlaysTheSame) {
     if (!TiledInstalled()) GTEST_SKIP() << "the Tiled editor is not installed";
-    fs::path dir = fs::temp_directory_path() / ("barkwell_replay_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    testutil::TempDir dir;
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
     // One map each of bees, props, glass, water, the lion and the hook; the hint wins, a short bar loses.
     for (const char* name : {"level05", "mover02", "glass02", "water01", "lion03", "hook01"}) {
@@ -85,7 +83,6 @@ TEST(TiledRoundTrip, ALevelSavedByTheEditorPlaysTheSame) {
             EXPECT_EQ(before, after);
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

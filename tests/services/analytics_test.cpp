@@ -21,26 +21,13 @@
 #include "game/ads/AdvertisementManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "services/FileAnalyticsSink.h"
+#include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("barkwell-analytics-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testutil::TempDir;
 
 std::vector<std::string> LinesOf(const fs::path& file) {
     std::ifstream in(file);

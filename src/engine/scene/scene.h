@@ -107,6 +107,7 @@ public:
     void AddFrameStartHook(std::function<void()> fn) { frameStartHooks_.push_back(std::move(fn)); }
     // Asks the host to end the application after this frame.
     void RequestQuit() { quitRequested_ = true; }
+    void CancelQuit() { quitRequested_ = false; }
     bool quitRequested() const { return quitRequested_; }
 
     // Shared services.

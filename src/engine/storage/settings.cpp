@@ -360,6 +360,8 @@ void Settings::OnProblem(std::function<void(const std::string&)> listener) {
 
 bool Settings::Retry() { return impl_->TryFile(); }
 
+bool Settings::Durable() const { return !impl_->memory && impl_->batchDepth == 0; }
+
 namespace {
 
 enum class Kind { Missing, Int, Float, String };

@@ -59,6 +59,8 @@ public:
     void OnProblem(std::function<void(const std::string& problem)> listener);
     // Puts what only lives in memory back into the file; true when the file is up to date.
     bool Retry();
+    // True when every write so far is committed to the file: no batch open and nothing held in memory.
+    bool Durable() const;
 
     struct Impl;
 

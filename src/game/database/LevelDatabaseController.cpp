@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/log.h"
 #include "game/database/CatalogueList.h"
 

@@ -1,6 +1,8 @@
 #include "game/manager/PlayerDataManager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/platform/log.h"
@@ -19,6 +21,15 @@ namespace {
 constexpr int kLoginDays = 7;
 constexpr int kAdsForNoAdsPeriod = 3;
 constexpr int kNoAdsPeriodSeconds = 1800;
+
+// A short stable name of a record text (64-bit FNV-1a in hex).
+std::string Fingerprint(const std::string& text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
 
 // Keys 1..count: the first open (0), the rest locked (-1).
 IdMap FirstOpen(int count) {
@@ -127,7 +138,10 @@ void PlayerDataManager::SaveData() {
         // The ad-free countdown saves every frame but changes the text once a second: an equal text is not
         // written again (compared with what is stored, so a text changed behind our back is still replaced).
         std::string text = d.ToJson();
-        if (s.GetString(kSettingsKey) != text) s.SetString(kSettingsKey, text);
+        if (s.GetString(kSettingsKey) == text) return;
+        s.SetString(kSettingsKey, text);
+        // A line for each save that reached the disk, so a crash can be held against what was saved before it.
+        if (s.Durable()) eng::log::Info("player record saved (" + Fingerprint(text) + ")");
     } catch (const eng::SettingsError& e) {
         // The game goes on; the record stays in memory and the next save tries again.
         eng::log::Error(std::string("the player record was not saved: ") + e.what());

@@ -22,6 +22,7 @@
 #include "game/manager/AudioManager.h"
 #include "game/manager/UIManager.h"
 #include "game/level_map.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -31,14 +32,13 @@ using eng::Vec2;
 
 // ---- a small map: objects placed in world units, turned into Tiled pixels ----
 
+using testing_game::MapPixelX;
+using testing_game::MapPixelY;
 using testing_game::Prop;
 
 struct MapBuilder {
     json objects = json::array();
     int next = 1;
-
-    static double Px(float x) { return (x + 10.0) * 32.0; }
-    static double Py(float y) { return (18.0 - y) * 32.0; }
 
     int Add(json o) {
         o["id"] = next;
@@ -48,12 +48,12 @@ struct MapBuilder {
         return next++;
     }
     int Point(const std::string& type, Vec2 at, json props = json::array()) {
-        return Add({{"type", type}, {"x", Px(at.x)}, {"y", Py(at.y)}, {"width", 0}, {"height", 0}, {"point", true},
-                    {"properties", props}});
+        return Add({{"type", type}, {"x", MapPixelX(at.x)}, {"y", MapPixelY(at.y)}, {"width", 0}, {"height", 0},
+                    {"point", true}, {"properties", props}});
     }
     // A rectangle by its centre and size.
     int Box(const std::string& type, Vec2 centre, Vec2 size, json props = json::array()) {
-        return Add({{"type", type}, {"x", Px(centre.x - size.x / 2)}, {"y", Py(centre.y + size.y / 2)},
+        return Add({{"type", type}, {"x", MapPixelX(centre.x - size.x / 2)}, {"y", MapPixelY(centre.y + size.y / 2)},
                     {"width", size.x * 32}, {"height", size.y * 32}, {"properties", props}});
     }
     int Ball(const std::string& type, Vec2 centre, float diameter, json props = json::array()) {
@@ -74,14 +74,8 @@ struct MapBuilder {
 
 class Hazards : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell_hazards_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
         game_.reset();
-        fs::remove_all(dir_);
     }
 
     app::HeadlessGame& Play(const MapBuilder& map) {
@@ -99,7 +93,7 @@ protected:
     }
     game::LevelController& level() { return *game::LevelController::Instance; }
 
-    fs::path dir_;
+    testutil::TempDir dir_;
     std::unique_ptr<app::HeadlessGame> game_;
 };
 

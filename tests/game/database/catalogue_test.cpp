@@ -11,6 +11,7 @@
 #include "engine/scene/template.h"
 #include "game/database/LevelDatabaseController.h"
 #include "game/database/SkinDatabaseController.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -22,14 +23,11 @@ using game::ETypeSkin;
 class CatalogueDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell_catalogue_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_ / "levels");
         fs::create_directories(dir_ / "templates");
         for (const char* f : {"levels/a.tmj", "levels/b.tmj", "templates/Dog.json", "templates/Line.json"})
             std::ofstream(dir_ / f) << "{}";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name) << text;
@@ -42,7 +40,7 @@ protected:
         return skins_->Load(Write("skins.json", text), dir_.string());
     }
 
-    fs::path dir_;
+    testutil::TempDir dir_;
     eng::Scene scene_;
     game::LevelDatabaseController* levels_ =
         scene_.CreateObject("Levels")->AddComponent<game::LevelDatabaseController>();

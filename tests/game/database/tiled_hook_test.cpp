@@ -15,6 +15,7 @@
 #include "game/controller/LuoiCauScript.h"
 #include "game/controller/SpiderScript.h"
 #include "../level_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -34,18 +35,12 @@ json HookMap() {
 
 class TiledHook : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell_tiled_hook_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Write(const json& map) {
         auto path = (dir_ / "hook.tmj").string();
         std::ofstream(path) << map.dump();
         return path;
     }
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/database/LevelDatabaseController.h"
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/PlayerDataManager.h"
+#include "temp_dir.h"
 
 namespace testing_record {
 
@@ -28,20 +29,10 @@ inline constexpr std::int64_t k26Dec2026 = 1798243200;  // 2026-12-26T00:00:00Z
 
 class RecordTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = std::filesystem::temp_directory_path() / ("barkwell-record-" + std::to_string(getpid()) + "-" + name);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        OpenSettings();
-    }
+    void SetUp() override { OpenSettings(); }
     void TearDown() override {
         Stop();
         settings_.reset();
-        std::filesystem::remove_all(dir_);
     }
 
     std::string SettingsPath() const { return (dir_ / "settings.sqlite3").string(); }
@@ -79,7 +70,7 @@ protected:
     eng::Settings& settings() { return *settings_; }
 
     eng::FixedClock clock{k26Dec2026, 60};
-    std::filesystem::path dir_;
+    testutil::TempDir dir_;
 
 private:
     static void Fill(std::vector<game::Level>& list, int n) {

@@ -16,6 +16,7 @@
 #include "game/database/LevelDatabaseController.h"
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/PlayerDataManager.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -59,9 +60,7 @@ int LastAck(int fd, int last) {
 }
 
 TEST(RecordKill, AKilledSaveLeavesARecordThatReads) {
-    const fs::path dir = fs::temp_directory_path() / ("barkwell-record-kill-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    testutil::TempDir dir;
     const std::string path = (dir / "settings.sqlite3").string();
     std::mt19937 random(20261226);
     std::uniform_int_distribution<int> delayUs(0, 20000);
@@ -98,7 +97,6 @@ TEST(RecordKill, AKilledSaveLeavesARecordThatReads) {
         lastCoins = read.record->coinCounts;
     }
     EXPECT_GT(lastCoins, kKills) << "the children saved and carried the record on";
-    fs::remove_all(dir);
 }
 
 }  // namespace

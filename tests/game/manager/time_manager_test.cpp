@@ -11,6 +11,7 @@
 #include "app/HeadlessGame.h"
 #include "engine/storage/settings.h"
 #include "game/manager/PlayerDataManager.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -21,15 +22,8 @@ std::int64_t At(const char* utc) { return DateTime::Parse(utc)->UnixTicks() / Da
 
 class Clock : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() / ("barkwell-clock-" + std::to_string(getpid()) + "-" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
     void TearDown() override {
         game_.reset();
-        std::filesystem::remove_all(dir_);
     }
     // A run of the game starting at a UTC time in a zone; one frame is stepped.
     app::HeadlessGame& Run(const char* utc, int offsetMinutes = 0) {
@@ -46,7 +40,7 @@ protected:
     game::PlayerDataManager& pdm() { return *game::PlayerDataManager::Instance; }
     game::TimeManager& time() { return *game::TimeManager::Instance; }
 
-    std::filesystem::path dir_;
+    testutil::TempDir dir_;
     std::unique_ptr<app::HeadlessGame> game_;
 };
 

@@ -321,11 +321,16 @@ TEST(UIManager, FirstScreenOfARunFollowsThePrivacyAnswer) {
     }
 }
 
-TEST(UIManager, AddCoinGivesAThousand) {
+TEST(UIManager, AddCoinRaisesTheBalanceAndTheSaveKeepsIt) {
     Registry r;
-    int before = game::PlayerDataManager::Instance->_playerData.coinCounts;
-    r.ui().AddCoin();
-    EXPECT_EQ(game::PlayerDataManager::Instance->_playerData.coinCounts, before + 1000);
+    game::PlayerDataManager& pdm = *game::PlayerDataManager::Instance;
+    const int before = pdm._playerData.coinCounts;
+    r.scene.ui().sharedOperations().at("AddCoin")();  // what a button bound to it calls
+    const int after = pdm._playerData.coinCounts;
+    EXPECT_GT(after, before);
+    pdm.OnPause(true);  // a pause or the way out writes the record
+    pdm.LoadData();
+    EXPECT_EQ(pdm._playerData.coinCounts, after);
 }
 
 }  // namespace

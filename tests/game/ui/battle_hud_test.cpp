@@ -19,6 +19,7 @@
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/UIBattleController.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -179,8 +180,7 @@ TEST(BattleHud, LayoutsFitPortraitScreensFrom3By4To9By21) {
 // layout file and the button.
 TEST(BattleHud, ABadShippedLayoutStopsTheStartNamingFileAndWidget) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() /
-                   ("barkwell-layout-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    testutil::TempDir dir;
     fs::copy(BARKWELL_DATA_DIR, dir, fs::copy_options::recursive);
     std::string text;
     {
@@ -202,8 +202,6 @@ TEST(BattleHud, ABadShippedLayoutStopsTheStartNamingFileAndWidget) {
         EXPECT_NE(what.find("'btnRetry'"), std::string::npos) << what;
         EXPECT_NE(what.find("unknown operation 'Replay'"), std::string::npos) << what;
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // Any screen's button may name an operation of the screen registry.

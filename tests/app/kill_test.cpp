@@ -1,0 +1,123 @@
+// The real game killed at random moments while it plays (levels won, coins earned and spent, skins and
+// screens changed by the self-playing monkey): every start after a kill opens the record, and the record
+// holds every save the game had finished before it died.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/storage/settings.h"
+#include "run_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kPlay[] = {"--headless", "--ads", "flaky", "--monkey", "240", "--seed", "4", nullptr};
+
+// The fingerprint the game logs for each save that reached the disk.
+std::string Fingerprint(const std::string& text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
+// The fingerprints of the saves a run's log says were finished, in order.
+std::vector<std::string> SavedInLog(const fs::path& data) {
+    std::vector<std::string> out;
+    std::ifstream in(data / "barkwell.log");
+    const std::string tag = "player record saved (";
+    for (std::string line; std::getline(in, line);)
+        if (auto at = line.find(tag); at != std::string::npos) out.push_back(line.substr(at + tag.size(), 16));
+    return out;
+}
+
+std::string StoredRecord(const fs::path& data) {
+    return eng::Settings::Open((data / "settings.sqlite3").string())->GetString("PlayerData");
+}
+
+// Starts the game on a data folder; its pid.
+pid_t Start(const fs::path& data) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<const char*> argv = {BARKWELL_EXE, "--data-dir", data.c_str()};
+        for (const char* const* a = kPlay; *a; ++a) argv.push_back(*a);
+        argv.push_back(nullptr);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        if (chdir(BARKWELL_SOURCE_DIR) != 0) _exit(126);
+        execv(BARKWELL_EXE, const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    return child;
+}
+
+TEST(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBeforeIt) {
+    const fs::path dir = fs::temp_directory_path() / ("barkwell-kill-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+
+    // The whole run once, untouched: the saves it makes, in order (headless runs repeat exactly).
+    const fs::path whole = dir / "whole";
+    const auto started = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(Start(whole), &status, 0);
+    const auto wall = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const std::vector<std::string> saves = SavedInLog(whole);
+    ASSERT_GE(saves.size(), 5u) << "the run saves as it plays";
+    EXPECT_EQ(Fingerprint(StoredRecord(whole)), saves.back());
+
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(wall).count());
+    constexpr int kKills = 20;
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        const fs::path data = dir / ("kill" + std::to_string(kill));
+        const pid_t child = Start(data);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+
+        const std::vector<std::string> finished = SavedInLog(data);
+        ASSERT_LE(finished.size(), saves.size());
+        ASSERT_TRUE(std::equal(finished.begin(), finished.end(), saves.begin())) << "the killed run played as the whole one";
+        if (!fs::exists(data / "settings.sqlite3")) {
+            EXPECT_TRUE(finished.empty()) << "a save was finished, yet there is no file";
+            continue;
+        }
+        // The stored record is the last finished save, or one the game finished a moment later.
+        const std::string stored = Fingerprint(StoredRecord(data));
+        const std::size_t from = finished.empty() ? 0 : finished.size() - 1;
+        bool found = StoredRecord(data).empty() && finished.empty();
+        for (std::size_t i = from; i < saves.size() && !found; ++i) found = saves[i] == stored;
+        EXPECT_TRUE(found) << "the stored record is none of the saves from the last finished one on (" << finished.size()
+                           << " finished)";
+
+        // The next start opens it as it is: nothing put aside as unreadable.
+        testutil::Outcome next = testutil::RunCommand("cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE
+                                                      "' --headless --seconds 1 --data-dir '" + data.string() + "' < /dev/null");
+        EXPECT_EQ(next.exitCode, 0) << next.out;
+        EXPECT_TRUE(eng::Settings::Open((data / "settings.sqlite3").string())->HasKey("PlayerData"));
+        for (const auto& e : fs::directory_iterator(data))
+            EXPECT_EQ(e.path().filename().string().find("unreadable"), std::string::npos) << e.path().filename();
+        std::ifstream log(data / "barkwell.log");
+        const std::string logged(std::istreambuf_iterator<char>(log), {});
+        EXPECT_EQ(logged.find("its text is kept under the key"), std::string::npos) << "the record was put aside";
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
