@@ -12,6 +12,9 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
     IMG_Init(IMG_INIT_PNG);
+    // SDL keeps its error text in a buffer it allocates on the first error of a thread and never frees;
+    // made here, it is not taken for a leak of the first input that fails to decode.
+    SDL_SetError("ready");
     return 0;
 }
 
