@@ -22,7 +22,8 @@ std::string Trimmed(const std::string& s) {
     return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
-// The visible widget of an object with this name: active, enabled, not faded out, on the screen.
+}  // namespace
+
 eng::UIElement* VisibleWidget(eng::Scene& scene, const std::string& name) {
     eng::Vec2 screen = scene.camera().screenSize;
     for (const auto& o : scene.objects()) {
@@ -36,8 +37,6 @@ eng::UIElement* VisibleWidget(eng::Scene& scene, const std::string& name) {
     }
     return nullptr;
 }
-
-}  // namespace
 
 Script Script::Parse(const std::string& text, const std::string& source) {
     Script s;

@@ -8,9 +8,14 @@
 
 namespace eng {
 class Scene;
+class UIElement;
 }
 
 namespace app {
+
+// The visible widget of an object with this name, the one a tap goes to: active, enabled, not faded out,
+// its centre on the screen. nullptr when there is none.
+eng::UIElement* VisibleWidget(eng::Scene& scene, const std::string& name);
 
 // A script that cannot be read or a line that cannot be done; the message names the file and the line.
 struct ScriptError : std::runtime_error {
