@@ -35,6 +35,9 @@
 #include "game/manager/UIManager.h"
 #include "game/ui/PopupLoseController.h"
 #include "game/ui/PopupWinController.h"
+#include "game/ui/PopupSkinsController.h"
+#include "game/ui/PopupLogginRewardController.h"
+#include "game/ui/PopupNewSkinController.h"
 #include "game/ui/UIBattleController.h"
 #include "game/ui/FrontScreens.h"
 #include "game/ui/LevelLists.h"
@@ -84,6 +87,9 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<ZoomOutPopup>("ZoomOutPopup");
     registry.Register<CoinMove>("CoinMove");
     registry.Register<PopupWinController>("PopupWinController");
+    registry.Register<PopupSkinsController>("PopupSkinsController");
+    registry.Register<PopupLogginRewardController>("PopupLogginRewardController");
+    registry.Register<PopupNewSkinController>("PopupNewSkinController");
     registry.Register<PopupLoseController>("PopupLoseController");
     registry.Register<RemoteConfig>("RemoteConfig");
     registry.Register<AdvertisementManager>("AdvertisementManager");

@@ -10,6 +10,9 @@ enum class ETypeSkin { CHARACTER = 0, LINE = 1 };
 
 enum class EConditionUnlock { COIN = 0, ADS = 1, LOGGINREWARD = 2 };
 
+// What a day of the login calendar gives: coins, a character skin, or both.
+enum class ETypeReward { COIN = 0, SKIN = 1, ALL = 2 };
+
 enum class EStateSkinDobbo { IDLE = 0, WIN = 1, LOSE = 2, PLAYING = 3 };
 
 enum class TYPEMOVE { NEAR = 0, RANDOM = 1 };

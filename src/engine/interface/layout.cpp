@@ -125,7 +125,7 @@ struct Builder {
             {"slider", {"minValue", "maxValue", "value", "background", "fill"}},
             {"row", {"spacing", "padding", "fit"}},
             {"column", {"spacing", "padding", "fit"}},
-            {"grid", {"spacing", "padding", "columns", "cellSize"}},
+            {"grid", {"spacing", "padding", "columns", "cellSize", "fit"}},
             {"scroll", {"vertical", "horizontal"}},
         };
         return kinds;

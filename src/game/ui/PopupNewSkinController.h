@@ -1,13 +1,35 @@
 #pragma once
+#include "engine/interface/ui.h"
+#include "engine/scene/object.h"
+#include "game/GameTypes.h"
 #include "game/manager/PopupBase.h"
 
 namespace game {
 
-// The new-skin offer. Its content comes later; the registry calls its own Init.
-class PopupNewSkinController : public PopupBase {
+class DobboAnimController;
+
+// The offer to keep the skin being tried for one rewarded video; closing it ends the trial.
+class PopupNewSkinController : public PopupBase, public eng::UIOperations {
 public:
-    int initCount = 0;
-    void Init() override { ++initCount; }
+    static constexpr float kCloseWait = 2.0f, kLightDegreesPerFrame = 0.3f;
+
+    eng::UIImage* iconNewSkin = nullptr;
+    eng::Ref<eng::GameObject> btnClaim, light, btnClose;
+    DobboAnimController* animCharacterControll = nullptr;
+
+    void AddOperations(eng::UIOperationTable& table) override;
+    void OnUpdate() override;
+    void Init() override;
+    void ClaimSkin();
+    void ClosePopup() override;
+
+private:
+    eng::Routine CRShowClose();
+    void FindWidgets();
+    bool found_ = false;
+    // The skin offered: the win popup may end the trial while the offer is still up.
+    ETypeSkin offeredKind_ = ETypeSkin::CHARACTER;
+    int offeredId_ = 0;
 };
 
 }  // namespace game

@@ -126,6 +126,9 @@ void PopupWinController::Init(bool useADs, bool newLevel) {
     isNewLevel = newLevel;
     upper = UpperCoinRandom();
     ChangePopup(useADs);
+    // The level just won was played in a lent skin: the offer to keep it comes before the trial ends.
+    if (auto* pdm = Pdm(); pdm && pdm->_playerData.tryNewSkin.isActive)
+        if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNewSkin();
     SetShown(mainContent, false);
     auto* pdm = Pdm();
     ETypeLevel mode = pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL;

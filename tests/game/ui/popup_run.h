@@ -30,8 +30,10 @@ public:
 struct PopupRun {
     std::unique_ptr<app::HeadlessGame> game;
 
-    explicit PopupRun(const std::string& level = "normal:1", std::function<void(svc::ScriptedAdNetwork&)> ads = {}) {
+    explicit PopupRun(const std::string& level = "normal:1", std::function<void(svc::ScriptedAdNetwork&)> ads = {},
+                      std::function<void(app::HeadlessOptions&)> options = {}) {
         app::HeadlessOptions o;
+        if (options) options(o);
         o.launch.dataDir = BARKWELL_DATA_DIR;
         std::string error;
         game::ParseCatalogueLevel(level, o.launch.levelMode, o.launch.levelNumber, error);
@@ -86,7 +88,16 @@ struct PopupRun {
     // A finger's tap on the visible widget; false when it is not there to be tapped.
     bool Tap(const char* screen, const std::string& name) {
         if (!Shown(screen, name)) return false;
-        eng::Vec2 at = Widget<eng::UIElement>(screen, name)->ScreenCenter();
+        return TapAt(Widget<eng::UIElement>(screen, name)->ScreenCenter());
+    }
+    // The same on a widget under one object (a list's item).
+    bool TapIn(eng::GameObject& parent, const std::string& name) {
+        eng::GameObject* w = parent.FindChild(name);
+        auto* e = w ? w->GetComponent<eng::UIElement>() : nullptr;
+        if (!e || !w->activeInHierarchy()) return false;
+        return TapAt(e->ScreenCenter());
+    }
+    bool TapAt(eng::Vec2 at) {
         scene().input().InjectPointerDown(at);
         game->Step();
         scene().input().InjectPointerUp(at);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/template.h"
 #include "engine/storage/settings.h"
 #include "game/GameServices.h"
 #include "game/RemoteConfig.h"

@@ -1,0 +1,180 @@
+#include "game/ui/ItemSkinsController.h"
+
+#include <string>
+
+#include "engine/platform/log.h"
+#include "game/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/controller/DobboAnimController.h"
+#include "game/controller/LevelController.h"
+#include "game/database/SkinDatabaseController.h"
+#include "game/manager/AudioManager.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/UIManager.h"
+#include "game/ui/PopupSkinsController.h"
+
+namespace game {
+
+namespace {
+
+void Click() {
+    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
+}
+
+void SetShown(const eng::Ref<eng::GameObject>& o, bool on) {
+    if (eng::GameObject* g = o.get()) g->SetActive(on);
+}
+
+}  // namespace
+
+void ItemSkinsController::AddOperations(eng::UIOperationTable& table) {
+    table["SetCurrentSkin"] = [this] { SetCurrentSkin(); };
+    table["TakeSkinByCoin"] = [this] { TakeSkinByCoin(); };
+    table["TakeSkinByAds"] = [this] { TakeSkinByAds(); };
+    table["TakeSkinByLoggin"] = [this] { TakeSkinByLoggin(); };
+}
+
+void ItemSkinsController::FindWidgets() {
+    found_ = true;
+    eng::GameObject& item = gameObject();
+    auto obj = [&](const char* name) {
+        eng::GameObject* o = item.FindChild(name);
+        if (!o) eng::log::Error("skin item: the template has no widget '" + std::string(name) + "'");
+        return o ? o->ref() : eng::Ref<eng::GameObject>();
+    };
+    listButton.clear();
+    for (const char* name : {"btnUse", "btnInUse", "btnCoin", "btnAds", "btnLoggin"}) listButton.push_back(obj(name));
+    iconLock = obj("iconLock");
+    skinNull = obj("skinNull");
+    listTextCondition.clear();
+    for (const char* name : {"txtPrice", "txtAds"}) {
+        eng::GameObject* o = item.FindChild(name);
+        listTextCondition.push_back(o ? o->GetComponent<eng::UIText>() : nullptr);
+    }
+    if (eng::GameObject* o = item.FindChild("iconLine")) iconLine = o->GetComponent<eng::UIImage>();
+    if (eng::GameObject* stand = item.FindChild("dobboAnimController")) {
+        dobboAnimController = stand->GetComponent<DobboAnimController>();
+        if (!dobboAnimController) dobboAnimController = stand->AddComponent<DobboAnimController>();
+    }
+}
+
+void ItemSkinsController::Init(int id, ETypeSkin eTypeSkin) {
+    if (!found_) FindWidgets();
+    idSkin = id;
+    eTypeSkin_ = eTypeSkin;
+    if (dobboAnimController && dobboAnimController->objAnim) dobboAnimController->objAnim->SetActive(true);
+    SetShown(skinNull, false);
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* db = SkinDatabaseController::Instance.get();
+    const SkinDB* entry = db ? db->GetSkinsByID(id, eTypeSkin) : nullptr;
+    const DataSkin* data = pdm ? pdm->GetDataSkinByID(id, eTypeSkin) : nullptr;
+    if (!pdm || !entry || !data) return;
+    conditionvalue_ = entry->conditionCounts;
+    auto slot = [&](int i, bool on) {
+        if (i < static_cast<int>(listButton.size())) SetShown(listButton[i], on);
+    };
+    if (data->isUnlock) {
+        SetShown(iconLock, false);
+        for (int i : {2, 3, 4}) slot(i, false);
+        const PlayerData& d = pdm->_playerData;
+        bool current = (eTypeSkin == ETypeSkin::CHARACTER ? d.currentSkin : d.currentSkinLine) == id;
+        slot(0, !current);
+        slot(1, current);
+    } else {
+        SetShown(iconLock, true);
+        slot(0, false);
+        slot(1, false);
+        switch (entry->conditionUnlock) {
+            case EConditionUnlock::COIN:
+                if (listTextCondition[0]) listTextCondition[0]->text = std::to_string(conditionvalue_);
+                slot(2, true), slot(3, false), slot(4, false);
+                break;
+            case EConditionUnlock::ADS:
+                if (listTextCondition[1])
+                    listTextCondition[1]->text = std::to_string(data->currentProgress) + " / " + std::to_string(conditionvalue_);
+                slot(3, true), slot(2, false), slot(4, false);
+                break;
+            case EConditionUnlock::LOGGINREWARD:
+                slot(4, true), slot(2, false), slot(3, false);
+                break;
+        }
+    }
+    if (eTypeSkin == ETypeSkin::LINE) {
+        if (dobboAnimController && dobboAnimController->objAnim) dobboAnimController->objAnim->SetActive(false);
+        if (iconLine) {
+            iconLine->gameObject().SetActive(true);
+            iconLine->image = entry->iconSkin;
+        }
+    } else {
+        if (dobboAnimController) {
+            dobboAnimController->SetSkinDobboByID(id, true);
+            dobboAnimController->SetInitialSkin(EStateSkinDobbo::WIN, true);
+        }
+        if (iconLine) iconLine->gameObject().SetActive(false);
+    }
+}
+
+void ItemSkinsController::SetCurrentSkin() {
+    Click();
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm) return;
+    pdm->ChangeCurrentSkin(idSkin, eTypeSkin_);
+    if (eTypeSkin_ == ETypeSkin::CHARACTER)
+        if (auto* level = LevelController::Instance.get()) level->ChangeSkinDobbo();
+    ReloadPopupSelectSkins();
+}
+
+void ItemSkinsController::TakeSkinByCoin() {
+    Click();
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* ui = UIManager::Instance.get();
+    if (!pdm || !ui) return;
+    if (pdm->_playerData.coinCounts < conditionvalue_) {
+        ui->ShowPopupAddCoin();
+        return;
+    }
+    pdm->ChangeCoinPlayer(-conditionvalue_);
+    pdm->ChangeDataSkin(idSkin, conditionvalue_, eTypeSkin_);
+    if (auto* audio = AudioManager::Instance.get()) audio->PlayCoinSound();
+    ReloadPopupSelectSkins();
+}
+
+void ItemSkinsController::TakeSkinByAds() {
+    Click();
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    // The shop outlives the ad; the item is rebuilt only when the catalogue changes size.
+    eng::GameObject* shop = gameObject().parent();
+    while (shop && !shop->GetComponent<PopupSkinsController>()) shop = shop->parent();
+    if (!ads || !shop) return;
+    int id = idSkin;
+    ETypeSkin kind = eTypeSkin_;
+    eng::Ref<ItemSkinsController> self = ref<ItemSkinsController>();
+    shop->GetComponent<PopupSkinsController>()->StartRoutine(ads->ShowRewardedVideo(
+        [self, id, kind] {
+            if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeDataSkin(id, 1, kind);
+            if (auto* item = self.get()) item->ReloadPopupSelectSkins();
+            TrackingClass::AdsTracking("ads_reward", "popup_skin", "re_skin", "succeed");
+        },
+        [] { TrackingClass::AdsTracking("ads_reward", "popup_skin", "re_skin", "fail"); }));
+}
+
+void ItemSkinsController::TakeSkinByLoggin() {
+    Click();
+    auto* ui = UIManager::Instance.get();
+    if (!ui) return;
+    ui->ShowPopupLogginReward();
+    ui->ClosePopupSkins();
+}
+
+void ItemSkinsController::ReloadPopupSelectSkins() {
+    auto* ui = UIManager::Instance.get();
+    if (!ui) return;
+    ui->ShowPopupSkins(false);
+    eng::GameObject* shop = ui->FindScreen("PopupSkins");
+    auto* c = shop ? shop->GetComponent<PopupSkinsController>() : nullptr;
+    if (!c) return;
+    if (eTypeSkin_ == ETypeSkin::LINE) c->ChangeTabLine();
+    else c->ChangeTabCharacter();
+}
+
+}  // namespace game

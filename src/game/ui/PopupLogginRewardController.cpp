@@ -1,0 +1,148 @@
+#include "game/ui/PopupLogginRewardController.h"
+
+#include "engine/drawing/render.h"
+#include "engine/interface/layout.h"
+#include "engine/platform/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "game/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/manager/AudioManager.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/UIManager.h"
+#include "game/ui/ItemLogginRewardController.h"
+#include "game/ui/SpawnCoinMove.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kDays = 7;
+
+void Click() {
+    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
+}
+
+}  // namespace
+
+void PopupLogginRewardController::Load(const eng::FieldReader& f) {
+    itemLoggin = f.String("itemLoggin", itemLoggin);
+    if (!f.Has("rewardLoggins")) return;
+    const auto& list = f.raw()["rewardLoggins"];
+    if (!list.is_array() || list.size() != kDays) f.Fail("rewardLoggins", "must list the seven days' rewards");
+    rewardLoggins.clear();
+    for (const auto& entry : list) {
+        eng::FieldReader day(entry, f.where() + ": rewardLoggins");
+        RewardLoggin r;
+        std::string kind = day.Enum("eType", {"COIN", "SKIN", "ALL"}, "COIN");
+        r.eType = kind == "SKIN" ? ETypeReward::SKIN : kind == "ALL" ? ETypeReward::ALL : ETypeReward::COIN;
+        r.valueCoin = day.Int("valueCoin", 0);
+        r.idSkin = day.Int("idSkin", 0);
+        if (r.valueCoin < 0) day.Fail("valueCoin", "must not be negative");
+        if (r.eType != ETypeReward::COIN && r.idSkin < 1) day.Fail("idSkin", "names a character skin from 1 up");
+        rewardLoggins.push_back(r);
+    }
+}
+
+void PopupLogginRewardController::AddOperations(eng::UIOperationTable& table) {
+    table["ClaimReward"] = [this] { Click(); ClaimReward(); };
+    table["ClaimX2Reward"] = [this] { Click(); ClaimX2Reward(); };
+}
+
+void PopupLogginRewardController::FindWidgets() {
+    found_ = true;
+    eng::GameObject& s = gameObject();
+    auto obj = [&](const char* name) {
+        eng::GameObject* o = s.FindChild(name);
+        if (!o) eng::log::Error(s.name + ": the layout has no widget '" + name + "'");
+        return o ? o->ref() : eng::Ref<eng::GameObject>();
+    };
+    btnClaim = obj("btnClaim");
+    btnClaimX2 = obj("btnClaimX2");
+    playerCoin = eng::FindWidget<eng::UIText>(s, "playerCoin");
+    spawnCoinMove_ = s.GetComponent<SpawnCoinMove>();
+    eng::Ref<eng::GameObject> days = obj("transformDays");
+    if (!days) return;
+    // The days' views are built once from the day template, in day order.
+    for (std::size_t k = 0; k < rewardLoggins.size(); ++k) {
+        eng::GameObject* view = scene().CreateObject(itemLoggin.substr(0, itemLoggin.rfind('.')), days.get());
+        view->layer = days->layer;
+        auto* item = view->AddComponent<ItemLogginRewardController>();
+        eng::BuildTemplateLayout(*view, itemLoggin);
+        if (auto* label = eng::FindWidget<eng::UIText>(*view, "txtDay")) label->text = "DAY " + std::to_string(k + 1);
+        if (auto* label = eng::FindWidget<eng::UIText>(*view, "txtDayToday")) label->text = "DAY " + std::to_string(k + 1);
+        rewardLoggins[k].itemLogginRewardController = item;
+    }
+    eng::FitLayout(s, scene().camera().screenSize);
+}
+
+void PopupLogginRewardController::OnUpdate() {
+    if (auto* pdm = PlayerDataManager::Instance.get(); pdm && playerCoin) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
+}
+
+void PopupLogginRewardController::Init() {
+    if (!found_) FindWidgets();
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm || !pdm->_playerData.dataLoginReward) return;
+    const PlayerData& d = pdm->_playerData;
+    const IdMap& calendar = *d.dataLoginReward;
+    bool claimable = calendar.Get(d.indexRewardToday).value_or(-1) == 0;
+    if (btnClaim) btnClaim->SetActive(claimable);
+    if (btnClaimX2) btnClaimX2->SetActive(claimable);
+    for (int k = 1; k <= static_cast<int>(rewardLoggins.size()); ++k) {
+        const RewardLoggin& r = rewardLoggins[k - 1];
+        ItemLogginRewardController* view = r.itemLogginRewardController;
+        if (!view) continue;
+        int state = calendar.Get(k).value_or(-1);
+        switch (r.eType) {
+            case ETypeReward::COIN: view->InitItemCoin(state, r.valueCoin, r.eType); break;
+            case ETypeReward::SKIN: view->InitItemSkin(state, r.idSkin, r.eType); break;
+            case ETypeReward::ALL: view->InitAllReward(state, r.idSkin, r.valueCoin, r.eType); break;
+        }
+    }
+    dayTakeReward_ = d.indexRewardToday;
+}
+
+void PopupLogginRewardController::FlyCoins(int day, int coins) {
+    if (!spawnCoinMove_ || coins <= 0) return;
+    const RewardLoggin& r = rewardLoggins[day - 1];
+    // The coins gather over the day they come from.
+    if (r.itemLogginRewardController) spawnCoinMove_->listTargetSpawnCoin = r.itemLogginRewardController->coinArea;
+    spawnCoinMove_->SpawnCoinObj(coins, &gameObject());
+    spawnCoinMove_->StartRoutine(spawnCoinMove_->CRWaitToCoinMove(kFlightWait, kCoinsPerFlyingCoin));
+}
+
+void PopupLogginRewardController::Grant(int day, bool doubled) {
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm || day < 1 || day > static_cast<int>(rewardLoggins.size())) return;
+    const RewardLoggin& e = rewardLoggins[day - 1];
+    int coins = (doubled ? 2 * e.valueCoin : e.valueCoin) / kCoinsPerFlyingCoin;
+    if (e.eType == ETypeReward::COIN || e.eType == ETypeReward::ALL) FlyCoins(day, coins);
+    if (e.eType == ETypeReward::SKIN || e.eType == ETypeReward::ALL) pdm->ChangeDataSkin(e.idSkin, 1, ETypeSkin::CHARACTER);
+    pdm->ChangeDataLogginReward(day, 1);
+}
+
+void PopupLogginRewardController::ClaimReward() {
+    Grant(dayTakeReward_, false);
+    Init();
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    auto* ui = UIManager::Instance.get();
+    if (!ads || !ui) return;
+    ui->StartRoutine(ads->ShowInterstitial(
+        nullptr, [] { TrackingClass::AdsTracking("force_ads", "btn_claim_daily_reward", "fo", "succeed"); },
+        [] { TrackingClass::AdsTracking("force_ads", "btn_claim_daily_reward", "fo", "fail"); }));
+}
+
+void PopupLogginRewardController::ClaimX2Reward() {
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    StartRoutine(ads->ShowRewardedVideo(
+        [this] {
+            Grant(dayTakeReward_, true);
+            TrackingClass::AdsTracking("ads_reward", "login_reward", "re_x2", "succeed");
+            Init();
+        },
+        [] { TrackingClass::AdsTracking("ads_reward", "login_reward", "re_x2", "fail"); }));
+}
+
+}  // namespace game

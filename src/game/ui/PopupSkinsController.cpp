@@ -1,0 +1,152 @@
+#include "game/ui/PopupSkinsController.h"
+
+#include "engine/drawing/render.h"
+#include "engine/interface/layout.h"
+#include "engine/platform/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "game/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/controller/DobboAnimController.h"
+#include "game/database/SkinDatabaseController.h"
+#include "game/manager/AudioManager.h"
+#include "game/manager/PlayerDataManager.h"
+#include "game/manager/UIManager.h"
+#include "game/ui/ItemSkinsController.h"
+
+namespace game {
+
+namespace {
+
+void Click() {
+    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
+}
+
+}  // namespace
+
+void PopupSkinsController::Load(const eng::FieldReader& f) { itemSkinPrefab = f.String("itemSkinPrefab", itemSkinPrefab); }
+
+void PopupSkinsController::AddOperations(eng::UIOperationTable& table) {
+    table["ChangeTabCharacter"] = [this] { Click(); ChangeTabCharacter(); };
+    table["ChangeTabLine"] = [this] { Click(); ChangeTabLine(); };
+    table["AddCoinByAds"] = [this] { Click(); AddCoinByAds(); };
+    table["BackToHome"] = [this] { Click(); BackToHome(); };
+    table["CloseShop"] = [] {
+        Click();
+        if (auto* ui = UIManager::Instance.get()) ui->ClosePopupSkins();
+    };
+}
+
+void PopupSkinsController::FindWidgets() {
+    found_ = true;
+    eng::GameObject& s = gameObject();
+    auto obj = [&](const char* name) {
+        eng::GameObject* o = s.FindChild(name);
+        if (!o) eng::log::Error(s.name + ": the layout has no widget '" + name + "'");
+        return o ? o->ref() : eng::Ref<eng::GameObject>();
+    };
+    transformListCharacter = obj("transformListCharacter");
+    transformListLine = obj("transformListLine");
+    tabCharacterContent = obj("tabCharacterContent");
+    tabLineContent = obj("tabLineContent");
+    playerCoin = eng::FindWidget<eng::UIText>(s, "playerCoin");
+    previewLine_ = eng::FindWidget<eng::UIImage>(s, "previewLine");
+    tabButtonCharacter_ = eng::FindWidget<eng::UIButton>(s, "btnTabCharacter");
+    tabButtonLine_ = eng::FindWidget<eng::UIButton>(s, "btnTabLine");
+    if (eng::GameObject* stand = s.FindChild("previewDog")) {
+        previewDog_ = stand->GetComponent<DobboAnimController>();
+        if (!previewDog_) previewDog_ = stand->AddComponent<DobboAnimController>();
+    }
+}
+
+void PopupSkinsController::OnUpdate() {
+    if (auto* pdm = PlayerDataManager::Instance.get(); pdm && playerCoin) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
+}
+
+void PopupSkinsController::Init() {
+    if (!found_) FindWidgets();
+    ChangeTabCharacter();
+}
+
+void PopupSkinsController::ChangeTabSkin(int tabIndex) {
+    if (tabIndex == 1) ChangeTabLine();
+    else ChangeTabCharacter();
+}
+
+void PopupSkinsController::ChangeTabCharacter() { BuildTab(ETypeSkin::CHARACTER); }
+void PopupSkinsController::ChangeTabLine() { BuildTab(ETypeSkin::LINE); }
+
+void PopupSkinsController::BuildTab(ETypeSkin kind) {
+    if (!found_) FindWidgets();
+    bool line = kind == ETypeSkin::LINE;
+    if (auto* page = tabLineContent.get()) page->SetActive(line);
+    if (auto* page = tabCharacterContent.get()) page->SetActive(!line);
+    // The tab shown is the bright one.
+    if (tabButtonCharacter_) tabButtonCharacter_->color.a = line ? 0.55f : 1.0f;
+    if (tabButtonLine_) tabButtonLine_->color.a = line ? 1.0f : 0.55f;
+    auto* db = SkinDatabaseController::Instance.get();
+    int n = db ? static_cast<int>(db->SkinIds(kind).size()) : 0;
+    auto& list = line ? listItemSkinLine : listItemSkinCharacter;
+    eng::GameObject* parent = (line ? transformListLine : transformListCharacter).get();
+    if (!parent) return;
+    if (static_cast<int>(list.size()) != n) {
+        DestroyPrefabInList(line ? 1 : 0);
+        std::string name = itemSkinPrefab.substr(0, itemSkinPrefab.rfind('.'));
+        for (int k = 1; k <= n; ++k) {
+            eng::GameObject* item = scene().CreateObject(name, parent);
+            item->layer = parent->layer;
+            item->AddComponent<ItemSkinsController>();
+            eng::BuildTemplateLayout(*item, itemSkinPrefab);
+            list.push_back(item->ref());
+        }
+        eng::FitLayout(gameObject(), scene().camera().screenSize);
+    }
+    for (int k = 1; k <= static_cast<int>(list.size()); ++k)
+        if (eng::GameObject* item = list[k - 1].get())
+            if (auto* c = item->GetComponent<ItemSkinsController>()) c->Init(k, kind);
+    ShowPreview();
+}
+
+void PopupSkinsController::DestroyPrefabInList(int tabIndex) {
+    auto& list = tabIndex == 1 ? listItemSkinLine : listItemSkinCharacter;
+    for (auto& item : list)
+        if (eng::GameObject* o = item.get()) {
+            o->SetActive(false);  // gone from the grid at once, so the next fit counts only the new items
+            o->Destroy();
+        }
+    list.clear();
+}
+
+void PopupSkinsController::ShowPreview() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* db = SkinDatabaseController::Instance.get();
+    if (!pdm || !db) return;
+    const PlayerData& d = pdm->_playerData;
+    if (previewDog_) {
+        previewDog_->SetSkinDobboByID(d.currentSkin, true);
+        previewDog_->SetInitialSkin(EStateSkinDobbo::WIN, true);
+    }
+    if (previewLine_)
+        if (const SkinDB* line = db->GetSkinsByID(d.currentSkinLine, ETypeSkin::LINE)) previewLine_->image = line->iconSkin;
+}
+
+void PopupSkinsController::AddCoinByAds() {
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    StartRoutine(ads->ShowRewardedVideo(
+        [] {
+            TrackingClass::AdsTracking("ads_reward", "popup_skin", "re_add_50_coin", "succeed");
+            if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeCoinPlayer(kFreeCoins);
+            if (auto* audio = AudioManager::Instance.get()) audio->PlayCoinSound();
+        },
+        [] { TrackingClass::AdsTracking("ads_reward", "popup_skin", "re_add_50_coin", "fail"); }));
+}
+
+void PopupSkinsController::BackToHome() {
+    auto* ui = UIManager::Instance.get();
+    if (!ui) return;
+    ui->ShowUIHome();
+    ui->ClosePopupSkins();
+}
+
+}  // namespace game
