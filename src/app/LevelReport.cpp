@@ -150,6 +150,10 @@ std::string Markdown(const LevelReport& r) {
         if (ramp.levels > 0) md << "- " << ModeTitle(ramp.mode) << ": " << ramp.levels << " levels; random strokes win "
            << Fixed(ramp.firstThird * 100, 0) << "% on the first third, " << Fixed(ramp.lastThird * 100, 0)
            << "% on the last third.\n";
+    int failed = 0;
+    for (const auto& v : r.verdicts) failed += v.Passed() ? 0 : 1;
+    md << "\n" << r.verdicts.size() << " levels, " << failed << " failed, " << r.nearCopies.size()
+       << " near-copies: " << (r.Passed() ? "**pass**" : "**FAIL**") << ".\n";
     if (!r.nearCopies.empty()) {
         md << "\nNear-copies:\n\n";
         for (const auto& n : r.nearCopies) md << "- " << n << "\n";
