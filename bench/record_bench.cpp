@@ -1,6 +1,7 @@
 // What one save of the player record costs on a large record: 200 levels in every mode, every skin owned,
 // written to a settings file on disk. The ad-free period saves every frame, so this must stay far below a frame.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -73,6 +74,32 @@ void BM_SavePlayerDataUnchanged(benchmark::State& state) {
     for (auto _ : state) r.pdm->SaveData();
 }
 BENCHMARK(BM_SavePlayerDataUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The anchor: a bare SQLite commit of a text of the same size into the same table, with the same pragmas
+// (WAL, synchronous FULL), in a file of its own.
+void BM_RawSqliteCommit(benchmark::State& state) {
+    BigRecord r;
+    std::string text = r.pdm->_playerData.ToJson();
+    const std::string path = (r.dir / "raw.sqlite3").string();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES('PlayerData', 'string', ?1)", -1, &st, nullptr);
+    int n = 0;
+    for (auto _ : state) {
+        text[text.size() / 2] = static_cast<char>('0' + (++n % 10));  // a changed text, as a real save writes
+        sqlite3_bind_text(st, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_RawSqliteCommit)->Unit(benchmark::kMicrosecond);
 
 // The text alone, without the settings write.
 void BM_PlayerDataToJson(benchmark::State& state) {

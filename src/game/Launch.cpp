@@ -263,6 +263,7 @@ nlohmann::json Report(eng::Scene& scene) {
     out["ink"] = level ? level->lineLenghtCurrent : 0.0f;
     out["bees"] = level ? BeesReleased(*level) : 0;
     out["time_left"] = level ? level->timeToEndLv : 0.0f;
+    out["frames"] = scene.time().frameCount;
     out["lions"] = Lions(scene);
     // The record the run plays with, as it stands at the end.
     auto* record = PlayerDataManager::Instance.get();

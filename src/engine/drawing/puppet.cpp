@@ -161,13 +161,14 @@ bool PuppetModel::SetAnimation(const std::string& name, bool loop) {
     if (!data_ || !data_->animations.count(name)) return false;
     if (animation_ != name) time_ = 0.0f;
     animation_ = name;
+    duration_ = data_->animations.at(name).duration;
     loop_ = loop;
     return true;
 }
 
 void PuppetModel::Update(float dt) {
     if (animation_.empty() || !data_) return;
-    float d = data_->animations.at(animation_).duration;
+    float d = duration_;
     time_ += dt;
     time_ = loop_ ? std::fmod(time_, d) : std::min(time_, d);
 }

@@ -97,6 +97,7 @@ private:
     std::string skin_, animation_;
     bool loop_ = true;
     float time_ = 0.0f;
+    float duration_ = 1.0f;  // of the animation playing
 };
 
 // A model drawn in the world at its object's transform.

@@ -129,6 +129,11 @@ public:
     void SetFixedRotation(bool f);
     bool bullet() const { return bullet_; }
     void SetBullet(bool b);
+    // Whether the body may move fast enough to pass through a shape between two steps. The world runs its
+    // time-of-impact pass only in steps where such a body moves fast; a body that never does (a slow,
+    // force-driven swarm) says no, and its many resting contacts then cost nothing extra.
+    bool continuous() const { return continuous_; }
+    void SetContinuous(bool c) { continuous_ = c; }
 
     Vec2 velocity() const;
     void SetVelocity(Vec2 v);
@@ -145,7 +150,7 @@ public:
     void MoveTo(Vec2 pos, float deg);
 
     // Fields: "bodyType" ("dynamic", "kinematic", "static"), "gravityScale", "linearDamping",
-    // "angularDamping", "fixedRotation", "bullet", "mass".
+    // "angularDamping", "fixedRotation", "bullet", "continuous", "mass".
     void Load(const FieldReader& r) override;
     void OnCreate() override;
     void OnEnable() override;
@@ -170,7 +175,7 @@ private:
     static RigidBody* Of(const GameObject& o);
     BodyType type_ = BodyType::Dynamic;
     float gravityScale_ = 1.0f, linearDamping_ = 0.0f, angularDamping_ = 0.05f;
-    bool fixedRotation_ = false, bullet_ = false;
+    bool fixedRotation_ = false, bullet_ = false, continuous_ = true;
     float mass_ = 0.0f;
     b2Body* body_ = nullptr;
     BodyLink link_;

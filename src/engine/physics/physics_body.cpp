@@ -22,6 +22,7 @@ void RigidBody::Load(const FieldReader& r) {
     angularDamping_ = r.Float("angularDamping", angularDamping_);
     fixedRotation_ = r.Bool("fixedRotation", fixedRotation_);
     bullet_ = r.Bool("bullet", bullet_);
+    continuous_ = r.Bool("continuous", continuous_);
     mass_ = std::max(0.0f, r.Float("mass", mass_));
 }
 

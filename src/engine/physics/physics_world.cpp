@@ -17,6 +17,14 @@ static void WakeAround(b2Body& b) {
     for (b2ContactEdge* e = b.GetContactList(); e; e = e->next) e->other->SetAwake(true);
 }
 
+static bool RoundAboutItsOrigin(const b2Body& b) {
+    for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) {
+        const b2Shape* shape = f->GetShape();
+        if (shape->GetType() != b2Shape::e_circle || static_cast<const b2CircleShape*>(shape)->m_p.LengthSquared() > 0.0f) return false;
+    }
+    return true;
+}
+
 // Moves the body to its object's pose when code changed that pose since the last sync; velocity stays.
 void PushPose(b2Body& b, BodyLink& link) {
     unsigned v = link.object->poseVersion();
@@ -26,8 +34,10 @@ void PushPose(b2Body& b, BodyLink& link) {
     Vec2 p = link.object->position();
     float angle = link.object->rotation() * kDegToRad;
     if (!Finite(p) || !std::isfinite(angle)) return;  // a broken pose must not poison the broad phase
+    // A round body turned in place (a bee facing its dog) changes nothing another body could rest on.
+    const bool turnedInPlace = b.IsAwake() && b.GetPosition() == ToB2(p) && RoundAboutItsOrigin(b);
     b.SetTransform(ToB2(p), angle);
-    WakeAround(b);
+    if (!turnedInPlace) WakeAround(b);
 }
 
 static bool Swept(const b2Body& b, const BodyLink& link) {
@@ -153,11 +163,40 @@ void PhysicsWorld::SetGravity(Vec2 g) {
     if (Finite(g)) impl_->world.SetGravity(ToB2(g));
 }
 
+namespace {
+
+// Travel in one step beyond which a body could slip through a thin shape; below it the discrete contacts
+// of the step catch every touch.
+constexpr float kSweptTravel = 0.1f;
+
+// Whether this step needs the time-of-impact pass: a body that asks for it moves fast (a falling line, a
+// flung prop, a spinning blade), its reach from its centre turning included.
+bool NeedsSweep(b2World& world, float dt) {
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
+        const BodyLink* link = LinkOf(*b);
+        if (link && link->rigidBody && !link->rigidBody->continuous()) continue;
+        float reach = 0.0f;
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            const b2AABB& box = f->GetAABB(0);
+            for (b2Vec2 corner : {box.lowerBound, box.upperBound, b2Vec2(box.lowerBound.x, box.upperBound.y),
+                                  b2Vec2(box.upperBound.x, box.lowerBound.y)})
+                reach = std::max(reach, (corner - b->GetWorldCenter()).Length());
+        }
+        const float travel = (b->GetLinearVelocity().Length() + std::fabs(b->GetAngularVelocity()) * reach) * dt;
+        if (travel > kSweptTravel) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void PhysicsWorld::Step(float dt) {
     bool matrixChanged = impl_->layersVersion != layers_.version();
     impl_->layersVersion = layers_.version();
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) SyncLayers(*b, matrixChanged);
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) PushForStep(*b, *LinkOf(*b), dt);
+    impl_->world.SetContinuousPhysics(NeedsSweep(impl_->world, dt));
     impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
     // Parents first, so a child's world pose is written after the parent it hangs from has moved.
     std::vector<std::pair<int, b2Body*>> order;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <vector>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -99,6 +101,12 @@ struct Unwritable : SettingsError {
 };
 
 }  // namespace
+
+// Each settings object counts its writes from a start of its own, so two never show the same count.
+static std::uint64_t NextWriteCountStart() {
+    static std::atomic<std::uint64_t> next{0};
+    return (++next) << 32;
+}
 
 // One open database with its statements.
 struct Database {
@@ -223,6 +231,8 @@ struct Settings::Impl {
     std::function<void(const std::string&)> onProblem;
     int batchDepth = 0;
     bool batchOpen = false;  // a transaction open on the file
+    std::uint64_t writes = NextWriteCountStart();
+    std::vector<std::function<void()>> afterBatch;  // run once the open batch is committed
 
     ~Impl() {
         if (lockFd >= 0) ::close(lockFd);
@@ -325,6 +335,7 @@ bool Settings::Impl::TryFile() {
 
 template <class Op>
 void Settings::Impl::Write(const std::string& what, const Op& op) {
+    ++writes;
     if (!memory) {
         const int rc = op(*file);
         if (rc == SQLITE_DONE) return;
@@ -360,7 +371,14 @@ void Settings::OnProblem(std::function<void(const std::string&)> listener) {
 
 bool Settings::Retry() { return impl_->TryFile(); }
 
+std::uint64_t Settings::writeCount() const { return impl_->writes; }
+
 bool Settings::Durable() const { return !impl_->memory && impl_->batchDepth == 0; }
+
+void Settings::WhenDurable(std::function<void()> then) {
+    if (Durable()) then();
+    else if (!impl_->memory && impl_->batchOpen) impl_->afterBatch.push_back(std::move(then));
+}
 
 namespace {
 
@@ -473,7 +491,12 @@ Settings::WriteBatch::~WriteBatch() {
     impl.batchOpen = false;
     Database& file = *impl.file;
     // A write that failed on the way moved everything into the copy in memory, which goes back later.
-    if (!impl.memory && sqlite3_exec(file.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    auto after = std::move(impl.afterBatch);
+    impl.afterBatch.clear();
+    if (!impl.memory && sqlite3_exec(file.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        for (auto& then : after) then();
+        return;
+    }
     if (!impl.memory) impl.StartInMemory("settings file '" + impl.path + "': cannot save a batch of writes: " + sqlite3_errmsg(file.db), &file);
     sqlite3_exec(file.db, "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -52,6 +53,9 @@ public:
     // Writes a consistent copy of the whole database to a new file. Throws SettingsError naming the file.
     void CopyTo(const std::string& copyPath) const;
     const std::string& path() const { return path_; }
+    // Goes up with every write through this object, from a start no other settings object shares: a caller
+    // that remembers it can tell that nothing was written since (here or, same number, anywhere else).
+    std::uint64_t writeCount() const;
 
     // Empty while the file holds every write; else why it does not, naming the file.
     const std::string& problem() const;
@@ -61,6 +65,9 @@ public:
     bool Retry();
     // True when every write so far is committed to the file: no batch open and nothing held in memory.
     bool Durable() const;
+    // Runs `then` once every write so far is committed to the file: at once when Durable(), when the open
+    // batch commits if one is open, never while the values live in memory only.
+    void WhenDurable(std::function<void()> then);
 
     struct Impl;
 

@@ -112,6 +112,8 @@ struct PlayerData {
     std::optional<IdMap>* MapOf(ETypeLevel type);
     const std::optional<IdMap>* MapOf(ETypeLevel type) const;
 
+    bool operator==(const PlayerData&) const = default;
+
     // The stored form: one JSON object, no whitespace, members in the order above.
     std::string ToJson() const;
 

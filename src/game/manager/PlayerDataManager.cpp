@@ -134,14 +134,18 @@ void PlayerDataManager::SaveData() {
         if (stored.record && !d.dataLVs) d.dataLVs = stored.record->dataLVs;
         if (stored.record && !d.dataLoginReward) d.dataLoginReward = stored.record->dataLoginReward;
     }
+    if (saved_ && savedAtWrite_ == s.writeCount() && *saved_ == d) return;
     try {
         // The ad-free countdown saves every frame but changes the text once a second: an equal text is not
         // written again (compared with what is stored, so a text changed behind our back is still replaced).
         std::string text = d.ToJson();
-        if (s.GetString(kSettingsKey) == text) return;
-        s.SetString(kSettingsKey, text);
-        // A line for each save that reached the disk, so a crash can be held against what was saved before it.
-        if (s.Durable()) eng::log::Info("player record saved (" + Fingerprint(text) + ")");
+        if (s.GetString(kSettingsKey) != text) {
+            s.SetString(kSettingsKey, text);
+            // A line for each save that reached the disk, so a crash can be held against what was saved before it.
+            s.WhenDurable([line = "player record saved (" + Fingerprint(text) + ")"] { eng::log::Info(line); });
+        }
+        saved_ = d;
+        savedAtWrite_ = s.writeCount();
     } catch (const eng::SettingsError& e) {
         // The game goes on; the record stays in memory and the next save tries again.
         eng::log::Error(std::string("the player record was not saved: ") + e.what());

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/scene/instance.h"
@@ -80,6 +82,10 @@ private:
     void UnlockAndSelect(DataSkin& skin, ETypeSkin type);
 
     std::unique_ptr<eng::Settings> ownSettings_;
+    // The record as last saved and the settings' write count then: a save of an unchanged record into
+    // untouched settings (every frame of the ad-free countdown) builds nothing.
+    std::optional<PlayerData> saved_;
+    std::uint64_t savedAtWrite_ = 0;
 };
 
 }  // namespace game

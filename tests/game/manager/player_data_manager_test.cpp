@@ -231,6 +231,36 @@ TEST_F(PlayerRecord, EachOperationSavesOrNotAsItsRuleSays) {
     EXPECT_EQ(Stored().rfind(coins, 0), 0u);
 }
 
+// A save of an unchanged record writes nothing, but a text changed or wiped behind the manager's back
+// through the same settings is written again on the next save, and any change to the record is saved.
+TEST_F(PlayerRecord, AnUnchangedRecordIsNotWrittenAgainUnlessTheStoredTextWasTouched) {
+    Start();
+    pdm().SaveData();
+    const std::string saved = Stored();
+    const auto writes = settings().writeCount();
+    for (int i = 0; i < 3; ++i) pdm().SaveData();
+    EXPECT_EQ(settings().writeCount(), writes);
+
+    struct Case {
+        const char* name;
+        std::function<void()> touch;
+    };
+    const Case cases[] = {
+        {"text replaced", [&] { Store("{}"); }},
+        {"key deleted", [&] { settings().DeleteKey(game::PlayerDataManager::kSettingsKey); }},
+        {"everything wiped", [&] { settings().DeleteAll(); }},
+        {"an unrelated key written", [&] { settings().SetInt("other", 1); }},
+    };
+    for (const auto& c : cases) {
+        c.touch();
+        pdm().SaveData();
+        EXPECT_EQ(Stored(), saved) << c.name;
+    }
+    record().noAdsPartTime.timeRemain += 1;
+    pdm().SaveData();
+    EXPECT_NE(Stored(), saved);
+}
+
 // ---- level results
 
 TEST_F(PlayerRecord, ChangeDataLVInEveryMode) {
