@@ -42,13 +42,25 @@ void ParseBool(const std::string& text, bool& out) {
 constexpr std::int64_t kMaxLevelCount = 10000;
 constexpr double kMaxAdsCountdown = 3600.0;
 
+// "remote value "key" is 99999999999, outside 0 to 10000; keeping 7"
+void RefusedValue(const char* key, const std::string& value, const std::string& range, const std::string& kept) {
+    std::string line = "remote value \"";
+    line += key;
+    line += "\" is ";
+    line += value;
+    line += ", outside ";
+    line += range;
+    line += "; keeping ";
+    line += kept;
+    eng::log::Warning(line);
+}
+
 void TakeCount(const char* key, std::int64_t value, int& out) {
     if (value >= 0 && value <= kMaxLevelCount) {
         out = static_cast<int>(value);
         return;
     }
-    eng::log::Warning(std::string("remote value \"") + key + "\" is " + std::to_string(value) + ", outside 0 to " +
-                      std::to_string(kMaxLevelCount) + "; keeping " + std::to_string(out));
+    RefusedValue(key, std::to_string(value), "0 to " + std::to_string(kMaxLevelCount), std::to_string(out));
 }
 
 void TakeCountdown(const char* key, double value, float& out) {
@@ -56,8 +68,8 @@ void TakeCountdown(const char* key, double value, float& out) {
         out = static_cast<float>(value);
         return;
     }
-    eng::log::Warning(std::string("remote value \"") + key + "\" is " + std::to_string(value) + ", outside 0 to " +
-                      std::to_string(static_cast<int>(kMaxAdsCountdown)) + "; keeping " + std::to_string(out));
+    RefusedValue(key, std::to_string(value), "0 to " + std::to_string(static_cast<int>(kMaxAdsCountdown)),
+                 std::to_string(out));
 }
 
 }  // namespace

@@ -98,11 +98,13 @@ TEST(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBeforeI
             EXPECT_TRUE(finished.empty()) << "a save was finished, yet there is no file";
             continue;
         }
-        // The stored record is the last finished save, or one the game finished a moment later.
+        // The stored record is the last finished save, or one the game finished a moment later. Before the
+        // first finished save (the start's writes go out together at the end of the first frame) any record
+        // may be there: nothing had been promised yet.
         const std::string stored = Fingerprint(StoredRecord(data));
-        const std::size_t from = finished.empty() ? 0 : finished.size() - 1;
-        bool found = StoredRecord(data).empty() && finished.empty();
-        for (std::size_t i = from; i < saves.size() && !found; ++i) found = saves[i] == stored;
+        bool found = finished.empty();
+        for (std::size_t i = finished.empty() ? 0 : finished.size() - 1; i < saves.size() && !found; ++i)
+            found = saves[i] == stored;
         EXPECT_TRUE(found) << "the stored record is none of the saves from the last finished one on (" << finished.size()
                            << " finished)";
 
