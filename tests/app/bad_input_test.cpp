@@ -140,6 +140,14 @@ TEST_F(BadInput, TheSceneFileAndObjectTemplates) {
         // A template is needed when the level is built: the level is refused, the game goes on.
         {"TemplateNestedTooDeep", [](const fs::path& d) { Write(d / "templates/Dobbo.json", Deep(100000)); }, "--level normal:1", 0,
          "Dobbo.json: nested more than 32 deep"},
+        {"SceneScreenListNamesNothing",
+         [](const fs::path& d) {
+             nlohmann::ordered_json j = nlohmann::ordered_json::parse(ReadAll(d / "scene.json"));
+             for (auto& child : j["children"])
+                 if (child["name"] == "UIManager") child["components"][0]["listUI"].push_back("PopupNowhere");
+             Write(d / "scene.json", j.dump());
+         },
+         "", 1, "scene.json: UIManager: listUI names 'PopupNowhere', which the scene does not have"},
         {"SceneFieldBeyondAFloat",
          [](const fs::path& d) { SetJson(d / "scene.json", "/children/8/components/1/speed", 1e300); }, "", 1,
          "'speed': expected a number from -1e30 to 1e30, got 1e+300"},
