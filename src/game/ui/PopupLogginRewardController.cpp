@@ -11,6 +11,7 @@
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/ItemLogginRewardController.h"
+#include "game/ui/ScreenWidgets.h"
 #include "game/ui/SpawnCoinMove.h"
 
 namespace game {
@@ -52,16 +53,11 @@ void PopupLogginRewardController::AddOperations(eng::UIOperationTable& table) {
 void PopupLogginRewardController::FindWidgets() {
     found_ = true;
     eng::GameObject& s = gameObject();
-    auto obj = [&](const char* name) {
-        eng::GameObject* o = s.FindChild(name);
-        if (!o) eng::log::Error(s.name + ": the layout has no widget '" + name + "'");
-        return o ? o->ref() : eng::Ref<eng::GameObject>();
-    };
-    btnClaim = obj("btnClaim");
-    btnClaimX2 = obj("btnClaimX2");
+    btnClaim = NeedObject(s, "btnClaim");
+    btnClaimX2 = NeedObject(s, "btnClaimX2");
     playerCoin = eng::FindWidget<eng::UIText>(s, "playerCoin");
     spawnCoinMove_ = s.GetComponent<SpawnCoinMove>();
-    eng::Ref<eng::GameObject> days = obj("transformDays");
+    eng::Ref<eng::GameObject> days = NeedObject(s, "transformDays");
     if (!days) return;
     // The days' views are built once from the day template, in day order.
     for (std::size_t k = 0; k < rewardLoggins.size(); ++k) {

@@ -9,6 +9,7 @@
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/PlayerDataManager.h"
+#include "game/ui/ScreenWidgets.h"
 
 namespace game {
 
@@ -28,14 +29,9 @@ void PopupNewSkinController::AddOperations(eng::UIOperationTable& table) {
 void PopupNewSkinController::FindWidgets() {
     found_ = true;
     eng::GameObject& s = gameObject();
-    auto obj = [&](const char* name) {
-        eng::GameObject* o = s.FindChild(name);
-        if (!o) eng::log::Error(s.name + ": the layout has no widget '" + name + "'");
-        return o ? o->ref() : eng::Ref<eng::GameObject>();
-    };
-    btnClaim = obj("btnClaim");
-    light = obj("light");
-    btnClose = obj("btnClose");
+    btnClaim = NeedObject(s, "btnClaim");
+    light = NeedObject(s, "light");
+    btnClose = NeedObject(s, "btnClose");
     iconNewSkin = eng::FindWidget<eng::UIImage>(s, "iconNewSkin");
     if (eng::GameObject* stand = s.FindChild("animCharacterControll")) {
         animCharacterControll = stand->GetComponent<DobboAnimController>();

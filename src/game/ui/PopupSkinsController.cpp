@@ -13,6 +13,7 @@
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/ItemSkinsController.h"
+#include "game/ui/ScreenWidgets.h"
 
 namespace game {
 
@@ -40,15 +41,10 @@ void PopupSkinsController::AddOperations(eng::UIOperationTable& table) {
 void PopupSkinsController::FindWidgets() {
     found_ = true;
     eng::GameObject& s = gameObject();
-    auto obj = [&](const char* name) {
-        eng::GameObject* o = s.FindChild(name);
-        if (!o) eng::log::Error(s.name + ": the layout has no widget '" + name + "'");
-        return o ? o->ref() : eng::Ref<eng::GameObject>();
-    };
-    transformListCharacter = obj("transformListCharacter");
-    transformListLine = obj("transformListLine");
-    tabCharacterContent = obj("tabCharacterContent");
-    tabLineContent = obj("tabLineContent");
+    transformListCharacter = NeedObject(s, "transformListCharacter");
+    transformListLine = NeedObject(s, "transformListLine");
+    tabCharacterContent = NeedObject(s, "tabCharacterContent");
+    tabLineContent = NeedObject(s, "tabLineContent");
     playerCoin = eng::FindWidget<eng::UIText>(s, "playerCoin");
     previewLine_ = eng::FindWidget<eng::UIImage>(s, "previewLine");
     tabButtonCharacter_ = eng::FindWidget<eng::UIButton>(s, "btnTabCharacter");
