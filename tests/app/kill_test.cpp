@@ -19,6 +19,7 @@
 
 #include "engine/storage/settings.h"
 #include "run_command.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -66,8 +67,7 @@ pid_t Start(const fs::path& data) {
 }
 
 TEST(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBeforeIt) {
-    const fs::path dir = fs::temp_directory_path() / ("barkwell-kill-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const testutil::TempDir dir("barkwell-kill");
 
     // The whole run once, untouched: the saves it makes, in order (headless runs repeat exactly).
     const fs::path whole = dir / "whole";
@@ -119,7 +119,6 @@ TEST(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBeforeI
         const std::string logged(std::istreambuf_iterator<char>(log), {});
         EXPECT_EQ(logged.find("its text is kept under the key"), std::string::npos) << "the record was put aside";
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

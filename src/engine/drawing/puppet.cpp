@@ -9,7 +9,7 @@ namespace eng {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kTurn = 6.2831853f;  // a full turn, in radians
 constexpr int kEllipseSegments = 24;
 
 PuppetLook ReadLook(const FieldReader& f, PuppetLook look) {
@@ -99,7 +99,7 @@ std::vector<Vec2> BaseOutline(const PuppetLook& look) {
     }
     std::vector<Vec2> out;
     for (int i = 0; i < kEllipseSegments; ++i) {
-        float a = kTwoPi * static_cast<float>(i) / kEllipseSegments;
+        float a = kTurn * static_cast<float>(i) / kEllipseSegments;
         out.push_back({h.x * std::cos(a), h.y * std::sin(a)});
     }
     return out;
@@ -190,7 +190,7 @@ std::vector<PuppetModel::Piece> PuppetModel::Pose() const {
         if (!anim) return s;
         for (const auto& t : anim->tracks) {
             if (t.part != part) continue;
-            float w = std::sin(kTwoPi * (time_ / anim->duration + t.phase));
+            float w = std::sin(kTurn * (time_ / anim->duration + t.phase));
             s.move += t.move * w;
             s.rotate += t.rotate * w;
             s.scale += t.scale * w;
