@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Script.h"
 #include "engine/drawing/render.h"
 #include "engine/interface/ui.h"
 #include "engine/scene/scene.h"
@@ -41,14 +42,7 @@ std::vector<eng::UIButton*> TappableButtons(eng::Scene& scene) {
             const eng::Vec2 c = b->ScreenCenter();
             if (c.x < 0.0f || c.y < 0.0f || c.x > size.x || c.y > size.y) continue;
             if (!b->interactable) continue;
-            // The press goes to the first button at or above what is topmost there.
-            eng::UIElement* top = scene.ui().ElementAt(c);
-            for (eng::GameObject* g = top ? &top->gameObject() : nullptr; g; g = g->parent()) {
-                if (auto* owner = g->GetComponent<eng::UIButton>(); owner && owner->isActiveAndEnabled()) {
-                    if (owner == b) out.push_back(b);
-                    break;
-                }
-            }
+            if (TakesTap(scene, *b)) out.push_back(b);
         }
     }
     return out;
