@@ -23,6 +23,7 @@ constexpr int kTapShare = 60, kStrokeShare = 20, kBackShare = 10, kBackgroundSha
 constexpr double kFastestActionSeconds = 0.15, kSlowestActionSeconds = 1.2;
 constexpr int kFramesInBackground = 40;
 constexpr int kHintShare = 35;  // of its strokes, out of 100, drawn along the level's hint
+constexpr int kNewButtonShare = 50;  // of its taps, out of 100, kept to buttons it has not tapped yet, if any
 
 long ResidentKb() {
     std::ifstream in("/proc/self/status");
@@ -100,7 +101,16 @@ void Monkey::TapSomething(eng::Scene& scene) {
         StartStroke(scene);
         return;
     }
+    // Half the time it goes for a button it has never tried, so it wanders into every corner of the game
+    // instead of the few buttons that are on screen most.
+    if (std::uniform_int_distribution<int>(0, 99)(random_) < kNewButtonShare) {
+        std::vector<eng::UIButton*> untried;
+        for (eng::UIButton* b : buttons)
+            if (!tapped_.count(b->gameObject().name)) untried.push_back(b);
+        if (!untried.empty()) buttons.swap(untried);
+    }
     eng::UIButton* b = buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(random_)];
+    tapped_.insert(b->gameObject().name);
     scene.input().InjectPointerDown(b->ScreenCenter());
     scene.input().InjectPointerUp(b->ScreenCenter());
     ++taps_;
