@@ -183,6 +183,8 @@ void BuildScene(Session& s, const Options& o) {
     s.scene->SetClock(s.clock.get());
     s.scene->SetNetwork(&s.network);
     s.scene->camera().screenSize = {SdlWindow::kLogicalW, SdlWindow::kLogicalH};
+    if (o.screenWidth && !s.window)
+        s.scene->camera().screenSize = {static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)};
     if (s.window) s.window->Attach(*s.scene);
 }
 

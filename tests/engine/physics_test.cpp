@@ -289,6 +289,33 @@ TEST(PhysicsBody, BodiesFollowPosesSetByCode) {
     EXPECT_EQ(hit->object, platform);
 }
 
+// A turn given by code stays on the object through the steps, on top of the body's own spin; a round body is
+// not moved for it, a box's shape turns with it.
+TEST(PhysicsBody, TurnsSetByCodeStayOnTheirObjects) {
+    Scene s;
+    GameObject* ball = Spawn(s, Ball("ball", {0, 0}, 0.5f, {{"gravityScale", 0.0f}, {"angularDamping", 0.0f}}));
+    json boxBody = {{"type", "RigidBody"}, {"gravityScale", 0.0f}};
+    GameObject* box = Spawn(s, Node("box", {0, 5}, {boxBody, {{"type", "BoxCollider"}, {"size", {1, 1}}}}));
+    ball->GetComponent<RigidBody>()->SetAngularVelocity(60.0f);
+    Frames(s, 1);
+    const float spun = ball->rotation();
+    ball->SetRotation(spun + 45.0f);
+    box->SetRotation(45.0f);
+    Frames(s, 30);
+    EXPECT_NEAR(ball->rotation(), spun + 45.0f + 30.0f, 0.5f);
+    EXPECT_FLOAT_EQ(ball->position().x, 0.0f);
+    EXPECT_FLOAT_EQ(ball->position().y, 0.0f);
+    EXPECT_NEAR(box->rotation(), 45.0f, 1e-3f);
+    auto hit = s.physics().Raycast({-3, 5}, {1, 0}, 5, ~0u);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.x, -std::sqrt(0.5f), 1e-3f);  // the corner of the turned box
+    ball->SetPosition({0, 1});  // a move after a turn still moves the body
+    Frames(s, 1);
+    hit = s.physics().Raycast({-3, 1}, {1, 0}, 5, ~0u);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, ball);
+}
+
 TEST(PhysicsBody, InactiveObjectsAndDisabledCollidersLeaveTheWorld) {
     Scene s;
     GameObject* holder = s.CreateObject("holder");

@@ -71,6 +71,8 @@ struct BodyLink {
     bool sweepPending = false;       // a query placed it at the new pose early; the step starts from sweepFrom
     Vec2 sweepFromPosition;
     float sweepFromAngle = 0.0f;     // radians, as the body had it
+    // Radians the object is turned beyond its body: a round body turned in place by code keeps its angle.
+    float turn = 0.0f;
 };
 
 // The Box2D world behind a scene. One world unit is one metre; keep moving bodies between 0.1 and 10 units.

@@ -34,10 +34,15 @@ void PushPose(b2Body& b, BodyLink& link) {
     Vec2 p = link.object->position();
     float angle = link.object->rotation() * kDegToRad;
     if (!Finite(p) || !std::isfinite(angle)) return;  // a broken pose must not poison the broad phase
-    // A round body turned in place (a bee facing its dog) changes nothing another body could rest on.
-    const bool turnedInPlace = b.IsAwake() && b.GetPosition() == ToB2(p) && RoundAboutItsOrigin(b);
+    // A round body turned in place (a bee facing its dog) changes nothing a contact or another body could
+    // feel: its object carries the turn, and the body is not moved in the broad phase for it.
+    if (b.GetType() == b2_dynamicBody && b.IsAwake() && b.GetPosition() == ToB2(p) && RoundAboutItsOrigin(b)) {
+        link.turn = angle - b.GetAngle();
+        return;
+    }
+    link.turn = 0.0f;
     b.SetTransform(ToB2(p), angle);
-    if (!turnedInPlace) WakeAround(b);
+    WakeAround(b);
 }
 
 static bool Swept(const b2Body& b, const BodyLink& link) {
@@ -65,6 +70,7 @@ static void PlaceForQuery(b2Body& b, BodyLink& link) {
     if (!Finite(p) || !std::isfinite(angle)) return;
     link.pose = link.object->poseVersion();
     link.sweepPending = true;
+    link.turn = 0.0f;
     b.SetTransform(ToB2(p), angle);
 }
 
@@ -94,6 +100,7 @@ static void PushForStep(b2Body& b, BodyLink& link, float dt) {
     if (link.sweepPending) b.SetTransform(ToB2(from), fromAngle);
     link.sweepPending = false;
     link.driven = true;
+    link.turn = 0.0f;  // the body turns to the object's own angle through the step
     b.SetLinearVelocity(ToB2(move * (1.0f / dt)));
     b.SetAngularVelocity(turn / dt);
     WakeAround(b);
@@ -106,7 +113,7 @@ void PushMovedPoses(b2World& w) {
 static void PullPose(b2Body& b, BodyLink& link) {
     if (b.GetType() == b2_staticBody || !b.IsAwake() || !b.IsEnabled()) return;
     link.object->SetPosition(FromB2(b.GetPosition()));
-    link.object->SetRotation(b.GetAngle() * kRadToDeg);
+    link.object->SetRotation((b.GetAngle() + link.turn) * kRadToDeg);
     link.pose = link.object->poseVersion();
 }
 

@@ -123,16 +123,7 @@ void LevelController::CheckScoreLV() {
 
 int LevelController::CurrentLevelNumber() const {
     auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return 1;
-    const PlayerData& d = pdm->_playerData;
-    switch (d.typeLevelCurrent) {
-        case ETypeLevel::NORMAL: return d.currentLV;
-        case ETypeLevel::NIGHTMARE: return d.currentLVNM;
-        case ETypeLevel::BEEQUEEN: return d.currentLVQueen;
-        case ETypeLevel::LION: return d.currentLVLion;
-        case ETypeLevel::BONUS: break;
-    }
-    return 1;
+    return pdm ? pdm->_playerData.CurrentLevel() : 1;
 }
 
 void LevelController::EndAsWin(int stars, bool useAds, const char* reason) {

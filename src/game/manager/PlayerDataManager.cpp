@@ -274,15 +274,7 @@ void PlayerDataManager::ChangeCurrentLv(int idLV) {
 
 void PlayerDataManager::ChangeCurrentLv(int idLV, ETypeLevel eTypeLevel) {
     PlayerData& d = _playerData;
-    int* current = nullptr;
-    switch (eTypeLevel) {
-        case ETypeLevel::NORMAL: current = &d.currentLV; break;
-        case ETypeLevel::NIGHTMARE: current = &d.currentLVNM; break;
-        case ETypeLevel::BEEQUEEN: current = &d.currentLVQueen; break;
-        case ETypeLevel::LION: current = &d.currentLVLion; break;
-        case ETypeLevel::BONUS: break;
-    }
-    if (current) {
+    if (int* current = d.CurrentLevelOf(eTypeLevel)) {
         *current = idLV;
         d.typeLevelCurrent = eTypeLevel;
     }

@@ -22,17 +22,6 @@ void Click() {
     if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
 }
 
-int CurrentLevelOf(const PlayerData& d) {
-    switch (d.typeLevelCurrent) {
-        case ETypeLevel::NORMAL: return d.currentLV;
-        case ETypeLevel::NIGHTMARE: return d.currentLVNM;
-        case ETypeLevel::BEEQUEEN: return d.currentLVQueen;
-        case ETypeLevel::LION: return d.currentLVLion;
-        case ETypeLevel::BONUS: break;
-    }
-    return 1;
-}
-
 }  // namespace
 
 void PopupLoseController::AddOperations(eng::UIOperationTable& table) {
@@ -105,7 +94,7 @@ void PopupLoseController::SkipLV() {
             bool isNew = false;
             if (pdm && !fromFile) {
                 ETypeLevel mode = pdm->_playerData.typeLevelCurrent;
-                int id = CurrentLevelOf(pdm->_playerData);
+                int id = pdm->_playerData.CurrentLevel();
                 int prior = pdm->GetScoreLevel(id, mode);
                 pdm->ChangeDataLV(id, 3, mode);
                 isNew = prior < 1;
