@@ -2,6 +2,7 @@
 // plus drawing the frame off-screen (the software renderer a headless run uses; a window's GPU is cheaper).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,9 +27,11 @@ std::unique_ptr<app::HeadlessGame> Start(const std::string& file) {
     return g;
 }
 
-// The level with the most objects once its swarm is out.
+// The level with the most objects once its swarm is out, or the one BARKWELL_BENCH_LEVEL names (a quicker
+// start under a profiler).
 const std::string& BusiestLevel() {
     static const std::string busiest = [] {
+        if (const char* chosen = std::getenv("BARKWELL_BENCH_LEVEL"); chosen && *chosen) return std::string(chosen);
         std::string best;
         std::size_t most = 0;
         for (const auto& entry : std::filesystem::directory_iterator(game::FindDataPath().found + "/levels")) {

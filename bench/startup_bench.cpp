@@ -1,9 +1,10 @@
-// Start-up and the window: a whole run of one frame (start, first frame, way out), headless and in a window,
-// and the frames a window draws in three seconds of the busiest level. The window needs a display; under
+// Start-up and the window: a whole run of one frame (start, first frame, way out) headless, the start to the
+// first frame shown in a window, and the frames a window shows in three seconds of the busiest level. The window needs a display; under
 // scripts/bench it is a virtual one with SDL's software renderer.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,8 +12,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Host.h"
 #include "game/DataPath.h"
@@ -45,20 +44,32 @@ std::string RunGame(std::vector<std::string> args) {
 
 bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
-void Start(benchmark::State& state, bool window) {
-    if (window && !HaveDisplay()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    Folder dir(window ? "window" : "headless");
-    std::vector<std::string> args{"--data-dir", dir.path.string(), "--seconds", "0.001"};
-    if (!window) args.push_back("--headless");
-    RunGame(args);  // a returning player: the settings file and the picture cache exist
+void BM_StartHeadless(benchmark::State& state) {
+    Folder dir("headless");
+    std::vector<std::string> args{"--data-dir", dir.path.string(), "--seconds", "0.001", "--headless"};
+    RunGame(args);  // a returning player: the settings file exists
     for (auto _ : state) RunGame(args);
 }
 
-void BM_StartHeadless(benchmark::State& state) { Start(state, false); }
-void BM_StartWindowed(benchmark::State& state) { Start(state, true); }
+// Timed from the start of the run to its first frame on the screen; the whole run (the way out too) is a
+// counter beside it.
+void BM_StartWindowed(benchmark::State& state) {
+    if (!HaveDisplay()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Folder dir("window");
+    std::vector<std::string> args{"--data-dir", dir.path.string(), "--seconds", "0.001"};
+    RunGame(args);  // a returning player: the settings file and the picture cache exist
+    double whole = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        RunGame(args);
+        whole += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(app::LastWindowRun().firstFrame);
+    }
+    state.counters["whole run"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
+}
 
 void BM_WindowedFrames(benchmark::State& state) {
     if (!HaveDisplay()) {
@@ -69,23 +80,21 @@ void BM_WindowedFrames(benchmark::State& state) {
     const std::string level = game::FindDataPath().found + "/levels/mover02.tmj";
     std::vector<std::string> args{"--data-dir", dir.path.string(), "--level", level, "--stroke", "hint",
                                   "--seconds", "3", "--report"};
-    double frames = 0, seconds = 0;
+    double frames = 0, seconds = 0, longest = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        std::string out = RunGame(args);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::istringstream lines(out);
-        std::string line, report;
-        while (std::getline(lines, line))
-            if (!line.empty() && line.front() == '{') report = line;
-        auto j = nlohmann::json::parse(report, nullptr, false);
-        if (j.is_object()) frames += j.value("frames", 0.0);
+        RunGame(args);
+        // The frames shown after the first, so the start is not counted as a slow frame.
+        const app::WindowRunTimes& run = app::LastWindowRun();
+        frames += static_cast<double>(run.frames);
+        seconds += run.seconds;
+        longest = std::max(longest, run.longestFrame);
     }
     state.counters["frames/s"] = seconds > 0 ? frames / seconds : 0.0;
+    state.counters["longest frame"] = longest;
 }
 
 }  // namespace
 
 BENCHMARK(BM_StartHeadless)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_StartWindowed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StartWindowed)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 BENCHMARK(BM_WindowedFrames)->Unit(benchmark::kMillisecond)->Iterations(1);

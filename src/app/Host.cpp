@@ -1,5 +1,6 @@
 #include "app/Host.h"
 
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -182,6 +183,8 @@ void BuildScene(Session& s, const Options& o) {
     s.scene->SetClock(s.clock.get());
     s.scene->SetNetwork(&s.network);
     s.scene->camera().screenSize = {SdlWindow::kLogicalW, SdlWindow::kLogicalH};
+    if (o.screenWidth && !s.window)
+        s.scene->camera().screenSize = {static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)};
     if (s.window) s.window->Attach(*s.scene);
 }
 
@@ -313,7 +316,16 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
 
 }  // namespace
 
+namespace {
+
+WindowRunTimes lastWindowRun;
+
+}  // namespace
+
+const WindowRunTimes& LastWindowRun() { return lastWindowRun; }
+
 int RunHost(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (!parsed.ok()) {
         std::cerr << "barkwell: " << parsed.error << "\n\n" << Usage();
@@ -352,6 +364,10 @@ int RunHost(int argc, char** argv) {
     if (!s.window) s.services->AnswerOnGameClock();
     s.services->StopWaitingWhen(QuitSignalled);
     int code = Play(s, o, data.found);
+    if (s.window) {
+        const SdlWindow::Shown& shown = s.window->shown();
+        lastWindowRun = {std::chrono::duration<double>(shown.first - started).count(), shown.frames, shown.seconds, shown.longest};
+    }
     // Objects may save or stop sounds as they go; they do it while settings and back ends still exist.
     s.scene->DestroyImmediateAll();
     if (s.window) s.window->Detach(*s.scene);

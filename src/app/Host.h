@@ -8,4 +8,13 @@ namespace app {
 // (any option, --stroke included).
 int RunHost(int argc, char** argv);
 
+// How the last windowed run of this process went, for the benchmarks: seconds from RunHost's start to the
+// first frame on the screen, then the steady frames (see SdlWindow::Shown), their seconds and the longest.
+struct WindowRunTimes {
+    double firstFrame = 0.0;
+    long frames = 0;
+    double seconds = 0.0, longestFrame = 0.0;
+};
+const WindowRunTimes& LastWindowRun();
+
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Script.h"
 #include "engine/drawing/render.h"
 #include "engine/interface/ui.h"
 #include "engine/scene/scene.h"
@@ -22,6 +23,7 @@ constexpr int kTapShare = 60, kStrokeShare = 20, kBackShare = 10, kBackgroundSha
 constexpr double kFastestActionSeconds = 0.15, kSlowestActionSeconds = 1.2;
 constexpr int kFramesInBackground = 40;
 constexpr int kHintShare = 35;  // of its strokes, out of 100, drawn along the level's hint
+constexpr int kNewButtonShare = 50;  // of its taps, out of 100, kept to buttons it has not tapped yet, if any
 
 long ResidentKb() {
     std::ifstream in("/proc/self/status");
@@ -41,14 +43,7 @@ std::vector<eng::UIButton*> TappableButtons(eng::Scene& scene) {
             const eng::Vec2 c = b->ScreenCenter();
             if (c.x < 0.0f || c.y < 0.0f || c.x > size.x || c.y > size.y) continue;
             if (!b->interactable) continue;
-            // The press goes to the first button at or above what is topmost there.
-            eng::UIElement* top = scene.ui().ElementAt(c);
-            for (eng::GameObject* g = top ? &top->gameObject() : nullptr; g; g = g->parent()) {
-                if (auto* owner = g->GetComponent<eng::UIButton>(); owner && owner->isActiveAndEnabled()) {
-                    if (owner == b) out.push_back(b);
-                    break;
-                }
-            }
+            if (TakesTap(scene, *b)) out.push_back(b);
         }
     }
     return out;
@@ -106,7 +101,16 @@ void Monkey::TapSomething(eng::Scene& scene) {
         StartStroke(scene);
         return;
     }
+    // Half the time it goes for a button it has never tried, so it wanders into every corner of the game
+    // instead of the few buttons that are on screen most.
+    if (std::uniform_int_distribution<int>(0, 99)(random_) < kNewButtonShare) {
+        std::vector<eng::UIButton*> untried;
+        for (eng::UIButton* b : buttons)
+            if (!tapped_.count(b->gameObject().name)) untried.push_back(b);
+        if (!untried.empty()) buttons.swap(untried);
+    }
     eng::UIButton* b = buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(random_)];
+    tapped_.insert(b->gameObject().name);
     scene.input().InjectPointerDown(b->ScreenCenter());
     scene.input().InjectPointerUp(b->ScreenCenter());
     ++taps_;

@@ -47,6 +47,7 @@ private:
     std::vector<eng::Vec2> stroke_;  // screen points still to draw, one a frame
     std::size_t strokeAt_ = 0;
     std::set<std::string> screens_, modes_;
+    std::set<std::string> tapped_;  // names of the buttons tapped so far
     long taps_ = 0, strokes_ = 0, backs_ = 0, backgrounds_ = 0, days_ = 0, quits_ = 0;
     long rssStartKb_ = 0;
 };

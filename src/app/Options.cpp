@@ -105,6 +105,21 @@ std::string SetConsentRegion(Options& o, const std::string& name, const std::str
     return "";
 }
 
+// A portrait screen WxH in pixels, for a headless run's pictures: 9:16 is 720x1280, 9:21 is 720x1680.
+std::string SetScreen(Options& o, const std::string& name, const std::string& v) {
+    const auto x = v.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h))
+        return "option " + name + " expects a size like 720x1680, got " + Quoted(v);
+    if (w < kMinScreenSide || h < kMinScreenSide || w > kMaxScreenSide || h > kMaxScreenSide)
+        return "option " + name + " expects each side from " + std::to_string(kMinScreenSide) + " to " +
+               std::to_string(kMaxScreenSide) + " pixels, got " + Quoted(v);
+    if (h < w) return "option " + name + " expects a portrait size (no wider than tall), got " + Quoted(v);
+    o.screenWidth = w;
+    o.screenHeight = h;
+    return "";
+}
+
 using Setter = std::function<std::string(Options&, const std::string& name, const std::string& value)>;
 
 std::string Text(std::string Options::*field, Options& o, const std::string&, const std::string& v) {
@@ -129,6 +144,7 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--remote-config", SetRemoteConfig},
         {"--consent-region", SetConsentRegion},
         {"--monkey", SetMonkey},
+        {"--screen", SetScreen},
     };
     return m;
 }
@@ -175,6 +191,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size() && r.ok(); ++i) r.error = ParseOne(args, i, r.options);
     if (r.ok() && r.options.monkey && !r.options.script.empty())
         r.error = "option --monkey plays by itself and cannot follow a --script as well";
+    if (r.ok() && r.options.screenWidth && !r.options.headless)
+        r.error = "option --screen is for headless runs; the window is always 720x1280";
     return r;
 }
 
@@ -199,6 +217,7 @@ std::string Usage() {
            "  --report          at exit, print the game's report as one JSON line\n"
            "                    (\"result\": \"win\", \"lose\", \"playing\" or \"none\"; \"stars\" won)\n"
            "  --screenshot FILE save the last frame as a PNG picture (windowed or headless)\n"
+           "  --screen WxH      a headless run's screen in pixels (default: 720x1280; 720x1680 is 9:21)\n"
            "  --script FILE     play timed lines: at S tap NAME | stroke hint | stroke x,y x,y ... |\n"
            "                    back | tilt X (-1 to 1) | screenshot FILE\n"
            "  --now TIME        start the local clock at an ISO 8601 date-time\n"

@@ -11,6 +11,8 @@ namespace app {
 inline constexpr double kDefaultHeadlessSeconds = 20.0;
 // The longest run --seconds or a script's times may ask for: a week of game time.
 inline constexpr double kMaxRunSeconds = 604800.0;
+// The sides a headless screen may have, in pixels.
+inline constexpr int kMinScreenSide = 320, kMaxScreenSide = 4096;
 
 // The command line of the game.
 struct Options {
@@ -33,6 +35,7 @@ struct Options {
     bool notifications = false;          // list the scheduled reminders and exit
     bool verbose = false;                // echo the diagnostic log on stderr
     std::optional<double> monkey;        // game seconds of self-play with the rules checked every frame
+    int screenWidth = 0, screenHeight = 0;  // a headless screen other than the window's 720x1280
     bool help = false;
 };
 

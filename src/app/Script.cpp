@@ -38,6 +38,14 @@ eng::UIElement* VisibleWidget(eng::Scene& scene, const std::string& name) {
     return nullptr;
 }
 
+bool TakesTap(eng::Scene& scene, const eng::UIElement& widget, std::string* over) {
+    eng::UIElement* top = scene.ui().ElementAt(widget.ScreenCenter());
+    for (eng::GameObject* g = top ? &top->gameObject() : nullptr; g; g = g->parent())
+        if (g == &widget.gameObject()) return true;
+    if (over) *over = top ? top->gameObject().name : "nothing";
+    return false;
+}
+
 Script Script::Parse(const std::string& text, const std::string& source) {
     Script s;
     s.source_ = source;
@@ -117,6 +125,8 @@ void Script::Run(const Line& line, eng::Scene& scene, const SaveShot& save) {
         case Line::Kind::Tap: {
             eng::UIElement* e = VisibleWidget(scene, line.argument);
             if (!e) Fail(line, "no visible widget named \"" + line.argument + "\" at this time");
+            if (std::string over; e->raycastTarget && !TakesTap(scene, *e, &over))
+                Fail(line, "\"" + line.argument + "\" is under \"" + over + "\" at this time");
             // Down and up queued together reach the game over two frames, as a quick tap.
             input.InjectPointerDown(e->ScreenCenter());
             input.InjectPointerUp(e->ScreenCenter());

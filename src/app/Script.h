@@ -17,6 +17,10 @@ namespace app {
 // its centre on the screen. nullptr when there is none.
 eng::UIElement* VisibleWidget(eng::Scene& scene, const std::string& name);
 
+// Whether a press at the widget's centre reaches it, or whether something drawn over it (a popup, a banner)
+// takes it there. When it does not and `over` is given, `over` is set to what takes the press.
+bool TakesTap(eng::Scene& scene, const eng::UIElement& widget, std::string* over = nullptr);
+
 // A script that cannot be read or a line that cannot be done; the message names the file and the line.
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -48,7 +52,8 @@ public:
     static Script Load(const std::string& file);                              // throws ScriptError
 
     // Does what is due by the scene's time, just before its next frame. Throws ScriptError naming the line
-    // when it cannot (no visible widget of that name, no hint, a picture that cannot be saved).
+    // when it cannot (no visible widget of that name, one covered by something else, no hint, a picture
+    // that cannot be saved).
     void BeforeFrame(eng::Scene& scene, const SaveShot& save);
     bool finished() const { return next_ >= lines_.size() && stroke_.empty(); }
     double lastTime() const { return lines_.empty() ? 0.0 : lines_.back().at; }

@@ -23,6 +23,12 @@ std::uint8_t Channel(float v) { return static_cast<std::uint8_t>(std::lround(eng
 
 constexpr std::size_t kMaxCachedTexts = 256;
 constexpr std::int64_t kEvictAfterFrames = 120;
+// Kept pictures of still shapes: a swarm's bees at every angle they face fit; a larger picture is drawn as shapes.
+constexpr std::size_t kMaxKept = 4096;
+constexpr int kMaxKeptSide = 512;
+// A kept picture is made for each of this many positions across a pixel, each way, so that still shapes
+// land within 1 / (2 * kKeptPhases) of a pixel of where they would be filled.
+constexpr int kKeptPhases = 2;
 
 }  // namespace
 
@@ -56,6 +62,7 @@ SdlRenderBackend::~SdlRenderBackend() {
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [file, img] : images_)
         for (auto& [w, pic] : img.pictures) SDL_DestroyTexture(pic.texture);
+    for (auto& [key, k] : kept_) SDL_DestroyTexture(k.texture);
     for (auto& [size, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
@@ -190,6 +197,78 @@ void SdlRenderBackend::FillMesh(const eng::Mesh& mesh) {
         vertices_.push_back({v.position.x, v.position.y, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)});
     }
     for (int i : mesh.indices) indices_.push_back(base + i);
+}
+
+bool SdlRenderBackend::KeepsPictures() const {
+    // A kept picture is made at the logical size; a screen with more pixels than that would show it blurred.
+    int w = 0, h = 0;
+    if (offscreen_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return true;
+    return w <= logicalW_ && h <= logicalH_;
+}
+
+SdlRenderBackend::Kept* SdlRenderBackend::MakeKept(std::uint64_t key, eng::Vec2 shift, const eng::Mesh& mesh) {
+    if (mesh.vertices.empty()) return nullptr;
+    float x0 = mesh.vertices[0].position.x + shift.x, x1 = x0, y0 = mesh.vertices[0].position.y + shift.y, y1 = y0;
+    for (const eng::MeshVertex& v : mesh.vertices) {
+        x0 = std::min(x0, v.position.x + shift.x), x1 = std::max(x1, v.position.x + shift.x);
+        y0 = std::min(y0, v.position.y + shift.y), y1 = std::max(y1, v.position.y + shift.y);
+    }
+    Kept k;
+    k.x = static_cast<int>(std::floor(x0)) - 1, k.y = static_cast<int>(std::floor(y0)) - 1;
+    k.w = static_cast<int>(std::ceil(x1)) + 1 - k.x, k.h = static_cast<int>(std::ceil(y1)) + 1 - k.y;
+    if (k.w > kMaxKeptSide || k.h > kMaxKeptSide) return nullptr;
+    // Drawn by SDL's own software filling into a clear picture, so its pixels are those the shapes would
+    // cover on the screen, shifted to whole pixels.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, k.w, k.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+    if (r) {
+        std::vector<Vertex> v;
+        v.reserve(mesh.vertices.size());
+        for (const eng::MeshVertex& m : mesh.vertices)
+            v.push_back({m.position.x + shift.x - static_cast<float>(k.x), m.position.y + shift.y - static_cast<float>(k.y), Channel(m.color.r),
+                         Channel(m.color.g), Channel(m.color.b), 255});
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometryRaw(r, nullptr, &v[0].x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v[0].r), sizeof(Vertex),
+                              nullptr, 0, static_cast<int>(v.size()), mesh.indices.data(), static_cast<int>(mesh.indices.size()),
+                              sizeof(int));
+        SDL_RenderFlush(r);
+        k.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_DestroyRenderer(r);
+    }
+    if (s) SDL_FreeSurface(s);
+    if (!k.texture) return nullptr;
+    SDL_SetTextureBlendMode(k.texture, SDL_BLENDMODE_BLEND);
+    if (kept_.size() >= kMaxKept) EvictUnused();
+    return &(kept_[key] = k);
+}
+
+void SdlRenderBackend::FillKept(std::uint64_t key, eng::Vec2 origin, const std::function<void(eng::Mesh&)>& make) {
+    // The origin in whole pixels and a phase within the pixel; the phase is drawn into the picture.
+    auto split = [](float v, int& whole) {
+        whole = static_cast<int>(std::floor(v));
+        int phase = static_cast<int>(std::lround((v - static_cast<float>(whole)) * kKeptPhases));
+        if (phase == kKeptPhases) phase = 0, ++whole;
+        return phase;
+    };
+    int wx = 0, wy = 0;
+    const int px = split(origin.x, wx), py = split(origin.y, wy);
+    key = (key ^ static_cast<std::uint64_t>(px * kKeptPhases + py + 1)) * 1099511628211ull;
+    Kept* k = nullptr;
+    if (auto it = kept_.find(key); it != kept_.end()) k = &it->second;
+    eng::Mesh mesh;
+    if (!k) {
+        make(mesh);
+        k = MakeKept(key, {static_cast<float>(px) / kKeptPhases, static_cast<float>(py) / kKeptPhases}, mesh);
+    }
+    if (!k) {
+        for (eng::MeshVertex& v : mesh.vertices) v.position = v.position + origin;
+        FillMesh(mesh);
+        return;
+    }
+    k->lastUsed = frame_;
+    Flush();  // keep what was drawn before underneath
+    const SDL_Rect dst{wx + k->x, wy + k->y, k->w, k->h};
+    SDL_RenderCopy(renderer_, k->texture, nullptr, &dst);
 }
 
 SDL_Texture* SdlRenderBackend::White() {
@@ -492,6 +571,13 @@ void SdlRenderBackend::ClearClip() {
 }
 
 void SdlRenderBackend::EvictUnused() {
+    for (auto it = kept_.begin(); it != kept_.end();)
+        if (frame_ - it->second.lastUsed > kEvictAfterFrames || (kept_.size() >= kMaxKept && it->second.lastUsed < frame_)) {
+            SDL_DestroyTexture(it->second.texture);
+            it = kept_.erase(it);
+        } else {
+            ++it;
+        }
     for (auto it = texts_.begin(); it != texts_.end();)
         if (frame_ - it->second.lastUsed > kEvictAfterFrames || texts_.size() >= kMaxCachedTexts) {
             SDL_DestroyTexture(it->second.texture);

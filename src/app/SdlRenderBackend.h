@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     void FillGradient(const std::vector<eng::Vec2>& convexPoints, const std::vector<eng::Color>& colors) override;
     void FillMesh(const eng::Mesh& mesh) override;
     bool TakesMeshes() const override { return true; }
+    bool KeepsPictures() const override;
+    void FillKept(std::uint64_t key, eng::Vec2 origin, const std::function<void(eng::Mesh&)>& make) override;
     void Text(const std::string& text, eng::Vec2 anchor, float pixelHeight, eng::Color c, int align) override;
     eng::Vec2 MeasureText(const std::string& text, float pixelHeight) override;
     eng::Vec2 ImageSize(const std::string& file) override;
@@ -73,6 +76,12 @@ private:
         std::map<int, Picture> pictures;   // by raster width (one entry for PNG)
         std::map<int, Asked> asked;
     };
+    struct Kept {                          // a picture of still shapes, its top left relative to their origin
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, w = 0, h = 0;
+        std::int64_t lastUsed = 0;
+    };
+    Kept* MakeKept(std::uint64_t key, eng::Vec2 shift, const eng::Mesh& mesh);
     ImageFile& Load(const std::string& file);
     bool MakePicture(ImageFile& img, SDL_Surface* s, const std::string& file);
     Picture* Rasterise(ImageFile& img, const std::string& file, int width);
@@ -94,6 +103,7 @@ private:
     std::map<int, TTF_Font*> fonts_;
     std::map<std::string, Cached> texts_;
     std::map<std::string, ImageFile> images_;
+    std::unordered_map<std::uint64_t, Kept> kept_;
     PictureCache cache_;
     std::int64_t frame_ = 0;
     // Shapes are batched into one geometry call until text (a texture) has to go in between.

@@ -39,8 +39,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(std::string& error, const std::string
     SDL_Point size = WindowSize();
     SDL_Window* w = SDL_CreateWindow("Barkwell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The software renderer shows its picture through the window system's own images: left to itself, SDL
+    // would start a second, GPU renderer just to show it, which costs the start a GL context and every frame
+    // an upload (the player's own setting of the hint still wins).
+    auto software = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) software();
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (w && !r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (w && !r) {
+        software();
+        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!r) {
         error = SDL_GetError();
         if (w) SDL_DestroyWindow(w);
@@ -56,7 +65,7 @@ SdlWindow::SdlWindow(SDL_Window* w, SDL_Renderer* r, const std::string& assetsDi
     : window_(w),
       renderer_(r),
       render_(std::make_unique<SdlRenderBackend>(r, kLogicalW, kLogicalH)),
-      audio_(std::make_unique<SdlAudioBackend>(assetsDir)) {
+      assetsDir_(assetsDir) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0) eng::log::Info(std::string("drawing with the ") + info.name + " renderer");
     const Uint32 format = SDL_GetWindowPixelFormat(w);
@@ -75,12 +84,21 @@ void SdlWindow::UsePictureCache(const std::string& folder) { render_->SetPicture
 
 void SdlWindow::Attach(eng::Scene& scene) {
     scene.SetRenderBackend(render_.get());
-    scene.SetAudioBackend(audio_->open() ? audio_.get() : nullptr);
+    attached_ = &scene;
+    if (audio_) scene.SetAudioBackend(audio_->open() ? audio_.get() : nullptr);
 }
 
 void SdlWindow::Detach(eng::Scene& scene) {
     scene.SetRenderBackend(nullptr);
     scene.SetAudioBackend(nullptr);
+    if (attached_ == &scene) attached_ = nullptr;
+}
+
+void SdlWindow::OpenSound(eng::Scene& scene) {
+    if (audio_) return;
+    audio_ = std::make_unique<SdlAudioBackend>(assetsDir_);
+    if (paused_) audio_->SetPaused(true);
+    if (attached_ == &scene) scene.SetAudioBackend(audio_->open() ? audio_.get() : nullptr);
 }
 
 void SdlWindow::SetPaused(eng::Scene& scene, bool paused) {
@@ -97,7 +115,7 @@ void SdlWindow::SetPaused(eng::Scene& scene, bool paused) {
         held_ = false;
     }
     scene.SetPaused(paused);
-    audio_->SetPaused(paused);
+    if (audio_) audio_->SetPaused(paused);
 }
 
 bool SdlWindow::Handle(const SDL_Event& e, eng::Scene& scene) {
@@ -153,6 +171,9 @@ bool SdlWindow::SaveScreenshot(eng::Scene& scene, const std::string& path) {
 void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std::string& screenshot,
                     const std::function<void()>& beforeFrame) {
     Uint64 last = SDL_GetPerformanceCounter();
+    shown_ = {};
+    std::chrono::steady_clock::time_point lastShown;
+    const auto firstFrame = scene.time().frameCount + 1;
     double dt = kFrameSeconds;
     bool running = true;
     while (running && !scene.quitRequested() && !QuitSignalled() && !(seconds && scene.time().time >= *seconds)) {
@@ -162,6 +183,16 @@ void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std:
         if (beforeFrame) beforeFrame();
         if (tilt_.Step(dt)) scene.input().SetTilt({tilt_.value(), 0.0f});
         scene.Frame(dt);
+        const auto shownAt = std::chrono::steady_clock::now();
+        if (scene.time().frameCount == firstFrame) shown_.first = shownAt;
+        else if (shownAt - shown_.first >= std::chrono::seconds(1)) {
+            const double frame = std::chrono::duration<double>(shownAt - lastShown).count();
+            ++shown_.frames;
+            shown_.seconds += frame;
+            shown_.longest = std::max(shown_.longest, frame);
+        }
+        lastShown = shownAt;
+        OpenSound(scene);  // after the first frame is shown
         // Vsync usually holds the frame; without it, wait out the rest of a 60th of a second.
         double spent = Seconds(SDL_GetPerformanceCounter() - last);
         if (spent < kFrameSeconds - 0.001) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,13 +35,22 @@ public:
 
     // Keeps rasterised pictures in this folder between runs, so the next start need not rasterise them.
     void UsePictureCache(const std::string& folder);
-    // Gives the scene this window's drawing and sound.
+    // Gives the scene this window's drawing, and its sound once the first frame is on the screen (opening
+    // the sound device can take a tenth of a second, which the first picture does not wait for).
     void Attach(eng::Scene& scene);
     // Frames at up to 60 per second with the measured real time, until the window closes or the scene's
     // game time reaches `seconds`. With a screenshot path, the last frame is also saved there.
     // beforeFrame, when given, runs before each frame (a script feeding input); it may throw to end the run.
     void Run(eng::Scene& scene, std::optional<double> seconds, const std::string& screenshot,
              const std::function<void()>& beforeFrame = {});
+    // When the frames of the last Run were shown: the first one, then the steady frames, those shown from a
+    // second after it on (the first second holds the start's one-off work, such as opening the sound device).
+    struct Shown {
+        std::chrono::steady_clock::time_point first;
+        long frames = 0;
+        double seconds = 0.0, longest = 0.0;
+    };
+    const Shown& shown() const { return shown_; }
     // Draws the scene into a picture of the logical size and saves it as PNG.
     bool SaveScreenshot(eng::Scene& scene, const std::string& pngPath);
     // Takes the back ends away from the scene again.
@@ -50,16 +60,20 @@ private:
     SdlWindow(SDL_Window* w, SDL_Renderer* r, const std::string& assetsDir);
     bool Handle(const SDL_Event& e, eng::Scene& scene);  // false: quit
     void SetPaused(eng::Scene& scene, bool paused);
+    void OpenSound(eng::Scene& scene);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     std::unique_ptr<SdlRenderBackend> render_;
-    std::unique_ptr<SdlAudioBackend> audio_;
+    std::string assetsDir_;
+    std::unique_ptr<SdlAudioBackend> audio_;  // none before the first frame
+    eng::Scene* attached_ = nullptr;
     bool held_ = false;
     bool left_ = false, right_ = false;
     TiltKeys tilt_;
     bool paused_ = false;
     float lastX_ = 0.0f, lastY_ = 0.0f;
+    Shown shown_;
 };
 
 }  // namespace app

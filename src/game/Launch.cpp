@@ -98,14 +98,8 @@ void ContinueLevel(LaunchedLevel& launched, bool won) {
 }
 
 int& CurrentNumberOf(PlayerData& d, ETypeLevel mode) {
-    switch (mode) {
-        case ETypeLevel::NIGHTMARE: return d.currentLVNM;
-        case ETypeLevel::BEEQUEEN: return d.currentLVQueen;
-        case ETypeLevel::LION: return d.currentLVLion;
-        case ETypeLevel::NORMAL:
-        case ETypeLevel::BONUS: break;
-    }
-    return d.currentLV;
+    int* n = d.CurrentLevelOf(mode);
+    return n ? *n : d.currentLV;
 }
 
 enum class Outcome { None, Playing, Win, Lose };

@@ -223,6 +223,8 @@ TEST_F(BadInput, ScriptsAndTheCommandLine) {
         {"ScriptTiltNotANumber", script("at 0.5 tilt nan\n"), "--script play.txt", 2,
          "\"at 0.5 tilt nan\": tilt needs one number from -1 to 1"},
         {"SecondsBeyondAnyRun", nullptr, "--seconds 1e300", 2, "option --seconds must be at most 604800"},
+        {"LevelMapAPipe", [](const fs::path& d) { MakePipe(d / "levels" / "piped.tmj"); }, "--level data/levels/piped.tmj",
+         1, "data/levels/piped.tmj: is not a plain file"},
     });
 }
 

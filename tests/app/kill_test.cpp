@@ -1,6 +1,6 @@
-// The real game killed at random moments while it plays (levels won, coins earned and spent, skins and
-// screens changed by the self-playing monkey): every start after a kill opens the record, and the record
-// holds every save the game had finished before it died.
+// The real game killed at random moments while it plays: every start after a kill opens the record, and the
+// record holds every save the game had finished before it died. Two plays: a script that wins levels, buys a
+// dog and switches dogs after every win, and the self-playing monkey over every screen.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/storage/settings.h"
 #include "run_command.h"
 #include "temp_dir.h"
@@ -25,7 +27,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kPlay[] = {"--headless", "--ads", "flaky", "--monkey", "240", "--seed", "4", nullptr};
+struct Play {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+const Play kPlays[] = {
+    {"script",
+     {"--ads", "never", "--now", "2026-06-01T10:00:00", "--script", BARKWELL_SOURCE_DIR "/tests/app/kill_play.script",
+      "--seconds", "228"}},
+    {"monkey", {"--ads", "flaky", "--monkey", "240", "--seed", "4"}},
+};
 
 // The fingerprint the game logs for each save that reached the disk.
 std::string Fingerprint(const std::string& text) {
@@ -51,12 +63,12 @@ std::string StoredRecord(const fs::path& data) {
 }
 
 // Starts the game on a data folder; its pid.
-pid_t Start(const fs::path& data) {
+pid_t Start(const Play& play, const fs::path& data) {
+    std::vector<const char*> argv = {BARKWELL_EXE, "--headless", "--data-dir", data.c_str()};
+    for (const std::string& o : play.options) argv.push_back(o.c_str());
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        std::vector<const char*> argv = {BARKWELL_EXE, "--data-dir", data.c_str()};
-        for (const char* const* a = kPlay; *a; ++a) argv.push_back(*a);
-        argv.push_back(nullptr);
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
         if (chdir(BARKWELL_SOURCE_DIR) != 0) _exit(126);
@@ -66,27 +78,40 @@ pid_t Start(const fs::path& data) {
     return child;
 }
 
-TEST(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBeforeIt) {
-    const testutil::TempDir dir("barkwell-kill");
+class KilledGame : public ::testing::TestWithParam<Play> {};
+
+TEST_P(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBeforeIt) {
+    const Play& play = GetParam();
+    const testutil::TempDir dir(std::string("barkwell-kill-") + play.name);
 
     // The whole run once, untouched: the saves it makes, in order (headless runs repeat exactly).
     const fs::path whole = dir / "whole";
     const auto started = std::chrono::steady_clock::now();
     int status = 0;
-    waitpid(Start(whole), &status, 0);
+    waitpid(Start(play, whole), &status, 0);
     const auto wall = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     const std::vector<std::string> saves = SavedInLog(whole);
     ASSERT_GE(saves.size(), 5u) << "the run saves as it plays";
     EXPECT_EQ(Fingerprint(StoredRecord(whole)), saves.back());
+    if (std::string(play.name) == "script") {
+        // What the script does: ten levels won with three stars at 30 coins each, 60 of them spent on dog 3,
+        // which it owns, and dogs switched after every win (each switch a save of its own).
+        const nlohmann::json record = nlohmann::json::parse(StoredRecord(whole));
+        EXPECT_EQ(record["lvCompleteCounts"], 10);
+        for (int level = 1; level <= 10; ++level) EXPECT_EQ(record["dataLVs"][std::to_string(level)], 3) << level;
+        EXPECT_EQ(record["coinCounts"], 10 * 30 - 60);
+        EXPECT_EQ(record["dataSkins"][2]["isUnlock"], true);
+        EXPECT_GE(saves.size(), 30u);
+    }
 
     std::mt19937 random(20261225);
     std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(wall).count());
-    constexpr int kKills = 20;
+    constexpr int kKills = 12;  // for each play
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         const fs::path data = dir / ("kill" + std::to_string(kill));
-        const pid_t child = Start(data);
+        const pid_t child = Start(play, data);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         ::kill(child, SIGKILL);
         waitpid(child, &status, 0);
@@ -120,5 +145,8 @@ TEST(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBeforeI
         EXPECT_EQ(logged.find("its text is kept under the key"), std::string::npos) << "the record was put aside";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Plays, KilledGame, ::testing::ValuesIn(kPlays),
+                         [](const ::testing::TestParamInfo<Play>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,8 +7,14 @@
 #include <set>
 #include <tuple>
 
+#include <SDL.h>
+
+#include <nlohmann/json.hpp>
+
 #include "app/HeadlessGame.h"
 #include "app/OffscreenCanvas.h"
+#include "app/SdlRenderBackend.h"
+#include "engine/drawing/puppet.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "temp_dir.h"
@@ -97,6 +103,83 @@ TEST(HeadlessFrame, IsNotBlankAndShowsTheDogWhereItStands) {
         for (int dx = -12; dx <= 12; dx += 4) changed += Near(withDog[k++], canvas.Pixel(int(at.x) + dx, int(at.y) + dy)) ? 0 : 1;
     EXPECT_GT(changed, 40) << "of 49 pixels around the dog";
     EXPECT_TRUE(Near(farAway, canvas.Pixel(far.x, far.y)));  // and nothing far from it
+}
+
+
+// The still parts of puppets are copied from kept pictures; those must land where the shapes themselves
+// would be filled, at any turn, mirror and position between pixels, and follow a change of look at once.
+struct FilledShapes : app::SdlRenderBackend {
+    using app::SdlRenderBackend::SdlRenderBackend;
+    bool KeepsPictures() const override { return false; }
+};
+
+TEST(OffscreenCanvas, KeptPuppetPicturesLookAsTheirShapesFilled) {
+    const nlohmann::json model = nlohmann::json::parse(R"({
+      "parts": [
+        {"name": "wing", "shape": "ellipse", "size": [0.5, 0.7], "offset": [-0.1, 0.45], "color": [0.8, 0.9, 1, 0.75]},
+        {"name": "body", "shape": "ellipse", "size": [1.1, 0.8], "color": [1, 0.8, 0.1]},
+        {"name": "stripe", "shape": "ellipse", "size": [0.16, 0.72], "offset": [-0.17, 0], "color": [0.2, 0.1, 0.1]},
+        {"name": "eye", "shape": "ellipse", "size": [0.25, 0.3], "offset": [0.32, 0.1], "color": [1, 1, 1]},
+        {"name": "mouth", "shape": "polygon", "points": [[0.29, -0.13], [0.38, -0.17], [0.46, -0.12], [0.38, -0.15]],
+         "color": [0.2, 0.1, 0.1]}
+      ],
+      "skins": {"red": {"body": {"color": [0.9, 0.1, 0.1]}}},
+      "animations": {"fly": {"duration": 0.1, "tracks": [{"part": "wing", "scale": [0.05, -0.6], "rotate": 10}]}}
+    })");
+    eng::Scene scene;
+    scene.background = {0.3f, 0.6f, 0.9f, 1};
+    std::vector<eng::PuppetRenderer*> puppets;
+    for (int i = 0; i < 12; ++i) {
+        eng::GameObject* o = scene.CreateObject("bee");
+        o->SetPosition({-9.0f + 1.63f * static_cast<float>(i), 0.37f * static_cast<float>(i % 5)});
+        o->SetRotation(31.7f * static_cast<float>(i));
+        o->SetLocalScale({1.4f, i % 3 == 0 ? -1.4f : 1.4f});
+        auto* p = o->AddComponent<eng::PuppetRenderer>();
+        p->model.Build(std::make_shared<eng::PuppetData>(eng::PuppetData::FromJson(model, "test bee")));
+        p->model.SetAnimation("fly");
+        puppets.push_back(p);
+    }
+    scene.Frame();
+
+    app::OffscreenCanvas kept(720, 1280);
+    ASSERT_TRUE(kept.ok());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer);
+    auto compare = [&](const char* what) {
+        SCOPED_TRACE(what);
+        kept.Draw(scene);
+        {
+            FilledShapes shapes(renderer, 720, 1280);
+            eng::DrawScene(scene, shapes, scene.background);
+            SDL_RenderFlush(renderer);
+        }
+        const eng::Color sky = scene.background;
+        long drawn = 0, off = 0;
+        for (int y = 0; y < 1280; ++y)
+            for (int x = 0; x < 720; ++x) {
+                Uint32 v = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch)[x];
+                Uint8 r, g, b;
+                SDL_GetRGB(v, surface->format, &r, &g, &b);
+                const eng::Color want{r / 255.0f, g / 255.0f, b / 255.0f, 1}, got = kept.Pixel(x, y);
+                if (Near(want, sky) && Near(got, sky)) continue;
+                ++drawn;
+                off += !Near(want, got);
+            }
+        EXPECT_GT(drawn, 12 * 600);
+        // Only edge pixels may fall the other way: the kept picture lands within a quarter pixel.
+        EXPECT_LT(static_cast<double>(off) / static_cast<double>(drawn), 0.06) << off << " of " << drawn;
+    };
+    compare("as made");
+    for (auto* p : puppets) p->gameObject().SetPosition(p->gameObject().position() + eng::Vec2{0.013f, -0.021f});
+    scene.Frame();
+    compare("moved a little");
+    puppets[4]->model.SetSkin("red");
+    puppets[7]->model.SetSkin("red");
+    scene.Frame();
+    compare("a new skin");
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST(ParseOptions, AcceptsTheDocumentedOptions) {
          [](const Options& o) { return o.now == "2024-02-29T12:30:00.5-03:30" && o.tz == "-03:30"; }},
         {{"--tz=Europe/Paris", "--now=2026-12-31T23:59:59Z"},
          [](const Options& o) { return o.tz == "Europe/Paris" && o.now == "2026-12-31T23:59:59Z"; }},
+        {{"--headless", "--screen", "720x1680"}, [](const Options& o) { return o.screenWidth == 720 && o.screenHeight == 1680; }},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -73,6 +74,10 @@ TEST(ParseOptions, RefusesBadOptionsNamingThem) {
         {{"--offline=yes"}, {"--offline", "no value"}},
         {{"--now", "2026-13-01T00:00:00"}, {"--now", "2026-13-01T00:00:00"}},
         {{"--tz", "Europe/../../etc/passwd"}, {"--tz", "Europe/../../etc/passwd"}},
+        {{"--headless", "--screen", "720"}, {"--screen", "720x1680", "'720'"}},
+        {{"--headless", "--screen", "1280x720"}, {"--screen", "portrait"}},
+        {{"--headless", "--screen", "100x200"}, {"--screen", "320 to 4096"}},
+        {{"--screen", "720x1680"}, {"--screen", "headless"}},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);

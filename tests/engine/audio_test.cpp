@@ -235,6 +235,24 @@ TEST_F(AudioSourceTest, DrivesTheBackEndVoice) {
     scene_.SetAudioBackend(nullptr);
 }
 
+TEST_F(AudioSourceTest, SoundThatComesLateCarriesTheLoopsButNotTheMissedOneShots) {
+    // A window opens its sound device after the first frame: what began before it has no voice yet.
+    eng::AudioSource* hum = scene_.CreateObject("hive")->AddComponent<eng::AudioSource>();
+    hum->clip = "hum";
+    hum->loop = true;
+    scene_.Frame();
+    hum->Play();
+    source_->Play();
+    scene_.Frame();
+    RecordingAudio audio;
+    scene_.SetAudioBackend(&audio);
+    Seconds(0.2);
+    EXPECT_EQ(audio.log, (std::vector<std::string>{"play hum 1 loop"}));
+    hum->Stop();
+    EXPECT_EQ(audio.log.back(), "stop 1");
+    scene_.SetAudioBackend(nullptr);
+}
+
 TEST_F(AudioSourceTest, LoadsFieldsAndPlaysOnStart) {
     const nlohmann::json j = {{"name", "hive"},
                               {"components",

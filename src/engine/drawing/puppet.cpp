@@ -1,6 +1,8 @@
 #include "engine/drawing/puppet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -90,16 +92,26 @@ void ReadAnimations(PuppetData& d, const FieldReader& f) {
     }
 }
 
-std::vector<Vec2> BaseOutline(const PuppetLook& look) {
+// Enough segments that an ellipse of this radius in pixels strays less than a quarter pixel from round; at
+// most kEllipseSegments, as a model drawn without a scale has.
+int EllipseSegments(float radiusPixels) {
+    if (radiusPixels <= 0.0f) return kEllipseSegments;
+    const float step = std::acos(std::max(-1.0f, 1.0f - 0.25f / radiusPixels));
+    return std::clamp(static_cast<int>(std::ceil(kTurn * 0.5f / step)), 8, kEllipseSegments);
+}
+
+std::vector<Vec2> BaseOutline(const PuppetLook& look, float pixelsPerUnit) {
     Vec2 h = look.size * 0.5f;
     switch (look.shape) {
         case PuppetLook::Shape::Box: return {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
         case PuppetLook::Shape::Polygon: return look.points;
         case PuppetLook::Shape::Ellipse: break;
     }
+    const int n = EllipseSegments(std::max(std::fabs(h.x), std::fabs(h.y)) * pixelsPerUnit);
     std::vector<Vec2> out;
-    for (int i = 0; i < kEllipseSegments; ++i) {
-        float a = kTurn * static_cast<float>(i) / kEllipseSegments;
+    out.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        float a = kTurn * static_cast<float>(i) / static_cast<float>(n);
         out.push_back({h.x * std::cos(a), h.y * std::sin(a)});
     }
     return out;
@@ -181,31 +193,80 @@ const PuppetLook& PuppetModel::LookOf(const PuppetPart& p) const {
     return p.look;
 }
 
-std::vector<PuppetModel::Piece> PuppetModel::Pose() const {
+namespace {
+
+// FNV-1a over the bytes of plain values.
+struct KeyHash {
+    std::uint64_t h = 1469598103934665603ull;
+    template <class T>
+    KeyHash& Add(const T& v) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (std::size_t i = 0; i < sizeof(T); ++i) h = (h ^ b[i]) * 1099511628211ull;
+        return *this;
+    }
+};
+
+// What a part's sway does this moment, and whether any track sways it at all.
+struct Swaying {
+    Sway sway;
+    bool moved = false;      // some track moves, turns or scales it
+    bool turned = false;     // some track turns or scales it
+};
+
+Swaying SwayOf(const PuppetAnimation* anim, float time, const std::string& part) {
+    Swaying s;
+    if (!anim) return s;
+    for (const auto& t : anim->tracks) {
+        if (t.part != part) continue;
+        float w = std::sin(kTurn * (time / anim->duration + t.phase));
+        s.sway.move += t.move * w;
+        s.sway.rotate += t.rotate * w;
+        s.sway.scale += t.scale * w;
+        s.moved = true;
+        s.turned = s.turned || t.rotate != 0.0f || t.scale != Vec2{};
+    }
+    return s;
+}
+
+}  // namespace
+
+std::uint64_t PuppetModel::LookKey(std::size_t part) const {
+    if (lookKeysData_ != data_.get() || lookKeysSkin_ != skin_) {
+        lookKeys_.clear();
+        for (const auto& p : data_->parts) {
+            const PuppetLook& l = LookOf(p);
+            KeyHash k;
+            k.Add(l.shape).Add(l.size).Add(l.offset).Add(l.rotation).Add(l.color);
+            for (Vec2 q : l.points) k.Add(q);
+            lookKeys_.push_back(k.h);
+        }
+        lookKeysData_ = data_.get();
+        lookKeysSkin_ = skin_;
+    }
+    return lookKeys_[part];
+}
+
+Vec2 PuppetModel::WholeMove() const {
+    if (!data_ || animation_.empty()) return {};
+    return SwayOf(&data_->animations.at(animation_), time_, "").sway.move;
+}
+
+std::vector<PuppetModel::Piece> PuppetModel::Pose(float pixelsPerUnit) const {
     std::vector<Piece> out;
     if (!data_) return out;
     const PuppetAnimation* anim = animation_.empty() ? nullptr : &data_->animations.at(animation_);
-    auto swayOf = [&](const std::string& part) {
-        Sway s;
-        if (!anim) return s;
-        for (const auto& t : anim->tracks) {
-            if (t.part != part) continue;
-            float w = std::sin(kTurn * (time_ / anim->duration + t.phase));
-            s.move += t.move * w;
-            s.rotate += t.rotate * w;
-            s.scale += t.scale * w;
-        }
-        return s;
-    };
-    Sway whole = swayOf("");
-    for (const auto& part : data_->parts) {
+    Swaying whole = SwayOf(anim, time_, "");
+    for (std::size_t i = 0; i < data_->parts.size(); ++i) {
+        const PuppetPart& part = data_->parts[i];
         const PuppetLook& look = LookOf(part);
         if (!look.visible) continue;
-        Sway own = swayOf(part.name);
+        Swaying own = SwayOf(anim, time_, part.name);
         Piece piece{part.name, {}, look.shape != PuppetLook::Shape::Polygon || IsConvex(look.points), look.color};
-        for (Vec2 p : BaseOutline(look)) {
-            Vec2 q = Apply(own, Rotate(p, look.rotation)) + look.offset;
-            piece.outline.push_back(Apply(whole, q));
+        piece.still = !own.moved && !whole.turned && look.color.a >= 1.0f - 0.5f / 255.0f;
+        if (piece.still) piece.look = LookKey(i);
+        for (Vec2 p : BaseOutline(look, pixelsPerUnit)) {
+            Vec2 q = Apply(own.sway, Rotate(p, look.rotation)) + look.offset;
+            piece.outline.push_back(Apply(whole.sway, q));
         }
         out.push_back(std::move(piece));
     }
@@ -214,20 +275,85 @@ std::vector<PuppetModel::Piece> PuppetModel::Pose() const {
 
 namespace {
 
+// How a model lands on the screen, rounded so that nearly equal ones share one kept picture: turned in whole
+// steps of kKeptTurnDegrees, scaled in steps of 1/kKeptScaleSteps pixel per unit. A bee turned half a
+// step off is drawn about a fifth of a pixel off at its edge.
+constexpr float kKeptTurnDegrees = 1.0f;
+constexpr float kKeptScaleSteps = 8.0f;
+constexpr float kKeptMaxPixelsPerUnit = 400.0f;  // larger models are drawn as shapes
+
+struct KeptFrame {
+    Vec2 ax, ay;  // screen pixels of the model's x and y units
+    std::uint64_t key = 0;
+};
+
+bool RoundedFrame(Vec2 ax, Vec2 ay, KeptFrame& f) {
+    const float sx = ax.Length(), sy = ay.Length();
+    if (sx < 0.5f || sy < 0.5f || sx > kKeptMaxPixelsPerUnit || sy > kKeptMaxPixelsPerUnit) return false;
+    if (std::fabs(Vec2::Dot(ax, ay)) > 0.01f * sx * sy) return false;  // sheared: not a turn and a scale
+    const int steps = static_cast<int>(std::lround(360.0f / kKeptTurnDegrees));
+    int turn = static_cast<int>(std::lround(std::atan2(ax.y, ax.x) * kRadToDeg / kKeptTurnDegrees)) % steps;
+    if (turn < 0) turn += steps;
+    const int qx = static_cast<int>(std::lround(sx * kKeptScaleSteps)), qy = static_cast<int>(std::lround(sy * kKeptScaleSteps));
+    const bool mirrored = Vec2::Cross(ax, ay) < 0.0f;
+    const Vec2 u = Rotate({1.0f, 0.0f}, static_cast<float>(turn) * kKeptTurnDegrees);
+    f.ax = u * (static_cast<float>(qx) / kKeptScaleSteps);
+    f.ay = Vec2{-u.y, u.x} * ((mirrored ? -1.0f : 1.0f) * static_cast<float>(qy) / kKeptScaleSteps);
+    f.key = KeyHash().Add(turn).Add(qx).Add(qy).Add(mirrored).h;
+    return true;
+}
+
 template <class ToScreen>
-void DrawPieces(const PuppetModel& model, RenderBackend& out, ToScreen toScreen) {
-    for (const auto& piece : model.Pose()) {
-        if (piece.convex) {
-            std::vector<Vec2> s;
-            for (Vec2 p : piece.outline) s.push_back(toScreen(p));
-            out.FillPolygon(s, piece.color);
+void AppendPiece(Mesh& m, const PuppetModel::Piece& piece, ToScreen toScreen) {
+    auto add = [&](const std::vector<Vec2>& convex) {
+        const int base = static_cast<int>(m.vertices.size());
+        for (Vec2 p : convex) m.vertices.push_back({toScreen(p), piece.color});
+        AppendConvexTriangles(m.indices, base, static_cast<int>(convex.size()));
+    };
+    if (piece.convex) add(piece.outline);
+    else
+        for (const auto& tri : Triangulate(piece.outline)) add(tri);
+}
+
+void FillPiece(RenderBackend& out, const PuppetModel::Piece& piece, const std::function<Vec2(Vec2)>& toScreen) {
+    if (piece.convex) {
+        std::vector<Vec2> s;
+        for (Vec2 p : piece.outline) s.push_back(toScreen(p));
+        out.FillPolygon(s, piece.color);
+        return;
+    }
+    for (const auto& tri : Triangulate(piece.outline)) {
+        std::vector<Vec2> s;
+        for (Vec2 p : tri) s.push_back(toScreen(p));
+        out.FillPolygon(s, piece.color);
+    }
+}
+
+// toScreen maps the model's frame to the screen by a turn, a scale and a shift. Runs of still pieces go to
+// a back end that keeps pictures as one kept picture each; the rest are filled as shapes every frame.
+void DrawPieces(const PuppetModel& model, RenderBackend& out, const std::function<Vec2(Vec2)>& toScreen) {
+    KeptFrame frame;
+    const Vec2 o = toScreen({0.0f, 0.0f}), ax = toScreen({1.0f, 0.0f}) - o, ay = toScreen({0.0f, 1.0f}) - o;
+    const bool keep = out.KeepsPictures() && RoundedFrame(ax, ay, frame);
+    // Kept pictures of one key are made from the same outlines: the rounded frame's scale sets the segments.
+    const auto pieces = keep ? model.Pose(std::max(frame.ax.Length(), frame.ay.Length())) : model.Pose(std::max(ax.Length(), ay.Length()));
+    const Vec2 move = model.WholeMove();
+    for (std::size_t i = 0; i < pieces.size();) {
+        std::size_t end = i;
+        while (keep && end < pieces.size() && pieces[end].still) ++end;
+        if (end - i < 2) {  // a single still piece is no cheaper as a picture
+            FillPiece(out, pieces[i], toScreen);
+            ++i;
             continue;
         }
-        for (const auto& tri : Triangulate(piece.outline)) {
-            std::vector<Vec2> s;
-            for (Vec2 p : tri) s.push_back(toScreen(p));
-            out.FillPolygon(s, piece.color);
-        }
+        KeyHash key;
+        key.Add(frame.key);
+        for (std::size_t k = i; k < end; ++k) key.Add(pieces[k].look);
+        out.FillKept(key.h, toScreen(move), [&](Mesh& m) {
+            for (std::size_t k = i; k < end; ++k)
+                AppendPiece(m, pieces[k], [&](Vec2 p) { p = p - move; return frame.ax * p.x + frame.ay * p.y; });
+        });
+        i = end;
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,22 +83,34 @@ public:
     void Update(float dt);
     float animationTime() const { return time_; }
 
-    // The visible parts at this moment, as outlines in the model's frame, in drawing order.
+    // The visible parts at this moment, as outlines in the model's frame, in drawing order. A still piece is
+    // opaque and moved by no sway but the whole model's move (WholeMove), so its outline less that move is
+    // the same every frame; `look` then tells its look apart from any other piece's.
     struct Piece {
         std::string part;
         std::vector<Vec2> outline;
         bool convex = true;
         Color color;
+        bool still = false;
+        std::uint64_t look = 0;
     };
-    std::vector<Piece> Pose() const;
+    // With the pixels a unit of the model covers on the screen, ellipses get as many segments as they need
+    // to look round at that size (0: as many as the largest need).
+    std::vector<Piece> Pose(float pixelsPerUnit = 0.0f) const;
+    Vec2 WholeMove() const;
 
 private:
     const PuppetLook& LookOf(const PuppetPart& p) const;
+    std::uint64_t LookKey(std::size_t part) const;
     std::shared_ptr<const PuppetData> data_;
     std::string skin_, animation_;
     bool loop_ = true;
     float time_ = 0.0f;
     float duration_ = 1.0f;  // of the animation playing
+    // Keys of the parts' looks under the skin they were made for.
+    mutable std::vector<std::uint64_t> lookKeys_;
+    mutable std::string lookKeysSkin_;
+    mutable const PuppetData* lookKeysData_ = nullptr;
 };
 
 // A model drawn in the world at its object's transform.

@@ -68,6 +68,13 @@ void RenderBackend::FillMesh(const Mesh& mesh) {
     }
 }
 
+void RenderBackend::FillKept(std::uint64_t /*key*/, Vec2 origin, const std::function<void(Mesh&)>& make) {
+    Mesh m;
+    make(m);
+    for (MeshVertex& v : m.vertices) v.position = v.position + origin;
+    FillMesh(m);
+}
+
 // ---- renderers ----
 
 void Renderer::Load(const FieldReader& f) {

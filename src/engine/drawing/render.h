@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,12 @@ public:
     // Whether drawers should hand over ready meshes rather than shapes (a back end that records the
     // shapes it is given says no).
     virtual bool TakesMeshes() const { return false; }
+    // Opaque shapes whose look stays from frame to frame while they only move (the still parts of a puppet):
+    // a back end that keeps pictures makes one the first time `key` is drawn and copies it after, so the
+    // same key must always mean the same shapes. `make` appends them in screen pixels relative to `origin`
+    // and is called only when they have to be drawn as shapes. By default they are.
+    virtual bool KeepsPictures() const { return false; }
+    virtual void FillKept(std::uint64_t key, Vec2 origin, const std::function<void(Mesh&)>& make);
     // Text with its anchor: align -1 left, 0 centre, 1 right; the anchor is the text's vertical middle.
     virtual void Text(const std::string& text, Vec2 anchor, float pixelHeight, Color c, int align) = 0;
     // Width and height a line of text takes at this height; a back end without fonts guesses.

@@ -34,10 +34,15 @@ void PushPose(b2Body& b, BodyLink& link) {
     Vec2 p = link.object->position();
     float angle = link.object->rotation() * kDegToRad;
     if (!Finite(p) || !std::isfinite(angle)) return;  // a broken pose must not poison the broad phase
-    // A round body turned in place (a bee facing its dog) changes nothing another body could rest on.
-    const bool turnedInPlace = b.IsAwake() && b.GetPosition() == ToB2(p) && RoundAboutItsOrigin(b);
+    // A round body turned in place (a bee facing its dog) changes nothing a contact or another body could
+    // feel: its object carries the turn, and the body is not moved in the broad phase for it.
+    if (b.GetType() == b2_dynamicBody && b.IsAwake() && b.GetPosition() == ToB2(p) && RoundAboutItsOrigin(b)) {
+        link.turn = angle - b.GetAngle();
+        return;
+    }
+    link.turn = 0.0f;
     b.SetTransform(ToB2(p), angle);
-    if (!turnedInPlace) WakeAround(b);
+    WakeAround(b);
 }
 
 static bool Swept(const b2Body& b, const BodyLink& link) {
@@ -65,6 +70,7 @@ static void PlaceForQuery(b2Body& b, BodyLink& link) {
     if (!Finite(p) || !std::isfinite(angle)) return;
     link.pose = link.object->poseVersion();
     link.sweepPending = true;
+    link.turn = 0.0f;
     b.SetTransform(ToB2(p), angle);
 }
 
@@ -94,6 +100,7 @@ static void PushForStep(b2Body& b, BodyLink& link, float dt) {
     if (link.sweepPending) b.SetTransform(ToB2(from), fromAngle);
     link.sweepPending = false;
     link.driven = true;
+    link.turn = 0.0f;  // the body turns to the object's own angle through the step
     b.SetLinearVelocity(ToB2(move * (1.0f / dt)));
     b.SetAngularVelocity(turn / dt);
     WakeAround(b);
@@ -106,7 +113,7 @@ void PushMovedPoses(b2World& w) {
 static void PullPose(b2Body& b, BodyLink& link) {
     if (b.GetType() == b2_staticBody || !b.IsAwake() || !b.IsEnabled()) return;
     link.object->SetPosition(FromB2(b.GetPosition()));
-    link.object->SetRotation(b.GetAngle() * kRadToDeg);
+    link.object->SetRotation((b.GetAngle() + link.turn) * kRadToDeg);
     link.pose = link.object->poseVersion();
 }
 
@@ -137,6 +144,7 @@ b2Body* MakeBody(GameObject& o, b2BodyDef def, BodyLink& link) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&link);
     link.object = &o;
     link.pose = o.poseVersion();
+    link.serial = ++o.scene().physics().impl().lastSerial;
     return WorldOf(o).CreateBody(&def);
 }
 
@@ -196,18 +204,28 @@ void PhysicsWorld::Step(float dt) {
     impl_->layersVersion = layers_.version();
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) SyncLayers(*b, matrixChanged);
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) PushForStep(*b, *LinkOf(*b), dt);
+    impl_->SeparateCrowds(dt);
     impl_->world.SetContinuousPhysics(NeedsSweep(impl_->world, dt));
     impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
-    // Parents first, so a child's world pose is written after the parent it hangs from has moved.
-    std::vector<std::pair<int, b2Body*>> order;
+    // Parents first, so a child's world pose is written after the parent it hangs from has moved: the bodies
+    // by their depth in the object tree, in world order within one depth (counted out, as depths are few).
+    std::vector<std::pair<int, b2Body*>>& byDepth = impl_->byDepth;
+    std::vector<b2Body*>& order = impl_->order;
+    std::vector<int>& starts = impl_->depthStarts;
+    byDepth.clear();
+    starts.assign(1, 0);
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
         int depth = 0;
         for (GameObject* o = LinkOf(*b)->object->parent(); o; o = o->parent()) ++depth;
-        order.push_back({depth, b});
+        byDepth.push_back({depth, b});
+        if (starts.size() < static_cast<std::size_t>(depth) + 2) starts.resize(depth + 2, 0);
+        ++starts[depth + 1];
     }
-    std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first < y.first; });
-    for (auto& [d, b] : order) PullPose(*b, *LinkOf(*b));
-    for (auto& [d, b] : order)
+    for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+    order.resize(byDepth.size());
+    for (auto& [depth, b] : byDepth) order[starts[depth]++] = b;
+    for (b2Body* b : order) PullPose(*b, *LinkOf(*b));
+    for (b2Body* b : order)
         if (b->GetType() == b2_dynamicBody && b->IsAwake() && b->IsEnabled()) LinkOf(*b)->pose = LinkOf(*b)->object->poseVersion();
 }
 

@@ -122,7 +122,10 @@ void GameObject::SetLocalScale(Vec2 s) { local_.localScale = s; MarkPoseChanged(
 Vec2 GameObject::TransformPoint(Vec2 p) const {
     for (const GameObject* o = this; o; o = o->parent_) {
         const Transform& t = o->local_;
-        p = Rotate({p.x * t.localScale.x, p.y * t.localScale.y}, t.localRotation) + t.localPosition;
+        p = {p.x * t.localScale.x, p.y * t.localScale.y};
+        // Most objects are not turned: no sine and cosine for them (the result is the same).
+        if (t.localRotation != 0.0f) p = Rotate(p, t.localRotation);
+        p = p + t.localPosition;
     }
     return p;
 }
@@ -130,7 +133,8 @@ Vec2 GameObject::TransformPoint(Vec2 p) const {
 Vec2 GameObject::InverseTransformPoint(Vec2 world) const {
     Vec2 p = parent_ ? parent_->InverseTransformPoint(world) : world;
     const Transform& t = local_;
-    p = Rotate(p - t.localPosition, -t.localRotation);
+    p = p - t.localPosition;
+    if (t.localRotation != 0.0f) p = Rotate(p, -t.localRotation);
     return {t.localScale.x != 0 ? p.x / t.localScale.x : p.x, t.localScale.y != 0 ? p.y / t.localScale.y : p.y};
 }
 

@@ -224,9 +224,17 @@ std::string ReadDataFile(const std::string& path, std::size_t maxBytes) {
                         std::to_string(maxBytes));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(path + ": cannot be read (missing or not accessible)");
-    std::string text(maxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    // Read in pieces of about the size the file says it has, so a small file costs a small buffer; a file
+    // that grows while read still stops at the limit.
+    std::string text;
+    std::size_t piece = ec ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1;
+    while (in && text.size() <= maxBytes) {
+        const std::size_t at = text.size(), want = std::min(piece, maxBytes + 1 - at);
+        text.resize(at + want);
+        in.read(text.data() + at, static_cast<std::streamsize>(want));
+        text.resize(at + static_cast<std::size_t>(in.gcount()));
+        piece = std::max(piece, text.size());
+    }
     if (text.size() > maxBytes) throw DataError(path + ": is more than the limit of " + std::to_string(maxBytes) + " bytes");
     return text;
 }

@@ -188,6 +188,7 @@ void AudioSource::Play() {
 
 void AudioSource::StartVoice(const SoundClip& c) {
     AudioBackend* backend = scene().audioBackend();
+    triedBackend_ = backend;
     if (!backend) return;
     voice_ = backend->Play(c, volume, loop);
     voiceBackend_ = voice_ >= 0 ? backend : nullptr;
@@ -225,7 +226,14 @@ void AudioSource::OnUpdate() {
         playing_ = false;
         return;
     }
-    if (voice_ < 0) return;
+    if (voice_ < 0) {
+        // A loop that began while there was no sound (a window opens it after its first frame) is heard once
+        // sound comes; a one-shot that was missed stays missed.
+        AudioBackend* backend = scene().audioBackend();
+        if (loop && backend && backend != triedBackend_)
+            if (const SoundClip* c = scene().sounds().Find(clip)) StartVoice(*c);
+        return;
+    }
     if (volume != voiceVolume_) SetVolume(volume);
     // Callers may set the loop flag right after Play; the voice is restarted with it.
     if (loop != voiceLoop_)

@@ -87,6 +87,7 @@ private:
     bool voiceLoop_ = false;
     float voiceVolume_ = 1.0f;
     AudioBackend* voiceBackend_ = nullptr;
+    AudioBackend* triedBackend_ = nullptr;  // the back end the voice was last asked of
 };
 
 }  // namespace eng

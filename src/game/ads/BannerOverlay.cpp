@@ -41,8 +41,15 @@ void BannerOverlay::SetBanner(svc::BannerSize size, bool visible, std::function<
         stripOpen_->SetActive(false);
         return;
     }
-    // A banner that comes back on screen opens tall first, as collapsible banners do.
-    if (appearing) Expand();
+    if (!appearing) return;
+    // A new banner opens tall first, as collapsible banners do; one that was only hidden for a while (under
+    // the rectangle of a popup) comes back folded, so it never covers a level the player is about to draw on.
+    if (shownBefore_) {
+        strip_->SetActive(true);
+    } else {
+        Expand();
+    }
+    shownBefore_ = true;
 }
 
 bool BannerOverlay::stripShown() const { return strip_ && (strip_->activeSelf() || stripOpen_->activeSelf()); }

@@ -7,8 +7,8 @@
 
 namespace game {
 
-// The desktop face of the banners: the collapsible strip along the bottom, which opens tall when a new
-// banner comes and folds to a strip (by its button or after a few seconds), and the medium rectangle.
+// The desktop face of the banners: the collapsible strip along the bottom, which opens tall when it first
+// comes and folds to a strip (by its button or after a few seconds), and the medium rectangle.
 // Its widgets come from BannerOverlay.json; a tap on a banner never reaches the game.
 class BannerOverlay : public eng::Component, public svc::MobileAdsPresenter, public eng::UIOperations {
 public:
@@ -35,6 +35,7 @@ private:
     eng::GameObject* box_ = nullptr;
     std::function<void()> stripClicked_, boxClicked_;
     double openFor_ = 0.0;
+    bool shownBefore_ = false;  // only its first showing opens it tall
 };
 
 }  // namespace game

@@ -629,10 +629,9 @@ TiledLevel TiledLevelLoader::Parse(const json& map, const std::string& file) {
 TiledLevel TiledLevelLoader::Read(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw eng::DataError(path + ": is a folder, not a level file (.tmj)");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw eng::DataError(path + ": cannot be read (missing or not accessible)");
-    std::stringstream text;
-    text << in.rdbuf();
+    // The shared reader refuses pipes and devices before opening them (a pipe would block the start) and
+    // files past the data size limit.
+    const std::string text = eng::ReadDataFile(path);
     json map;
     // Nesting is refused while parsing: a value thousands of arrays deep would overflow the stack later.
     bool tooDeep = false;
@@ -641,7 +640,7 @@ TiledLevel TiledLevelLoader::Read(const std::string& path) {
         return !tooDeep;
     };
     try {
-        map = json::parse(text.str(), limitDepth);
+        map = json::parse(text, limitDepth);
     } catch (const json::exception& e) {
         throw eng::DataError(path + ": not valid JSON: " + e.what());
     }

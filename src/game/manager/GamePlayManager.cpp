@@ -133,16 +133,7 @@ void GamePlayManager::SpawnCurrentLV() {
     TrackingClass::LevelStartTracking();
     PlayerData* d = CurrentRecord();
     ETypeLevel mode = d ? d->typeLevelCurrent : ETypeLevel::NORMAL;
-    int number = 1;
-    if (d) {
-        switch (mode) {
-            case ETypeLevel::NORMAL: number = d->currentLV; break;
-            case ETypeLevel::NIGHTMARE: number = d->currentLVNM; break;
-            case ETypeLevel::BEEQUEEN: number = d->currentLVQueen; break;
-            case ETypeLevel::LION: number = d->currentLVLion; break;
-            case ETypeLevel::BONUS: break;
-        }
-    }
+    int number = d ? d->CurrentLevel() : 1;
     PlayModeMusic(mode);
     CreateLevel(number, mode);
     if (auto* ui = UIManager::Instance.get()) {

@@ -32,6 +32,19 @@ void IdMap::Set(int key, int value) {
     entries_.emplace_back(key, value);
 }
 
+int* PlayerData::CurrentLevelOf(ETypeLevel type) {
+    switch (type) {
+        case ETypeLevel::NORMAL: return &currentLV;
+        case ETypeLevel::NIGHTMARE: return &currentLVNM;
+        case ETypeLevel::BEEQUEEN: return &currentLVQueen;
+        case ETypeLevel::LION: return &currentLVLion;
+        case ETypeLevel::BONUS: break;
+    }
+    return nullptr;
+}
+
+const int* PlayerData::CurrentLevelOf(ETypeLevel type) const { return const_cast<PlayerData*>(this)->CurrentLevelOf(type); }
+
 std::optional<IdMap>* PlayerData::MapOf(ETypeLevel type) {
     switch (type) {
         case ETypeLevel::NORMAL: return &dataLVs;

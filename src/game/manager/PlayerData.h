@@ -114,6 +114,14 @@ struct PlayerData {
     // The level map of a mode; BONUS has none.
     std::optional<IdMap>* MapOf(ETypeLevel type);
     const std::optional<IdMap>* MapOf(ETypeLevel type) const;
+    // The level a mode's PLAY starts; BONUS has none.
+    int* CurrentLevelOf(ETypeLevel type);
+    const int* CurrentLevelOf(ETypeLevel type) const;
+    // The current level of the mode in play, or 1 when that mode keeps none.
+    int CurrentLevel() const {
+        const int* n = CurrentLevelOf(typeLevelCurrent);
+        return n ? *n : 1;
+    }
 
     bool operator==(const PlayerData&) const = default;
 

@@ -154,8 +154,11 @@ void PlayerDataManager::SaveData() {
 void PlayerDataManager::KeepUnreadableText(const std::string& text, const std::string& why) {
     eng::Settings& s = settings();
     const std::string stamp = std::to_string(clock().Now().unixSeconds);
-    std::string key = std::string(kSettingsKey) + ".unreadable." + stamp;
-    for (int n = 2; s.HasKey(key); ++n) key = std::string(kSettingsKey) + ".unreadable." + stamp + "-" + std::to_string(n);
+    std::string keyStem = kSettingsKey;  // appended in place: GCC 12 warns falsely on the chain of +
+    keyStem += ".unreadable.";
+    keyStem += stamp;
+    std::string key = keyStem;
+    for (int n = 2; s.HasKey(key); ++n) key = keyStem + "-" + std::to_string(n);
     std::string copy;
     try {
         if (!s.path().empty() && s.path() != ":memory:") {
@@ -273,15 +276,7 @@ void PlayerDataManager::ChangeCurrentLv(int idLV) {
 
 void PlayerDataManager::ChangeCurrentLv(int idLV, ETypeLevel eTypeLevel) {
     PlayerData& d = _playerData;
-    int* current = nullptr;
-    switch (eTypeLevel) {
-        case ETypeLevel::NORMAL: current = &d.currentLV; break;
-        case ETypeLevel::NIGHTMARE: current = &d.currentLVNM; break;
-        case ETypeLevel::BEEQUEEN: current = &d.currentLVQueen; break;
-        case ETypeLevel::LION: current = &d.currentLVLion; break;
-        case ETypeLevel::BONUS: break;
-    }
-    if (current) {
+    if (int* current = d.CurrentLevelOf(eTypeLevel)) {
         *current = idLV;
         d.typeLevelCurrent = eTypeLevel;
     }

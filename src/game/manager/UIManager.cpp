@@ -35,13 +35,19 @@ T* Need(eng::GameObject& screen, const char* what) {
     return part;
 }
 
+// Logs that the registry has no screen of that name. Kept out of line: GCC 12 warns falsely about the
+// concatenation when it is inlined into every Show and Close.
+[[gnu::noinline]] void NoScreenNamed(const char* name, const char* what) {
+    eng::log::Error(std::string("no screen named ") + name + " in the registry; nothing is " + what);
+}
+
 // Activates the screen named, runs init on its controller C, then the zoom when asked.
 // False only when the screen was found but could not be shown as the operation says.
 template <class C, class Init>
 bool Show(const UIManager& ui, const char* name, const char* controller, bool zoom, Init init) {
     eng::GameObject* screen = ui.FindScreen(name);
     if (!screen) {
-        eng::log::Error(std::string("no screen named ") + name + " in the registry; nothing is shown");
+        NoScreenNamed(name, "shown");
         return true;
     }
     screen->SetActive(true);
@@ -60,7 +66,7 @@ template <class C, class Step>
 bool Close(const UIManager& ui, const char* name, const char* controller, Step close) {
     eng::GameObject* screen = ui.FindScreen(name);
     if (!screen) {
-        eng::log::Error(std::string("no screen named ") + name + " in the registry; nothing is closed");
+        NoScreenNamed(name, "closed");
         return true;
     }
     C* c = Need<C>(*screen, controller);

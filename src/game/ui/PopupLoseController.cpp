@@ -11,25 +11,10 @@
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
-#include "game/ui/UIBattleController.h"
 #include "game/ui/ScreenWidgets.h"
+#include "game/ui/UIBattleController.h"
 
 namespace game {
-
-namespace {
-
-int CurrentLevelOf(const PlayerData& d) {
-    switch (d.typeLevelCurrent) {
-        case ETypeLevel::NORMAL: return d.currentLV;
-        case ETypeLevel::NIGHTMARE: return d.currentLVNM;
-        case ETypeLevel::BEEQUEEN: return d.currentLVQueen;
-        case ETypeLevel::LION: return d.currentLVLion;
-        case ETypeLevel::BONUS: break;
-    }
-    return 1;
-}
-
-}  // namespace
 
 void PopupLoseController::AddOperations(eng::UIOperationTable& table) {
     table["RePlay"] = [this] { ClickSound(); RePlay(); };
@@ -101,7 +86,7 @@ void PopupLoseController::SkipLV() {
             bool isNew = false;
             if (pdm && !fromFile) {
                 ETypeLevel mode = pdm->_playerData.typeLevelCurrent;
-                int id = CurrentLevelOf(pdm->_playerData);
+                int id = pdm->_playerData.CurrentLevel();
                 int prior = pdm->GetScoreLevel(id, mode);
                 pdm->ChangeDataLV(id, 3, mode);
                 isNew = prior < 1;

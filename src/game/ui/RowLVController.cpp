@@ -92,8 +92,7 @@ void RowLVController::Init(int idLv, int score, ETypeLevel type) {
         look.Show(score, false);
     } else if (pdm && (type == ETypeLevel::NORMAL || type == ETypeLevel::BEEQUEEN || type == ETypeLevel::LION)) {
         const PlayerData& d = pdm->_playerData;
-        int current = type == ETypeLevel::NORMAL ? d.currentLV : type == ETypeLevel::BEEQUEEN ? d.currentLVQueen : d.currentLVLion;
-        look.Show(score, idLv == current);
+        look.Show(score, idLv == *d.CurrentLevelOf(type));
     }
     look.SetStars(score);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/HeadlessGame.h"
+#include "app/Script.h"
 #include "engine/interface/ui.h"
 #include "engine/scene/scene.h"
 #include "game/database/LevelDatabaseController.h"
@@ -85,6 +86,8 @@ protected:
             if (o->name == name && !o->isDestroying() && o->activeInHierarchy())
                 if (auto* b = o->GetComponent<eng::UIButton>(); b && b->isActiveAndEnabled()) button = b;
         ASSERT_TRUE(button) << "no visible button " << name;
+        std::string over;
+        ASSERT_TRUE(app::TakesTap(game_->scene(), *button, &over)) << name << " is under " << over;
         game_->scene().input().InjectPointerDown(button->ScreenCenter());
         game_->scene().input().InjectPointerUp(button->ScreenCenter());
         game_->Step(2);

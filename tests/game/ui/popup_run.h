@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/HeadlessGame.h"
+#include "app/Script.h"
 #include "engine/interface/layout.h"
 #include "engine/interface/ui.h"
 #include "engine/scene/scene.h"
@@ -88,13 +89,24 @@ struct PopupRun {
     // A finger's tap on the visible widget; false when it is not there to be tapped.
     bool Tap(const char* screen, const std::string& name) {
         if (!Shown(screen, name)) return false;
-        return TapAt(Widget<eng::UIElement>(screen, name)->ScreenCenter());
+        auto* e = Widget<eng::UIElement>(screen, name);
+        std::string over;
+        if (!app::TakesTap(scene(), *e, &over)) {
+            ADD_FAILURE() << name << " is under " << over;
+            return false;
+        }
+        return TapAt(e->ScreenCenter());
     }
     // The same on a widget under one object (a list's item).
     bool TapIn(eng::GameObject& parent, const std::string& name) {
         eng::GameObject* w = parent.FindChild(name);
         auto* e = w ? w->GetComponent<eng::UIElement>() : nullptr;
         if (!e || !w->activeInHierarchy()) return false;
+        std::string over;
+        if (!app::TakesTap(scene(), *e, &over)) {
+            ADD_FAILURE() << name << " is under " << over;
+            return false;
+        }
         return TapAt(e->ScreenCenter());
     }
     bool TapAt(eng::Vec2 at) {

@@ -1,0 +1,24 @@
+// The desktop banners over the real game: the strip opens tall once, after loading; once folded, it comes
+// back folded from under a popup's rectangle, so the next level is drawn on, not the banner.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "run_command.h"
+#include "temp_dir.h"
+
+TEST(Banner, ComesBackFoldedAfterTheWinPopupsRectangle) {
+    testutil::TempDir dir("barkwell-banner");
+    std::ofstream(dir / "play.script") << "at 1.0 tap btnAccept\n"
+                                          "at 7.0 tap btnCollapse\n"
+                                          "at 7.5 stroke hint\n"
+                                          "at 26.5 tap btnContinue\n"
+                                          "at 28.5 tap btnClose\n"  // the rating question
+                                          "at 30.5 stroke hint\n";
+    const testutil::Outcome run = testutil::RunCommand(
+        "cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' --headless --report --seconds 46 --data-dir '" +
+        (dir / "data").string() + "' --script '" + (dir / "play.script").string() + "' < /dev/null");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\"levels_completed\":2"), std::string::npos) << run.out;
+}
