@@ -123,10 +123,10 @@ void SdlRenderBackend::FillRect(eng::Vec2 lo, eng::Vec2 hi, eng::Color c) {
     const SDL_Rect r{PixelEdge(lo.x), PixelEdge(lo.y), PixelEdge(hi.x) - PixelEdge(lo.x), PixelEdge(hi.y) - PixelEdge(lo.y)};
     if (r.w <= 0 || r.h <= 0) return;
     Flush();  // keep what was drawn before underneath
+    Cleared();
     const Uint8 a = Channel(c.a);
     SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), a);
-    Cleared();
     SDL_RenderFillRect(renderer_, &r);
 }
 
@@ -161,10 +161,10 @@ bool ConvexRows(const eng::Vec2* in, std::size_t n, std::vector<eng::Vec2>& pts,
 
 void SdlRenderBackend::FillRows(SDL_Renderer* r, const eng::Vec2* pts, std::size_t n, eng::Color c) {
     if (!ConvexRows(pts, n, cut_, rows_)) return;
+    if (r == renderer_) Cleared();  // before the colour is set: the clear sets its own
     const Uint8 a = Channel(c.a);
     SDL_SetRenderDrawBlendMode(r, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, Channel(c.r), Channel(c.g), Channel(c.b), a);
-    if (r == renderer_) Cleared();
     SDL_RenderFillRects(r, rows_.data(), static_cast<int>(rows_.size()));
 }
 
