@@ -24,11 +24,17 @@ namespace game {
 
 namespace {
 
+// Bees from which on a swarm is a crowd; the shipped levels release at most about twenty.
+constexpr int kCrowdedSwarm = 40;
+
 void SetUpWorld(eng::Scene& scene) {
     eng::PhysicsLayers& layers = scene.physics().layers();
     for (const char* name : {"CantDrawOver", "Line", "Bee", "Dobbo", "UI", "Lion"}) layers.Add(name);
     // The lion's body and its jaws never push each other, whether or not they share one body.
     layers.SetCollision(layers.Index("Lion"), layers.Index("Lion"), false);
+    // A swarm bigger than any level's is kept apart by the world's crowd grid, so it costs in proportion to
+    // its size; a level's own few bees meet through contacts.
+    layers.SetCrowd(layers.Index("Bee"), kCrowdedSwarm);
     scene.physics().SetGravity({0.0f, -9.81f});
     eng::Camera& cam = scene.camera();
     // The whole map's width shows on any portrait screen; a taller one shows more sky above it.

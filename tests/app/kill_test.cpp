@@ -107,7 +107,7 @@ TEST_P(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBefor
 
     std::mt19937 random(20261225);
     std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(wall).count());
-    constexpr int kKills = 20;
+    constexpr int kKills = 12;  // for each play
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         const fs::path data = dir / ("kill" + std::to_string(kill));

@@ -253,6 +253,71 @@ TEST(PhysicsQueries, CastsHonourLayersAndSkipTriggers) {
     EXPECT_EQ(w.OverlapCircle({1, 0}, 0.6f, mask("B")).size(), 1u);
 }
 
+namespace {
+
+json CrowdBall(const std::string& name, Vec2 pos, float radius = 0.27f) {
+    json body = {{"type", "RigidBody"}, {"gravityScale", 0.0f}, {"linearDamping", 1.7f}, {"fixedRotation", true}};
+    return Node(name, pos, {body, {{"type", "CircleCollider"}, {"radius", radius}}}, "Crowd");
+}
+
+struct PushRight : Component {
+    void OnFixedUpdate() override { gameObject().GetComponent<RigidBody>()->AddForce({3, 0}); }
+};
+
+}  // namespace
+
+// Two balls of one layer flying at each other meet as they would through a contact, whether the layer is no
+// crowd, a crowd still too small to be crowded, or a crowded one: they part, and each hears of the other once.
+TEST(PhysicsCrowd, RoundShapesMeetAsThroughAContact) {
+    for (int from : {0, 3, 2}) {
+        SCOPED_TRACE(from);
+        Scene s;
+        s.physics().layers().SetCrowd(s.physics().layers().Add("Crowd"), from);
+        GameObject* a = Spawn(s, CrowdBall("a", {-1, 0}, 0.25f));
+        GameObject* b = Spawn(s, CrowdBall("b", {1, 0.1f}, 0.25f));
+        auto* ra = a->AddComponent<Recorder>();
+        auto* rb = b->AddComponent<Recorder>();
+        a->GetComponent<RigidBody>()->SetVelocity({4, 0});
+        b->GetComponent<RigidBody>()->SetVelocity({-4, 0});
+        Frames(s, 60);
+        EXPECT_GT(Vec2::Distance(a->position(), b->position()), 0.45f);
+        EXPECT_LT(a->position().x, b->position().x);
+        ASSERT_EQ(ra->Count(false), 1);
+        ASSERT_EQ(rb->Count(false), 1);
+        EXPECT_EQ(ra->notices[0].c.other, b);
+        EXPECT_EQ(rb->notices[0].c.other, a);
+        EXPECT_GT(ra->notices[0].c.normal.x, 0.9f);  // from a towards b
+        EXPECT_LT(rb->notices[0].c.normal.x, -0.9f);
+        EXPECT_NEAR(ra->notices[0].c.point.x, (a->position().x + b->position().x) / 2, 0.3f);
+    }
+}
+
+// A crowd pressed against a thin wall by a force each step, like a swarm against a line: it stays out of the
+// wall and its balls stay apart, with or without Box2D's contacts between them.
+TEST(PhysicsCrowd, APressedCrowdStaysOutOfAThinWallAndApart) {
+    for (int from : {0, 40}) {
+        SCOPED_TRACE(from);
+        Scene s;
+        s.physics().layers().SetCrowd(s.physics().layers().Add("Crowd"), from);
+        Spawn(s, StaticBox("wall", {5, 0}, {0.1f, 12}));
+        std::vector<GameObject*> balls;
+        for (int i = 0; i < 100; ++i) {
+            balls.push_back(Spawn(s, CrowdBall("ball", {-4.0f + 0.6f * (i % 10), -3.0f + 0.6f * (i / 10)})));
+            balls.back()->AddComponent<PushRight>();
+        }
+        Frames(s, 240);
+        float nearest = 1e9f, rightmost = -1e9f;
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            rightmost = std::max(rightmost, balls[i]->position().x);
+            for (std::size_t j = i + 1; j < balls.size(); ++j)
+                nearest = std::min(nearest, Vec2::Distance(balls[i]->position(), balls[j]->position()));
+        }
+        EXPECT_LT(rightmost, 4.95f - 0.27f + 0.02f);
+        EXPECT_GT(rightmost, 4.0f);  // they did reach the wall
+        EXPECT_GT(nearest, 0.4f);
+    }
+}
+
 // A resting ball falls through the ground once its layer, or the collision matrix, says they no longer touch.
 TEST(PhysicsLayers, ChangesAtRunTimeRefilterContacts) {
     for (bool viaMatrix : {false, true}) {

@@ -10,6 +10,9 @@
 
 #include "app/HeadlessGame.h"
 #include "game/GameTypes.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "game/controller/BeeController.h"
 #include "game/controller/LevelController.h"
 #include "game/database/TiledLevelLoader.h"
 #include "game/manager/UIManager.h"
@@ -109,5 +112,26 @@ TEST_P(ShippedLevel, WithoutALineItIsLostBeforeTheCountdownEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevel, ::testing::ValuesIn(ShippedLevels()), LevelName);
+
+// A swarm far bigger than any level's, let loose over a level behind its hint, is a crowd the world keeps
+// apart itself: it piles onto the line without pushing it over or through it, and the level is still won.
+TEST(ShippedLevels, AHugeSwarmIsStillHeldOffByTheHint) {
+    const auto levels = ShippedLevels();
+    auto five = std::find_if(levels.begin(), levels.end(), [](auto& e) { return e.mode == "normal" && e.number == 5; });
+    ASSERT_NE(five, levels.end());
+    LevelRun run(*five);
+    run.game.DrawStroke(game::TiledLevelLoader::Read(five->map).HintPoints());
+    eng::Scene& scene = run.game.scene();
+    const eng::Template& bee = scene.templates().Get("Bee");
+    for (int i = 0; i < 400; ++i) {
+        eng::Vec2 at{-15.0f + 0.75f * static_cast<float>(i % 40), 2.0f + 0.75f * static_cast<float>(i / 40)};
+        eng::GameObject* b = scene.Instantiate(bee, &run.level().gameObject(), at, 0);
+        b->GetComponent<game::BeeController>()->MoveToObjProtected(at, game::TYPEMOVE::NEAR);
+    }
+    run.game.StepSeconds(run.level().timeToEndLv + 1.0);
+    auto report = run.game.Report();
+    EXPECT_EQ(report["result"], "win") << report.dump();
+    EXPECT_EQ(report["stars"], 3) << report.dump();
+}
 
 }  // namespace

@@ -51,12 +51,20 @@ public:
     void SetCollision(int a, int b, bool collide);
     bool Collides(int a, int b) const;
     LayerMask CollisionMask(int layer) const { return matrix_[layer & 31]; }
+    // A crowd layer's round shapes meet each other through Box2D's contacts while they are few; from `from`
+    // of them on (and until fewer than three quarters of that are left) the world keeps them apart itself,
+    // with a grid, and tells of a touch as a contact would. A big swarm then costs in proportion to its size,
+    // where Box2D's contacts of a packed pile cost more. 0: not a crowd.
+    void SetCrowd(int layer, int from);
+    int CrowdFrom(int layer) const { return layer >= 0 && layer <= 31 ? crowdFrom_[layer] : 0; }
+    bool IsCrowd(int layer) const { return CrowdFrom(layer) > 0; }
     // Bumped by every change of the collision matrix, so the world knows when to refilter.
     unsigned version() const { return version_; }
 
 private:
     std::vector<std::string> names_;
     std::array<LayerMask, 32> matrix_{};
+    std::array<int, 32> crowdFrom_{};
     unsigned version_ = 0;
 };
 
@@ -73,6 +81,7 @@ struct BodyLink {
     float sweepFromAngle = 0.0f;     // radians, as the body had it
     // Radians the object is turned beyond its body: a round body turned in place by code keeps its angle.
     float turn = 0.0f;
+    unsigned serial = 0;             // tells bodies apart from step to step (an address may be reused)
 };
 
 // The Box2D world behind a scene. One world unit is one metre; keep moving bodies between 0.1 and 10 units.

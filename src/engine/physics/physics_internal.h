@@ -4,7 +4,9 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -40,6 +42,70 @@ inline Collider* ColliderOf(b2Fixture& f) { return reinterpret_cast<Collider*>(f
 // Each fixture keeps the layer of its collider's object in the group index, which our own filter replaces:
 // the parts of one body may sit on different layers.
 inline int LayerOf(const b2Fixture& f) { return f.GetFilterData().groupIndex; }
+// A shape a crowd layer keeps apart itself: a solid circle.
+inline bool CrowdShape(const b2Fixture& f) { return !f.IsSensor() && f.GetShape()->GetType() == b2Shape::e_circle; }
+
+// Non-zero 64-bit keys with an int each, emptied and refilled every step without allocating once grown.
+class FlatTable {
+public:
+    void Reset(std::size_t count) {
+        std::size_t size = 16;
+        while (size < 2 * count) size *= 2;
+        keys_.assign(size, 0);
+        values_.resize(size);
+        mask_ = size - 1;
+    }
+    // The value of key, inserted as init when it was not there yet.
+    int& At(std::uint64_t key, int init) {
+        std::size_t i = Slot(key);
+        if (keys_[i] != key) {
+            keys_[i] = key;
+            values_[i] = init;
+        }
+        return values_[i];
+    }
+    const int* Find(std::uint64_t key) const {
+        if (keys_.empty()) return nullptr;
+        std::size_t i = Slot(key);
+        return keys_[i] == key ? &values_[i] : nullptr;
+    }
+
+private:
+    std::size_t Slot(std::uint64_t key) const {
+        std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
+        std::size_t i = static_cast<std::size_t>(h ^ (h >> 29)) & mask_;
+        while (keys_[i] != 0 && keys_[i] != key) i = (i + 1) & mask_;
+        return i;
+    }
+    std::vector<std::uint64_t> keys_;
+    std::vector<int> values_;
+    std::size_t mask_ = 0;
+};
+
+// What keeping a crowd apart needs from step to step; rebuilt every step, its memory kept.
+struct CrowdState {
+    struct Member {
+        b2Body* body;
+        b2Fixture* fixture;
+        b2Vec2 p, v, v0;
+        float radius, invMass;
+        unsigned serial;
+        int layer, next;  // next: the member listed after it in its grid cell, or -1
+        std::int64_t cellX, cellY;
+        bool awake;
+    };
+    struct Pair {
+        int a, b;
+        b2Vec2 normal;  // from a towards b
+        float overlap, impulse;
+    };
+    std::vector<Member> members;
+    std::vector<Pair> pairs;
+    LayerMask crowded = 0;     // crowd layers whose shapes the world keeps apart now
+    std::array<int, 32> counts{};
+    FlatTable cells;           // grid cell -> first member in it
+    FlatTable touching, wasTouching;  // pairs of body serials that overlap now, and a step ago
+};
 
 }  // namespace physics_detail
 
@@ -58,35 +124,54 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     };
 
     // Layers as 32-bit masks: Box2D's own filter only holds 16.
+    // Two shapes of one crowd layer, while it is crowded, are kept apart by the world, not by a Box2D contact.
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        return layers.Collides(physics_detail::LayerOf(*a), physics_detail::LayerOf(*b));
+        const int la = physics_detail::LayerOf(*a), lb = physics_detail::LayerOf(*b);
+        if (la == lb && la >= 0 && la <= 31 && ((crowd.crowded >> la) & 1u) && physics_detail::CrowdShape(*a) &&
+            physics_detail::CrowdShape(*b))
+            return false;
+        return layers.Collides(la, lb);
     }
 
     // Only records: no game code runs while Box2D is stepping.
     void BeginContact(b2Contact* c) override {
-        Collider* a = physics_detail::ColliderOf(*c->GetFixtureA());
-        Collider* b = physics_detail::ColliderOf(*c->GetFixtureB());
-        if (!a || !b || &a->gameObject() == &b->gameObject()) return;
-        bool trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+        Notice* n = Record(*c->GetFixtureA(), *c->GetFixtureB());
+        if (!n || n->trigger || c->GetManifold()->pointCount == 0) return;
+        b2WorldManifold wm;
+        c->GetWorldManifold(&wm);
+        n->point = physics_detail::FromB2(wm.points[0]);
+        if (c->GetManifold()->pointCount > 1) n->point = (n->point + physics_detail::FromB2(wm.points[1])) * 0.5f;
+        n->normal = physics_detail::FromB2(wm.normal);
+    }
+
+    // Queues a notice for a touch begun between two shapes, once per pair of objects a step; null when none.
+    Notice* Record(b2Fixture& fa, b2Fixture& fb) {
+        Collider* a = physics_detail::ColliderOf(fa);
+        Collider* b = physics_detail::ColliderOf(fb);
+        if (!a || !b || &a->gameObject() == &b->gameObject()) return nullptr;
+        bool trigger = fa.IsSensor() || fb.IsSensor();
         auto key = std::make_tuple(std::min<const void*>(&a->gameObject(), &b->gameObject()),
                                    std::max<const void*>(&a->gameObject(), &b->gameObject()), trigger);
-        if (!seen.insert(key).second) return;
-        Notice n{a->ref<Collider>(), b->ref<Collider>(), a->gameObject().ref(), b->gameObject().ref(), {}, {}, trigger};
-        if (!trigger && c->GetManifold()->pointCount > 0) {
-            b2WorldManifold wm;
-            c->GetWorldManifold(&wm);
-            n.point = physics_detail::FromB2(wm.points[0]);
-            if (c->GetManifold()->pointCount > 1) n.point = (n.point + physics_detail::FromB2(wm.points[1])) * 0.5f;
-            n.normal = physics_detail::FromB2(wm.normal);
-        }
-        notices.push_back(std::move(n));
+        if (!seen.insert(key).second) return nullptr;
+        notices.push_back({a->ref<Collider>(), b->ref<Collider>(), a->gameObject().ref(), b->gameObject().ref(), {}, {}, trigger});
+        return &notices.back();
     }
+
+    // Keeps the round shapes of each crowd layer apart for the coming step and records the touches begun.
+    void SeparateCrowds(float dt);
+    void Crowd(physics_detail::CrowdState& c);
 
     PhysicsLayers& layers;
     b2World world{b2Vec2(0.0f, -9.81f)};
     unsigned layersVersion = 0;
     std::vector<Notice> notices;
     std::set<std::tuple<const void*, const void*, bool>> seen;
+    physics_detail::CrowdState crowd;
+    // The step's order of writing poses back, kept to spare an allocation a step.
+    std::vector<std::pair<int, b2Body*>> byDepth;
+    std::vector<b2Body*> order;
+    std::vector<int> depthStarts;
+    unsigned lastSerial = 0;  // of the bodies made in this world
 };
 
 namespace physics_detail {

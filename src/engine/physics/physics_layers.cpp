@@ -41,6 +41,11 @@ void PhysicsLayers::SetCollision(int a, int b, bool collide) {
     ++version_;
 }
 
+void PhysicsLayers::SetCrowd(int layer, int from) {
+    if (layer < 0 || layer > 31) return;
+    crowdFrom_[layer] = std::max(from, 0);
+}
+
 bool PhysicsLayers::Collides(int a, int b) const { return (matrix_[ClampLayer(a)] >> ClampLayer(b)) & 1u; }
 
 }  // namespace eng

@@ -144,6 +144,7 @@ b2Body* MakeBody(GameObject& o, b2BodyDef def, BodyLink& link) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&link);
     link.object = &o;
     link.pose = o.poseVersion();
+    link.serial = ++o.scene().physics().impl().lastSerial;
     return WorldOf(o).CreateBody(&def);
 }
 
@@ -203,18 +204,28 @@ void PhysicsWorld::Step(float dt) {
     impl_->layersVersion = layers_.version();
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) SyncLayers(*b, matrixChanged);
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) PushForStep(*b, *LinkOf(*b), dt);
+    impl_->SeparateCrowds(dt);
     impl_->world.SetContinuousPhysics(NeedsSweep(impl_->world, dt));
     impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
-    // Parents first, so a child's world pose is written after the parent it hangs from has moved.
-    std::vector<std::pair<int, b2Body*>> order;
+    // Parents first, so a child's world pose is written after the parent it hangs from has moved: the bodies
+    // by their depth in the object tree, in world order within one depth (counted out, as depths are few).
+    std::vector<std::pair<int, b2Body*>>& byDepth = impl_->byDepth;
+    std::vector<b2Body*>& order = impl_->order;
+    std::vector<int>& starts = impl_->depthStarts;
+    byDepth.clear();
+    starts.assign(1, 0);
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
         int depth = 0;
         for (GameObject* o = LinkOf(*b)->object->parent(); o; o = o->parent()) ++depth;
-        order.push_back({depth, b});
+        byDepth.push_back({depth, b});
+        if (starts.size() < static_cast<std::size_t>(depth) + 2) starts.resize(depth + 2, 0);
+        ++starts[depth + 1];
     }
-    std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first < y.first; });
-    for (auto& [d, b] : order) PullPose(*b, *LinkOf(*b));
-    for (auto& [d, b] : order)
+    for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+    order.resize(byDepth.size());
+    for (auto& [depth, b] : byDepth) order[starts[depth]++] = b;
+    for (b2Body* b : order) PullPose(*b, *LinkOf(*b));
+    for (b2Body* b : order)
         if (b->GetType() == b2_dynamicBody && b->IsAwake() && b->IsEnabled()) LinkOf(*b)->pose = LinkOf(*b)->object->poseVersion();
 }
 

@@ -124,7 +124,7 @@ void BeeController::SetPosDobbo() {
     if (!level) return;
     const auto& list = level->listObjProtected;
     if (eType == TYPEMOVE::NEAR) {
-        index = GetIndexObjToMove();
+        index = GetIndexObjToMove(level);
     } else if (timer > 0) {
         timer -= static_cast<float>(scene().time().deltaTime);
     } else {
@@ -132,11 +132,12 @@ void BeeController::SetPosDobbo() {
         timer = kRandomTargetSeconds;
         random = false;
     }
-    if (index >= 0 && index < static_cast<int>(list.size()) && list[index]) posDobbo = list[index]->position();
+    if (index < 0 || index >= static_cast<int>(list.size())) return;
+    if (const eng::GameObject* dog = list[index].get()) posDobbo = dog->position();
 }
 
-int BeeController::GetIndexObjToMove(LevelController*) const {
-    auto* level = LevelController::Instance.get();
+int BeeController::GetIndexObjToMove(LevelController* level) const {
+    if (!level) level = LevelController::Instance.get();
     return level ? level->NearerObjProtected(gameObject().position()) : 0;
 }
 

@@ -42,7 +42,7 @@ public:
     void SetStateBee(EBeeState s);
     void SetPosDobbo();
     void SetAngleRotateBee(eng::Vec2 unused = {});
-    int GetIndexObjToMove(LevelController* unused = nullptr) const;
+    int GetIndexObjToMove(LevelController* level = nullptr) const;  // null: the running level
     void DestroyBee();
     // Frozen and silent for good: a bee still on its entry flight ends it without starting the chase.
     void StopForGood();

@@ -181,12 +181,21 @@ void LevelController::ShowHint() {
 }
 
 int LevelController::NearerObjProtected(eng::Vec2 from) const {
+    // Each neighbouring pair of dogs is compared and the last pair with both dogs still there decides; every
+    // bee asks every frame, so each dog is looked up once.
     int result = 0;
-    for (std::size_t i = 1; i < listObjProtected.size(); ++i) {
-        const auto &before = listObjProtected[i - 1], &here = listObjProtected[i];
-        if (!before || !here) continue;
-        bool nearer = eng::Vec2::Distance(from, here->position()) < eng::Vec2::Distance(from, before->position());
-        result = static_cast<int>(nearer ? i : i - 1);
+    float before = 0.0f;
+    bool haveBefore = false;
+    for (std::size_t i = 0; i < listObjProtected.size(); ++i) {
+        const eng::GameObject* dog = listObjProtected[i].get();
+        if (!dog) {
+            haveBefore = false;
+            continue;
+        }
+        const float here = eng::Vec2::Distance(from, dog->position());
+        if (haveBefore) result = static_cast<int>(here < before ? i : i - 1);
+        before = here;
+        haveBefore = true;
     }
     return result;
 }

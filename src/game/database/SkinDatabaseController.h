@@ -41,6 +41,7 @@ public:
 
     void OnCreate() override;
 
+    using eng::Component::Load;  // the scene file's fields, beside the catalogue file below
     // Replaces both lists with what the file holds. Returns the problems found (also logged), each
     // naming the file and the entry; a list keeps every entry read before a refused one.
     std::vector<std::string> Load(const std::string& file, const std::string& dataDir);

@@ -155,8 +155,11 @@ void PlayerDataManager::SaveData() {
 void PlayerDataManager::KeepUnreadableText(const std::string& text, const std::string& why) {
     eng::Settings& s = settings();
     const std::string stamp = std::to_string(clock().Now().unixSeconds);
-    std::string key = std::string(kSettingsKey) + ".unreadable." + stamp;
-    for (int n = 2; s.HasKey(key); ++n) key = std::string(kSettingsKey) + ".unreadable." + stamp + "-" + std::to_string(n);
+    std::string keyStem = kSettingsKey;  // appended in place: GCC 12 warns falsely on the chain of +
+    keyStem += ".unreadable.";
+    keyStem += stamp;
+    std::string key = keyStem;
+    for (int n = 2; s.HasKey(key); ++n) key = keyStem + "-" + std::to_string(n);
     std::string copy;
     try {
         if (!s.path().empty() && s.path() != ":memory:") {

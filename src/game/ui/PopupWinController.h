@@ -50,6 +50,7 @@ public:
     void OnUpdate() override;
     void AddOperations(eng::UIOperationTable& table) override;
 
+    using PopupBase::Init;
     void Init(bool useADs, bool isNewLevel);
     void ClosePopup() override;
     void NextLV();
