@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/drawing/picture_check.h"
@@ -48,6 +49,8 @@ std::string FindSystemFont() {
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, int logicalW, int logicalH)
     : renderer_(renderer), logicalW_(logicalW), logicalH_(logicalH), outputFormat_(SDL_PIXELFORMAT_ARGB8888) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     fontPath_ = FindSystemFont();
     if (fontPath_.empty()) {
         eng::log::Warning("no font found (looked for DejaVuSans-Bold.ttf and DejaVuSans.ttf); text is not drawn");
@@ -70,7 +73,19 @@ SdlRenderBackend::~SdlRenderBackend() {
 
 void SdlRenderBackend::BeginFrame(eng::Color clear) {
     ++frame_;
-    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a));
+    // The clear waits for the first thing drawn: a picture that covers the whole screen opaque makes it moot.
+    clear_ = clear;
+    clearPending_ = true;
+    // Rows and kept pictures are made in logical pixels: only where the software renderer draws onto no more
+    // pixels than that, so a GPU or a dense screen keeps its crisp edges.
+    int w = 0, h = 0;
+    byRows_ = software_ && (offscreen_ || (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w <= logicalW_ && h <= logicalH_));
+}
+
+void SdlRenderBackend::Cleared() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, Channel(clear_.r), Channel(clear_.g), Channel(clear_.b), Channel(clear_.a));
     SDL_RenderClear(renderer_);
 }
 
@@ -108,10 +123,49 @@ void SdlRenderBackend::FillRect(eng::Vec2 lo, eng::Vec2 hi, eng::Color c) {
     const SDL_Rect r{PixelEdge(lo.x), PixelEdge(lo.y), PixelEdge(hi.x) - PixelEdge(lo.x), PixelEdge(hi.y) - PixelEdge(lo.y)};
     if (r.w <= 0 || r.h <= 0) return;
     Flush();  // keep what was drawn before underneath
+    Cleared();
     const Uint8 a = Channel(c.a);
     SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), a);
     SDL_RenderFillRect(renderer_, &r);
+}
+
+namespace {
+
+// The rows of pixels a convex outline covers, one rectangle a row, as SDL's own triangle filling covers
+// them: corners cut to whole pixels, a pixel in when its centre is, the left and top edges counting in and
+// the right and bottom ones out (outlines that share an edge share no pixel). False when it covers none.
+bool ConvexRows(const eng::Vec2* in, std::size_t n, std::vector<eng::Vec2>& pts, std::vector<SDL_Rect>& rows) {
+    rows.clear();
+    pts.resize(n);
+    for (std::size_t i = 0; i < n; ++i) pts[i] = {std::trunc(in[i].x), std::trunc(in[i].y)};
+    float top = pts[0].y, bottom = top;
+    for (std::size_t i = 1; i < n; ++i) top = std::min(top, pts[i].y), bottom = std::max(bottom, pts[i].y);
+    const int first = PixelEdge(top), end = PixelEdge(bottom);
+    for (int row = first; row < end; ++row) {
+        const float y = static_cast<float>(row) + 0.5f;
+        float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+        for (std::size_t i = 0; i < n; ++i) {
+            const eng::Vec2 a = pts[i], b = pts[(i + 1) % n];
+            if ((a.y <= y) == (b.y <= y)) continue;  // the edge does not cross this row's centre
+            const float x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+            left = std::min(left, x), right = std::max(right, x);
+        }
+        const int x0 = PixelEdge(left), x1 = PixelEdge(right);
+        if (x1 > x0) rows.push_back({x0, row, x1 - x0, 1});
+    }
+    return !rows.empty();
+}
+
+}  // namespace
+
+void SdlRenderBackend::FillRows(SDL_Renderer* r, const eng::Vec2* pts, std::size_t n, eng::Color c) {
+    if (!ConvexRows(pts, n, cut_, rows_)) return;
+    if (r == renderer_) Cleared();  // before the colour is set: the clear sets its own
+    const Uint8 a = Channel(c.a);
+    SDL_SetRenderDrawBlendMode(r, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, Channel(c.r), Channel(c.g), Channel(c.b), a);
+    SDL_RenderFillRects(r, rows_.data(), static_cast<int>(rows_.size()));
 }
 
 void SdlRenderBackend::FillPolygon(const std::vector<eng::Vec2>& pts, eng::Color c) {
@@ -119,6 +173,13 @@ void SdlRenderBackend::FillPolygon(const std::vector<eng::Vec2>& pts, eng::Color
     // An upright rectangle is filled as one; as triangles every pixel of its box is visited twice.
     if (eng::Vec2 lo, hi; Upright(pts, lo, hi)) {
         FillRect(lo, hi, c);
+        return;
+    }
+    // In software, a convex outline of one colour is filled row by row: the renderer sets up and walks the
+    // box of every triangle at a cost many rows of a small shape do not reach, and blends each pixel once.
+    if (byRows_) {
+        Flush();  // keep what was drawn before underneath
+        FillRows(renderer_, pts.data(), pts.size(), c);
         return;
     }
     Vertex v{0, 0, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
@@ -199,12 +260,7 @@ void SdlRenderBackend::FillMesh(const eng::Mesh& mesh) {
     for (int i : mesh.indices) indices_.push_back(base + i);
 }
 
-bool SdlRenderBackend::KeepsPictures() const {
-    // A kept picture is made at the logical size; a screen with more pixels than that would show it blurred.
-    int w = 0, h = 0;
-    if (offscreen_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return true;
-    return w <= logicalW_ && h <= logicalH_;
-}
+bool SdlRenderBackend::KeepsPictures() const { return byRows_; }
 
 SdlRenderBackend::Kept* SdlRenderBackend::MakeKept(std::uint64_t key, eng::Vec2 shift, const eng::Mesh& mesh) {
     if (mesh.vertices.empty()) return nullptr;
@@ -222,15 +278,14 @@ SdlRenderBackend::Kept* SdlRenderBackend::MakeKept(std::uint64_t key, eng::Vec2 
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, k.w, k.h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
     if (r) {
-        std::vector<Vertex> v;
-        v.reserve(mesh.vertices.size());
-        for (const eng::MeshVertex& m : mesh.vertices)
-            v.push_back({m.position.x + shift.x - static_cast<float>(k.x), m.position.y + shift.y - static_cast<float>(k.y), Channel(m.color.r),
-                         Channel(m.color.g), Channel(m.color.b), 255});
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometryRaw(r, nullptr, &v[0].x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v[0].r), sizeof(Vertex),
-                              nullptr, 0, static_cast<int>(v.size()), mesh.indices.data(), static_cast<int>(mesh.indices.size()),
-                              sizeof(int));
+        const eng::Vec2 to{shift.x - static_cast<float>(k.x), shift.y - static_cast<float>(k.y)};
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            eng::Vec2 tri[3];
+            for (int j = 0; j < 3; ++j) tri[j] = mesh.vertices[static_cast<std::size_t>(mesh.indices[i + j])].position + to;
+            eng::Color c = mesh.vertices[static_cast<std::size_t>(mesh.indices[i])].color;
+            c.a = 1.0f;
+            FillRows(r, tri, 3, c);
+        }
         SDL_RenderFlush(r);
         k.texture = SDL_CreateTextureFromSurface(renderer_, s);
         SDL_DestroyRenderer(r);
@@ -268,6 +323,7 @@ void SdlRenderBackend::FillKept(std::uint64_t key, eng::Vec2 origin, const std::
     k->lastUsed = frame_;
     Flush();  // keep what was drawn before underneath
     const SDL_Rect dst{wx + k->x, wy + k->y, k->w, k->h};
+    Cleared();
     SDL_RenderCopy(renderer_, k->texture, nullptr, &dst);
 }
 
@@ -287,6 +343,7 @@ SDL_Texture* SdlRenderBackend::White() {
 
 void SdlRenderBackend::Flush() {
     if (indices_.empty()) return;
+    Cleared();
     const Vertex& v0 = vertices_.front();
     if (!batchOpaque_ && White()) {
         // Blended shapes go through a white texture: the software renderer then blends each triangle in
@@ -342,6 +399,7 @@ void SdlRenderBackend::Text(const std::string& text, eng::Vec2 anchor, float pix
     SDL_SetTextureAlphaMod(t->texture, Channel(c.a));
     float x = anchor.x - static_cast<float>(t->w) * 0.5f * static_cast<float>(align + 1);
     SDL_FRect dst{x, anchor.y - static_cast<float>(t->h) * 0.5f, static_cast<float>(t->w), static_cast<float>(t->h)};
+    Cleared();
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
 }
 
@@ -549,6 +607,10 @@ void SdlRenderBackend::Image(const std::string& file, const eng::ImageDraw& how)
     SDL_SetTextureAlphaMod(p->texture, Channel(how.tint.a));
     const bool opaque = p->opaque && Channel(how.tint.a) == 255;
     SDL_SetTextureBlendMode(p->texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (clearPending_ && opaque && upright && !clipped_ && dst.x <= 0.0f && dst.y <= 0.0f &&
+        dst.x + dst.w >= static_cast<float>(logicalW_) && dst.y + dst.h >= static_cast<float>(logicalH_))
+        clearPending_ = false;  // it covers every pixel the clear would have set
+    Cleared();
     if (upright) {
         SDL_RenderCopyF(renderer_, p->texture, &src, &dst);
         return;
@@ -563,11 +625,13 @@ void SdlRenderBackend::Clip(eng::Vec2 topLeft, eng::Vec2 size) {
     SDL_Rect r{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
                std::max(0, static_cast<int>(std::ceil(size.x))), std::max(0, static_cast<int>(std::ceil(size.y)))};
     SDL_RenderSetClipRect(renderer_, &r);
+    clipped_ = true;
 }
 
 void SdlRenderBackend::ClearClip() {
     Flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
 }
 
 void SdlRenderBackend::EvictUnused() {
@@ -609,6 +673,7 @@ bool SdlRenderBackend::SaveFrame(const std::string& path, const std::function<vo
 
 void SdlRenderBackend::EndFrame() {
     Flush();
+    Cleared();
     if (offscreen_) return;
     SDL_RenderPresent(renderer_);
     if (frame_ % 60 == 0) EvictUnused();

@@ -12,6 +12,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace app {
@@ -89,11 +90,13 @@ private:
     TTF_Font* Font(int pixelSize);
     Cached* TextTexture(const std::string& text, int pixelSize);
     void FillRect(eng::Vec2 topLeft, eng::Vec2 bottomRight, eng::Color c);
+    void FillRows(SDL_Renderer* r, const eng::Vec2* convexPoints, std::size_t n, eng::Color c);
     bool VerticalGradient(const std::vector<eng::Vec2>& pts, const std::vector<eng::Color>& colors, eng::Vec2 lo,
                           eng::Vec2 hi);
     void Batch(bool opaque);  // starts a new batch when the kind of shape changes
     void Flush();      // sends the triangles gathered so far
     void EvictUnused();
+    void Cleared();  // clears the frame if that is still to be done
 
     SDL_Renderer* renderer_;
     int logicalW_, logicalH_;
@@ -106,11 +109,17 @@ private:
     std::unordered_map<std::uint64_t, Kept> kept_;
     PictureCache cache_;
     std::int64_t frame_ = 0;
+    eng::Color clear_;
+    bool clearPending_ = false, clipped_ = false;
+    bool software_ = false;
+    bool byRows_ = false;  // shapes filled by rows, still shapes kept as pictures (this frame)
     // Shapes are batched into one geometry call until text (a texture) has to go in between.
     struct Vertex { float x, y; std::uint8_t r, g, b, a; };
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<float> uv_;
+    std::vector<SDL_Rect> rows_;  // of the outline being filled
+    std::vector<eng::Vec2> cut_;
     bool batchOpaque_ = true;
     SDL_Texture* White();  // a white pixel that blended shapes are drawn with
     SDL_Texture* white_ = nullptr;

@@ -182,4 +182,32 @@ TEST(OffscreenCanvas, KeptPuppetPicturesLookAsTheirShapesFilled) {
     SDL_FreeSurface(surface);
 }
 
+// Each frame starts from the background, also when the first thing drawn is a picture that does not cover
+// the whole screen: nothing of the frame before shows through.
+TEST(OffscreenCanvas, EveryFrameStartsFromTheBackground) {
+    testutil::TempDir dir;
+    std::ofstream(dir / "wall.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">
+      <rect width="32" height="32" fill="#ff8000"/></svg>)";
+    eng::Scene scene;
+    scene.background = {0, 0, 0, 1};
+    eng::GameObject* disc = scene.CreateObject("disc");
+    auto* shape = disc->AddComponent<eng::ShapeRenderer>();
+    shape->radius = 3.0f;
+    shape->color = {0, 0.25f, 1, 1};
+    app::OffscreenCanvas canvas(720, 1280);
+    ASSERT_TRUE(canvas.ok());
+    canvas.Draw(scene);
+    EXPECT_TRUE(Near(canvas.Pixel(360, 640), {0, 0.25f, 1, 1}));
+
+    disc->SetActive(false);
+    eng::GameObject* wall = scene.CreateObject("wall");
+    wall->SetPosition({-5, 0});
+    auto* sprite = wall->AddComponent<eng::SpriteRenderer>();
+    sprite->image = (dir / "wall.svg").string();
+    sprite->size = {10, 80};  // the left half of the screen and more, top to bottom
+    canvas.Draw(scene);
+    EXPECT_TRUE(Near(canvas.Pixel(100, 640), {1, 0.5f, 0, 1}));
+    EXPECT_TRUE(Near(canvas.Pixel(400, 640), {0, 0, 0, 1}));
+}
+
 }  // namespace
