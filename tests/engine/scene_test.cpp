@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,10 @@ RecorderObject MakeRecorded(Scene& s, const std::string& name, std::vector<std::
     return {o, raw};
 }
 
+void Frames(Scene& s, int frames) {
+    for (int i = 0; i < frames; ++i) s.Frame();
+}
+
 }  // namespace
 
 TEST(SceneLifecycle, HooksRunInFrameOrderAndStartWaitsForTheNextFrame) {
@@ -75,6 +81,61 @@ TEST(SceneLifecycle, HooksRunInFrameOrderAndStartWaitsForTheNextFrame) {
     auto pos = [&](const std::string& e) { return std::find(log.begin(), log.end(), e) - log.begin(); };
     EXPECT_LT(pos("b:start"), pos("b:fixed"));
     EXPECT_LT(pos("b:fixed"), pos("b:update"));
+}
+
+// Components with nothing to do every frame are passed over once known; what a hook switches off in the
+// middle of a frame's pass is still heeded at once, and a component added later is updated.
+TEST(SceneLifecycle, AHookSwitchingThingsOffIsHeededInTheSamePass) {
+    struct Quiet : Component {};
+    struct Actor : Component {
+        std::function<void()> act;
+        void OnUpdate() override {
+            if (act) act();
+            act = nullptr;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& a, GameObject& b, Recorder& ra)> act;
+        std::vector<std::string> updates;
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject&, GameObject&, Recorder&) {}, {"a:update", "b:update"}},
+        {"own object off", [](GameObject& a, GameObject&, Recorder&) { a.SetActive(false); }, {"b:update"}},
+        {"own object destroyed", [](GameObject& a, GameObject&, Recorder&) { a.Destroy(); }, {"b:update"}},
+        {"other object off", [](GameObject&, GameObject& b, Recorder&) { b.SetActive(false); }, {"a:update"}},
+        {"later component off", [](GameObject&, GameObject&, Recorder& ra) { ra.SetEnabled(false); }, {"b:update"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        Scene s;
+        GameObject* a = s.CreateObject("a");
+        a->AddComponent<Quiet>();
+        auto* actor = a->AddComponent<Actor>();
+        auto ra = std::make_shared<Recorder>();
+        ra->log = &log;
+        a->Attach(ra);
+        auto b = MakeRecorded(s, "b", log);
+        Frames(s, 2);
+        actor->act = [&] { c.act(*a, *b.obj, *ra); };
+        log.clear();
+        s.Frame();
+        std::vector<std::string> updates;
+        for (auto& e : log)
+            if (e.find(":update") != std::string::npos) updates.push_back(e);
+        EXPECT_EQ(updates, c.updates);
+    }
+    std::vector<std::string> log;
+    Scene s;
+    GameObject* a = s.CreateObject("a");
+    a->AddComponent<Quiet>();
+    Frames(s, 2);
+    auto late = std::make_shared<Recorder>();
+    late->log = &log;
+    a->Attach(late);
+    Frames(s, 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a:update"), 2);
 }
 
 TEST(SceneLifecycle, DestructionIsDeferredTakesChildrenAndEmptiesHandles) {

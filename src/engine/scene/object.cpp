@@ -33,6 +33,7 @@ void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     bool was = activeInHierarchy();
     activeSelf_ = on;
+    scene_->ActivityChanged();
     if (was != activeInHierarchy()) NotifyActiveChanged(was);
 }
 
@@ -61,6 +62,7 @@ void GameObject::NotifyActiveChanged(bool wasActive) {
 void GameObject::Destroy() {
     if (destroying_) return;
     destroying_ = true;
+    scene_->ActivityChanged();
     for (auto* ch : children_) ch->Destroy();
     scene_->QueueDestroy(*this);
 }
@@ -78,6 +80,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = newParent;
+    scene_->ActivityChanged();
     if (parent_) parent_->children_.push_back(this);
     if (keepWorldPose) {
         Vec2 ps = parent_ ? parent_->lossyScale() : Vec2{1, 1};

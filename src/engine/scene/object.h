@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -66,8 +67,10 @@ public:
 
     virtual void OnCreate() {}                       // the object tree it belongs to has been made
     virtual void OnStart() {}                        // before its first frame
-    virtual void OnUpdate() {}                       // every frame
-    virtual void OnFixedUpdate() {}                  // every fixed step, before the physics step
+    // Every frame, and every fixed step before the physics step. A component that has neither is not visited
+    // for them again: the base versions say so.
+    virtual void OnUpdate() { idleUpdate_ = true; }
+    virtual void OnFixedUpdate() { idleFixedUpdate_ = true; }
     virtual void OnContact(const Collision&) {}      // a solid contact began (after the step)
     virtual void OnTrigger(const Collision&) {}      // a sensor overlap began (after the step)
     virtual void OnEnable() {}
@@ -86,6 +89,7 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool created_ = false;
+    bool idleUpdate_ = false, idleFixedUpdate_ = false;
 };
 
 // Position, z rotation (degrees, counter-clockwise) and scale relative to the parent.
@@ -194,6 +198,8 @@ private:
     Transform local_;
     unsigned poseVersion_ = 0;
     std::vector<std::shared_ptr<Component>> components_;
+    // Bit k: component k does nothing every frame / every fixed step (the first 32 components are tracked).
+    std::uint32_t idleUpdates_ = 0, idleFixedUpdates_ = 0;
 };
 
 }  // namespace eng

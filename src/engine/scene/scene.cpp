@@ -236,24 +236,35 @@ void Scene::RunStarts() {
     pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
 }
 
-// Calls fn on every started, active and enabled component of objects that existed when the pass began.
+// Calls fn on every active and enabled component of objects that existed when the pass began, skipping those
+// known to do nothing in the pass; fn reports whether the component turned out to be one of those.
 template <class Fn>
-static void ForEachLive(const std::vector<std::shared_ptr<GameObject>>& objects, Fn fn) {
-    std::size_t n = objects.size();
-    for (std::size_t i = 0; i < n && i < objects.size(); ++i) {
-        GameObject& o = *objects[i];
+void Scene::ForEachLive(bool fixed, Fn fn) {
+    std::size_t n = objects_.size();
+    for (std::size_t i = 0; i < n && i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
         if (o.isDestroying() || !o.activeInHierarchy()) continue;
+        std::uint32_t& idle = fixed ? o.idleFixedUpdates_ : o.idleUpdates_;
         const auto& comps = o.components();
+        unsigned seen = activity_;
         for (std::size_t k = 0; k < comps.size(); ++k) {
+            const std::uint32_t bit = k < 32 ? 1u << k : 0u;
+            if (idle & bit) continue;
+            // A hook may have deactivated or destroyed this object: only then is the hierarchy asked again.
+            if (activity_ != seen) {
+                if (o.isDestroying() || !o.activeInHierarchy()) break;
+                seen = activity_;
+            }
             Component& c = *comps[k];
-            if (c.isActiveAndEnabled() && !o.isDestroying()) fn(c);
+            if (c.enabled() && fn(c)) idle |= bit;
         }
     }
 }
 
 void Scene::RunFixedStep() {
-    ForEachLive(objects_, [](Component& c) {
+    ForEachLive(true, [](Component& c) {
         if (c.started_) Guarded(c, "fixed step", [&] { c.OnFixedUpdate(); });
+        return c.idleFixedUpdate_;
     });
     physics_->Step(static_cast<float>(Time::kFixedDelta));
     time_.fixedTime += Time::kFixedDelta;
@@ -262,8 +273,9 @@ void Scene::RunFixedStep() {
 }
 
 void Scene::RunUpdates() {
-    ForEachLive(objects_, [](Component& c) {
+    ForEachLive(false, [](Component& c) {
         if (c.started_) Guarded(c, "update", [&] { c.OnUpdate(); });
+        return c.idleUpdate_;
     });
 }
 
@@ -388,6 +400,7 @@ void Scene::DestroyNow(GameObject& o) {
     }
     o.children_.clear();
     o.destroying_ = true;
+    ActivityChanged();
 }
 
 void Scene::RunDestruction() {

@@ -145,6 +145,9 @@ public:
     void CreateComponent(Component& c);
     void QueueDestroy(GameObject& o);
     unsigned NextPoseVersion() { return ++poseCounter_; }
+    // Bumped whenever an object may have become inactive or destroyed, so a pass over the objects need not
+    // ask the whole hierarchy again for every component.
+    void ActivityChanged() { ++activity_; }
 
 private:
     struct RunningRoutine {
@@ -159,6 +162,8 @@ private:
     void RunStarts();
     void RunFixedStep();
     void RunUpdates();
+    template <class Fn>
+    void ForEachLive(bool fixed, Fn fn);
     void RunRoutines();
     void SweepStoppedRoutines();
     void RunDestruction();
@@ -174,6 +179,7 @@ private:
     bool quitRequested_ = false;
     bool tearingDown_ = false;
     unsigned poseCounter_ = 0;
+    unsigned activity_ = 0;
     int building_ = 0;  // > 0 while a template tree is being made; creation waits for the whole tree
     double fixedAccumulator_ = 0.0;
     Input input_;
