@@ -44,6 +44,10 @@ list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|levels_main|Host|SdlWindow|Level
 add_library(barkwell_app STATIC ${APP_SOURCES})
 target_link_libraries(barkwell_app PUBLIC barkwell_game
   PRIVATE SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static SDL2_image::SDL2_image-static)
+# The same precompiled headers as the desktop build's.
+foreach(target barkwell_engine barkwell_services barkwell_game barkwell_app)
+  barkwell_precompile(${target})
+endforeach()
 file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
 add_executable(barkwell ${WEB_APP_SOURCES})
 target_link_libraries(barkwell PRIVATE barkwell_app SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static
