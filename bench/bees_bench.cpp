@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kFrames = 60;
+constexpr int kSwarmFrames = 60;
 
 std::unique_ptr<app::HeadlessGame> Swarm(int bees) {
     app::HeadlessOptions o;
@@ -40,12 +40,12 @@ void BM_BeesPerFrame(benchmark::State& state) {
         state.PauseTiming();
         auto g = Swarm(static_cast<int>(state.range(0)));
         state.ResumeTiming();
-        g->Step(kFrames);
+        g->Step(kSwarmFrames);
         state.PauseTiming();
         g.reset();
         state.ResumeTiming();
     }
-    state.counters["per frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+    state.counters["per frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSwarmFrames,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

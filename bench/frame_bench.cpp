@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kFrames = 120;  // two seconds of the swarm, from three seconds after the line
+constexpr int kDrawnFrames = 120;  // two seconds of the swarm, from three seconds after the line
 
 std::unique_ptr<app::HeadlessGame> Start(const std::string& file) {
     app::HeadlessOptions o;
@@ -55,7 +55,7 @@ void Run(benchmark::State& state, bool draw) {
         app::OffscreenCanvas& canvas = g->canvas();
         if (draw) canvas.Draw(g->scene());  // pictures are loaded before timing
         state.ResumeTiming();
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < kDrawnFrames; ++i) {
             g->Step();
             if (draw) canvas.Draw(g->scene());
         }
@@ -65,7 +65,7 @@ void Run(benchmark::State& state, bool draw) {
     }
     state.SetLabel(std::filesystem::path(level).filename().string());
     state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(state.iterations()) * kDrawnFrames, benchmark::Counter::kIsRate);
 }
 
 void BM_FrameUpdateOnly(benchmark::State& state) { Run(state, false); }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kFrames = 120;  // two seconds: the pile falls, lands and mostly settles
+constexpr int kPileFrames = 120;  // two seconds: the pile falls, lands and mostly settles
 constexpr float kDt = 1.0f / 60.0f;
 
 // Body i of the pile: alternating circles and boxes on a grid, 20 to a row.
@@ -87,12 +87,12 @@ void BM_RuntimeFrames(benchmark::State& state) {
         state.PauseTiming();
         auto scene = BuildScene(bodies);
         state.ResumeTiming();
-        for (int f = 0; f < kFrames; ++f) scene->Frame();
+        for (int f = 0; f < kPileFrames; ++f) scene->Frame();
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
     }
-    state.counters["frames/s"] = benchmark::Counter(double(kFrames) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] = benchmark::Counter(double(kPileFrames) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_RawWorldSteps(benchmark::State& state) {
@@ -101,12 +101,12 @@ void BM_RawWorldSteps(benchmark::State& state) {
         state.PauseTiming();
         auto world = BuildRaw(bodies);
         state.ResumeTiming();
-        for (int f = 0; f < kFrames; ++f) world->Step(kDt, 8, 3);
+        for (int f = 0; f < kPileFrames; ++f) world->Step(kDt, 8, 3);
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
     }
-    state.counters["frames/s"] = benchmark::Counter(double(kFrames) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] = benchmark::Counter(double(kPileFrames) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_RuntimeFrames)->Arg(300)->Unit(benchmark::kMillisecond);

@@ -13,18 +13,13 @@ namespace game {
 
 namespace {
 
-const PlayerData* Record() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    return pdm ? &pdm->_playerData : nullptr;
-}
-
 svc::AnalyticsParam LevelParam() {
-    const PlayerData* d = Record();
+    const PlayerData* d = CurrentRecord();
     return {"tracking_lv_current", std::to_string(d ? d->currentLV : 1)};
 }
 
 svc::AnalyticsParam ModeParam() {
-    const PlayerData* d = Record();
+    const PlayerData* d = CurrentRecord();
     return {"tracking_mode", ToString(d ? d->typeLevelCurrent : ETypeLevel::NORMAL)};
 }
 
@@ -71,7 +66,7 @@ void TrackingClass::ItemShopTracking(const std::string& type, const std::string&
 
 void TrackingClass::UpdateAndPushUserProperties() {
     svc::AnalyticsSink* sink = Services().analytics;
-    const PlayerData* d = Record();
+    const PlayerData* d = CurrentRecord();
     if (!sink || !d) return;
     try {
         sink->SetUserProperty("level_max", std::to_string(d->lvCompleteCounts));

@@ -63,7 +63,7 @@ std::string TinyPng() {
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-struct Outcome {
+struct Said {
     int exitCode = -1;
     std::string said;  // the terminal and the log together
 };
@@ -81,13 +81,13 @@ protected:
     fs::path Data() const { return dir_ / "data"; }
 
     // A short headless run on the data copy; `timeout` ends a run that hangs, which then fails the row.
-    Outcome Run(const std::string& args) {
+    Said Run(const std::string& args) {
         const fs::path out = dir_ / "out";
         const std::string cmd = "cd '" + dir_.string() + "' && timeout 60 '" BARKWELL_EXE "' --headless --data-path '" +
                                 Data().string() + "' --data-dir '" + (dir_ / "home").string() + "' " + args + " > '" +
                                 out.string() + "' 2>&1 < /dev/null";
         const int status = std::system(cmd.c_str());
-        Outcome r;
+        Said r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.said = ReadAll(out) + ReadAll(dir_ / "home" / "barkwell.log");
         return r;
@@ -105,7 +105,7 @@ protected:
             SCOPED_TRACE(row.name);
             const fs::path data = FreshData();
             if (row.spoil) row.spoil(data);
-            const Outcome r = Run("--seconds 1 " + row.args);
+            const Said r = Run("--seconds 1 " + row.args);
             EXPECT_EQ(r.exitCode, row.exitCode) << r.said;
             EXPECT_NE(r.said.find(row.says), std::string::npos) << "expected to be told: " << row.says << "\n" << r.said;
         }
@@ -303,7 +303,7 @@ TEST_F(BadInput, AClockAtTheEdgeOfTheCalendarLeavesARecordTheNextStartReads) {
     FreshData();
     const std::string args = "--seconds 0.2 --now 9999-12-31T23:59:00Z --tz +14:00";
     ASSERT_EQ(Run(args).exitCode, 0);
-    const Outcome second = Run(args);
+    const Said second = Run(args);
     ASSERT_EQ(second.exitCode, 0) << second.said;
     EXPECT_EQ(second.said.find("unreadable"), std::string::npos) << second.said;
 }

@@ -21,6 +21,7 @@
 
 #include "engine/storage/settings.h"
 #include "run_command.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -81,8 +82,7 @@ class KilledGame : public ::testing::TestWithParam<Play> {};
 
 TEST_P(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBeforeIt) {
     const Play& play = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("barkwell-kill-" + std::string(play.name) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const testutil::TempDir dir(std::string("barkwell-kill-") + play.name);
 
     // The whole run once, untouched: the saves it makes, in order (headless runs repeat exactly).
     const fs::path whole = dir / "whole";
@@ -144,7 +144,6 @@ TEST_P(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBefor
         const std::string logged(std::istreambuf_iterator<char>(log), {});
         EXPECT_EQ(logged.find("its text is kept under the key"), std::string::npos) << "the record was put aside";
     }
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plays, KilledGame, ::testing::ValuesIn(kPlays),

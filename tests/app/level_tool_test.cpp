@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +8,7 @@
 #include "app/LevelCheck.h"
 #include "game/level_map.h"
 #include "run_command.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -42,14 +41,10 @@ json Dome() { return Hint(json::parse(R"([{"x":0,"y":0},{"x":0,"y":-60},{"x":60,
 class LevelToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("barkwell_levels_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");
         for (const auto& e : fs::directory_iterator(kData))
             if (e.path().filename() != "levels.json") fs::create_directory_symlink(e.path(), dir_ / "data" / e.path().filename());
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Write(const std::string& name, const json& map) {
         fs::path p = dir_ / name;
         std::ofstream(p) << map.dump();
@@ -65,7 +60,7 @@ protected:
         return testutil::RunCommand("'" BARKWELL_LEVELS_EXE "' --data-path '" + (dir_ / "data").string() + "' " + args);
     }
 
-    fs::path dir_;
+    testutil::TempDir dir_{"barkwell-levels"};
 };
 
 std::string RowOf(const std::string& table, const std::string& map) {

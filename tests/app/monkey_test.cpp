@@ -1,7 +1,6 @@
 // The self-playing monkey: it goes through the screens and modes, repeats from its seed, and the rules it
 // checks after every frame catch a broken record.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 #include "run_command.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -41,11 +41,9 @@ MonkeyRun Monkey(const fs::path& data, int seed, double seconds) {
 }
 
 TEST(Monkey, PlaysAcrossScreensKeepsEveryRuleAndRepeatsFromItsSeed) {
-    const fs::path dir = fs::temp_directory_path() / ("barkwell-monkey-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const testutil::TempDir dir("barkwell-monkey");
     MonkeyRun a = Monkey(dir / "a", 11, 240);
     MonkeyRun b = Monkey(dir / "b", 11, 240);
-    fs::remove_all(dir);
     ASSERT_EQ(a.exitCode, 0) << a.out;
     ASSERT_TRUE(a.summary.is_object()) << a.out;
     EXPECT_EQ(a.summary["frames"], 240 * 60);

@@ -16,14 +16,14 @@ struct Keeper : Component {
 template <class T>
 struct Box {};
 enum class Phase { None, Down, Up };
-struct Hook {
-    static inline SceneValue<Phase, Hook> phase;
+struct Switch {
+    static inline SceneValue<Phase, Switch> phase;
     static inline SceneValue<Phase, Keeper> other;  // same type, another owner: its own value
 };
 }  // namespace game_like
 
 namespace {
-using game_like::Hook;
+using game_like::Switch;
 using game_like::Keeper;
 using game_like::Phase;
 
@@ -80,17 +80,17 @@ TEST(SceneInstance, EmptyOnceItsSceneIsGoneAndEachSceneAnswersForItsOwn) {
 }
 
 TEST(SceneInstance, ASceneValueStartsOverWithEachScene) {
-    EXPECT_EQ(Hook::phase.get(), Phase::None);
-    Hook::phase = Phase::Up;  // no scene: goes nowhere
-    EXPECT_EQ(Hook::phase.get(), Phase::None);
+    EXPECT_EQ(Switch::phase.get(), Phase::None);
+    Switch::phase = Phase::Up;  // no scene: goes nowhere
+    EXPECT_EQ(Switch::phase.get(), Phase::None);
     {
         Scene s;
-        Hook::phase = Phase::Down;
-        EXPECT_EQ(Hook::phase, Phase::Down);
-        EXPECT_EQ(Hook::other.get(), Phase::None);
+        Switch::phase = Phase::Down;
+        EXPECT_EQ(Switch::phase, Phase::Down);
+        EXPECT_EQ(Switch::other.get(), Phase::None);
     }
     Scene next;
-    EXPECT_EQ(Hook::phase.get(), Phase::None);
+    EXPECT_EQ(Switch::phase.get(), Phase::None);
 }
 
 TEST(SceneInstance, ShortTypeNames) {

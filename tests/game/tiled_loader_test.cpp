@@ -14,6 +14,7 @@
 #include "game/controller/LevelController.h"
 #include "game/controller/SpawnBeeController.h"
 #include "game/database/TiledLevelLoader.h"
+#include "game/level_map.h"
 #include "temp_dir.h"
 
 namespace {
@@ -21,14 +22,11 @@ namespace {
 using nlohmann::json;
 using game::LevelPiece;
 using game::TiledLevelLoader;
+using testing_game::Prop;
 
 json Obj(int id, const std::string& type, double x, double y) {
     return {{"id", id}, {"name", ""}, {"type", type}, {"x", x}, {"y", y}, {"width", 0}, {"height", 0},
             {"rotation", 0}, {"visible", true}, {"point", true}};
-}
-
-json Prop(const std::string& name, const std::string& type, json value) {
-    return {{"name", name}, {"type", type}, {"value", value}};
 }
 
 // A small level that loads: a dog, a hive with its gathering point, a hint, and one of each obstacle shape.

@@ -11,7 +11,7 @@ namespace eng {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kTurn = 6.2831853f;  // a full turn, in radians
 constexpr int kEllipseSegments = 24;
 
 PuppetLook ReadLook(const FieldReader& f, PuppetLook look) {
@@ -97,7 +97,7 @@ void ReadAnimations(PuppetData& d, const FieldReader& f) {
 int EllipseSegments(float radiusPixels) {
     if (radiusPixels <= 0.0f) return kEllipseSegments;
     const float step = std::acos(std::max(-1.0f, 1.0f - 0.25f / radiusPixels));
-    return std::clamp(static_cast<int>(std::ceil(kTwoPi * 0.5f / step)), 8, kEllipseSegments);
+    return std::clamp(static_cast<int>(std::ceil(kTurn * 0.5f / step)), 8, kEllipseSegments);
 }
 
 std::vector<Vec2> BaseOutline(const PuppetLook& look, float pixelsPerUnit) {
@@ -111,7 +111,7 @@ std::vector<Vec2> BaseOutline(const PuppetLook& look, float pixelsPerUnit) {
     std::vector<Vec2> out;
     out.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        float a = kTwoPi * static_cast<float>(i) / static_cast<float>(n);
+        float a = kTurn * static_cast<float>(i) / static_cast<float>(n);
         out.push_back({h.x * std::cos(a), h.y * std::sin(a)});
     }
     return out;
@@ -218,7 +218,7 @@ Swaying SwayOf(const PuppetAnimation* anim, float time, const std::string& part)
     if (!anim) return s;
     for (const auto& t : anim->tracks) {
         if (t.part != part) continue;
-        float w = std::sin(kTwoPi * (time / anim->duration + t.phase));
+        float w = std::sin(kTurn * (time / anim->duration + t.phase));
         s.sway.move += t.move * w;
         s.sway.rotate += t.rotate * w;
         s.sway.scale += t.scale * w;

@@ -71,18 +71,18 @@ bool IsSimple(const Outline& p) {
     return true;
 }
 
-bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+bool InsideTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
     return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
 }
 
 using Piece = std::vector<int>;  // vertex indices, counter-clockwise
 
-bool IsEar(const Outline& p, const std::vector<int>& ring, std::size_t k) {
+bool IsOutlineEar(const Outline& p, const std::vector<int>& ring, std::size_t k) {
     const std::size_t m = ring.size();
     int ia = ring[(k + m - 1) % m], ib = ring[k], ic = ring[(k + 1) % m];
     if (Cross(p[ia], p[ib], p[ic]) <= 0) return false;
     for (int v : ring)
-        if (v != ia && v != ib && v != ic && InTriangle(p[v], p[ia], p[ib], p[ic])) return false;
+        if (v != ia && v != ib && v != ic && InsideTriangle(p[v], p[ia], p[ib], p[ic])) return false;
     return true;
 }
 
@@ -93,7 +93,7 @@ bool EarClip(const Outline& p, std::vector<Piece>& tris) {
     std::size_t k = 0;
     while (ring.size() > 3) {
         std::size_t tried = 0;
-        while (tried < ring.size() && !IsEar(p, ring, k % ring.size())) { ++k; ++tried; }
+        while (tried < ring.size() && !IsOutlineEar(p, ring, k % ring.size())) { ++k; ++tried; }
         if (tried == ring.size()) return false;
         k %= ring.size();
         const std::size_t m = ring.size();
@@ -169,7 +169,7 @@ private:
     std::map<std::pair<int, int>, int> edges_;
 };
 
-double SignedArea(const Outline& p) {
+double OutlineArea(const Outline& p) {
     double a = 0;
     for (std::size_t i = 0; i < p.size(); ++i) {
         Vec2 u = p[i], v = p[(i + 1) % p.size()];
@@ -255,7 +255,7 @@ Outline BoxablePolygon(const Outline& points) {
     for (std::size_t i = 0; i < h.size(); ++i)
         for (std::size_t j = i + 1; j < h.size(); ++j)
             if (Vec2::Distance(h[i], h[j]) < kWeldDistance) return {};
-    if (SignedArea(h) < kMinPieceArea) return {};
+    if (OutlineArea(h) < kMinPieceArea) return {};
     return h;
 }
 
@@ -263,8 +263,8 @@ std::vector<std::vector<Vec2>> DecomposeConvex(const std::vector<Vec2>& outline)
     if (outline.size() < 3 || !Finite(outline)) return {};
     Outline p = Cleaned(outline);
     if (p.size() < 3) return {};
-    if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
-    if (std::fabs(SignedArea(p)) < kMinPieceArea) return {};
+    if (OutlineArea(p) < 0) std::reverse(p.begin(), p.end());
+    if (std::fabs(OutlineArea(p)) < kMinPieceArea) return {};
     if (IsSimple(p)) {
         auto pieces = SimplePieces(p);
         if (!pieces.empty()) return pieces;

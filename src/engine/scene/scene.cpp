@@ -14,7 +14,6 @@
 namespace eng {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-6;  // float durations of up to an hour still end on their frame
 
 // A hook that throws is logged and the frame goes on: one broken behaviour must not end the run.
 template <class Fn>
@@ -211,7 +210,7 @@ void Scene::Frame(double realDt) {
     ui_->Update();
     RunStarts();
     fixedAccumulator_ += gameDt;
-    while (fixedAccumulator_ + kTimeEpsilon >= Time::kFixedDelta) {
+    while (fixedAccumulator_ + Time::kEpsilon >= Time::kFixedDelta) {
         fixedAccumulator_ -= Time::kFixedDelta;
         RunFixedStep();
     }
@@ -299,8 +298,8 @@ RoutineHandle Scene::StartRoutine(GameObject& owner, Routine r) {
 bool Scene::WaitOver(RoutineWait& w) const {
     switch (w.kind) {
         case RoutineWait::Kind::NextFrame: return time_.frameCount > static_cast<std::int64_t>(w.until);
-        case RoutineWait::Kind::GameSeconds: return time_.time + kTimeEpsilon >= w.until;
-        case RoutineWait::Kind::RealSeconds: return time_.realtime + kTimeEpsilon >= w.until;
+        case RoutineWait::Kind::GameSeconds: return time_.time + Time::kEpsilon >= w.until;
+        case RoutineWait::Kind::RealSeconds: return time_.realtime + Time::kEpsilon >= w.until;
         case RoutineWait::Kind::Until: return !w.condition || w.condition();
         case RoutineWait::Kind::Routine: return !w.routine || *w.routine != RoutineState::Running;
     }

@@ -87,9 +87,6 @@ void Tween::Kill(bool complete) {
     dead_ = true;
 }
 
-// Frame times are sums of 1/60; a tween of 1 s must end on frame 60, not 61.
-constexpr double kTimeEpsilon = 1e-6;
-
 bool Tween::Advance(double dt) {
     if (dead_) return false;
     if (targetGone()) { dead_ = true; return false; }
@@ -97,7 +94,7 @@ bool Tween::Advance(double dt) {
         double used = std::min(delay_, dt);
         delay_ -= used;
         dt -= used;
-        if (delay_ > kTimeEpsilon) return true;
+        if (delay_ > Time::kEpsilon) return true;
         delay_ = 0.0;
     }
     if (!sequence_.empty()) {
@@ -118,7 +115,7 @@ bool Tween::Advance(double dt) {
         if (speedBased_) duration_ = (track_.distance && duration_ > 0.0f) ? track_.distance() / duration_ : 0.0f;
     }
     elapsed_ += dt;
-    float t = (duration_ <= 0.0f || elapsed_ + kTimeEpsilon >= duration_) ? 1.0f
+    float t = (duration_ <= 0.0f || elapsed_ + Time::kEpsilon >= duration_) ? 1.0f
                                                                         : static_cast<float>(elapsed_ / duration_);
     if (track_.apply) track_.apply(ease_.Apply(t));
     if (onStep_) onStep_();

@@ -60,6 +60,7 @@ struct PropRule {
 PropRule Required(const char* name, PType type);
 PropRule Optional(const char* name, PType type);
 PropRule OneOf(const char* name, std::vector<std::string> names);
+PropRule OptionalOneOf(const char* name, std::vector<std::string> names);
 PropRule Reference(const char* name, const char* cls);
 
 struct PieceKind {

@@ -26,10 +26,6 @@ const eng::Color kZoneOther{0.3f, 0.12f, 0.38f, 0.95f};
 const eng::Color kSpike{0.75f, 0.74f, 0.8f, 1.0f};
 const eng::Color kCoals{0.35f, 0.07f, 0.03f, 1.0f};
 
-PropRule OptionalOneOf(const char* name, std::vector<std::string> names) {
-    return {name, PType::Int, std::move(names), nullptr, true};
-}
-
 // The piece's outline in its own frame: a rectangle's corners, an ellipse's ring or the polygon itself.
 std::vector<eng::Vec2> Outline(const LevelPiece& p) {
     if (p.shape == Shape::Ellipse) return EllipseOutline(p.size);

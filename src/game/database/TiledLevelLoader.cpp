@@ -35,6 +35,9 @@ void CheckRange(double v, double lo, double hi, const char* field, const Where& 
 PropRule Required(const char* name, PType type) { return {name, type, {}, nullptr, false}; }
 PropRule Optional(const char* name, PType type) { return {name, type, {}, nullptr, true}; }
 PropRule OneOf(const char* name, std::vector<std::string> names) { return {name, PType::Int, std::move(names), nullptr, false}; }
+PropRule OptionalOneOf(const char* name, std::vector<std::string> names) {
+    return {name, PType::Int, std::move(names), nullptr, true};
+}
 PropRule Reference(const char* name, const char* cls) { return {name, PType::Object, {}, cls, false}; }
 
 }  // namespace tiled

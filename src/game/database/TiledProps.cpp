@@ -252,9 +252,6 @@ void CheckSpinner(const LevelPiece& p, const Where& w) {
 void BuildWayPoint(BuildContext& ctx, const LevelPiece& p) { AddNode(ctx, Node{}, p); }
 
 PropRule OptionalReference(const char* name, const char* cls) { return {name, PType::Object, {}, cls, true}; }
-PropRule OptionalOneOf(const char* name, std::vector<std::string> names) {
-    return {name, PType::Int, std::move(names), nullptr, true};
-}
 
 }  // namespace
 

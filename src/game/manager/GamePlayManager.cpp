@@ -21,11 +21,6 @@ namespace game {
 
 namespace {
 
-PlayerData* Record() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    return pdm ? &pdm->_playerData : nullptr;
-}
-
 void Save() {
     if (auto* pdm = PlayerDataManager::Instance.get()) pdm->SaveData();
 }
@@ -74,7 +69,7 @@ void GamePlayManager::DestroyLV() {
 }
 
 void GamePlayManager::CheckIDLv() {
-    PlayerData* d = Record();
+    PlayerData* d = CurrentRecord();
     if (!d) return;
     int nightmare = d->currentLVNM;
     if (d->currentLV <= 0) {
@@ -123,7 +118,7 @@ void GamePlayManager::SpawnLV(int idLV, ETypeLevel mode) {
     DestroyLV();
     CheckIDLv();
     CreateLevel(idLV, mode);
-    if (PlayerData* d = Record()) d->typeLevelCurrent = mode;
+    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
     PlayModeMusic(mode);
     if (auto* ui = UIManager::Instance.get()) {
         if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
@@ -136,7 +131,7 @@ void GamePlayManager::SpawnCurrentLV() {
     DestroyLV();
     CheckIDLv();
     TrackingClass::LevelStartTracking();
-    PlayerData* d = Record();
+    PlayerData* d = CurrentRecord();
     ETypeLevel mode = d ? d->typeLevelCurrent : ETypeLevel::NORMAL;
     int number = d ? d->CurrentLevel() : 1;
     PlayModeMusic(mode);
@@ -149,7 +144,7 @@ void GamePlayManager::SpawnCurrentLV() {
 
 void GamePlayManager::SpawnLevelFile(const TiledLevel& level, int number) {
     DestroyLV();
-    if (PlayerData* d = Record()) d->typeLevelCurrent = ETypeLevel::NORMAL;
+    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = ETypeLevel::NORMAL;
     Build(level);
     levelFileNumber_ = number > 0 ? number : 1;
     if (auto* ui = UIManager::Instance.get()) ui->ShowUIBattle();

@@ -484,7 +484,6 @@ void InCalendar(const std::string& name, DateTime& t, std::vector<std::string>& 
 }
 
 constexpr int kNoAdsSeconds = 1800;
-constexpr int kLoginDays = 7;
 
 }  // namespace
 

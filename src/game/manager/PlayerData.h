@@ -14,6 +14,9 @@ class Clock;
 
 namespace game {
 
+// The days of the login calendar (dataLoginReward holds one entry per day).
+constexpr int kLoginDays = 7;
+
 // Level id (or login day) to value, in insertion order, which is also the order of the stored text.
 class IdMap {
 public:

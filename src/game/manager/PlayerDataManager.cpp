@@ -18,7 +18,6 @@ namespace game {
 
 namespace {
 
-constexpr int kLoginDays = 7;
 constexpr int kAdsForNoAdsPeriod = 3;
 constexpr int kNoAdsPeriodSeconds = 1800;
 

@@ -88,4 +88,10 @@ private:
     std::uint64_t savedAtWrite_ = 0;
 };
 
+// The running game's record, or nothing before the manager is made.
+inline PlayerData* CurrentRecord() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    return pdm ? &pdm->_playerData : nullptr;
+}
+
 }  // namespace game

@@ -4,16 +4,9 @@
 
 #include "engine/platform/log.h"
 #include "game/controller/DobboAnimController.h"
+#include "game/ui/ScreenWidgets.h"
 
 namespace game {
-
-namespace {
-
-void SetShown(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->SetActive(on);
-}
-
-}  // namespace
 
 void ItemLogginRewardController::FindWidgets() {
     found_ = true;

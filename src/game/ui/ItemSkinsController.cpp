@@ -12,20 +12,9 @@
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/PopupSkinsController.h"
+#include "game/ui/ScreenWidgets.h"
 
 namespace game {
-
-namespace {
-
-void Click() {
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
-}
-
-void SetShown(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->SetActive(on);
-}
-
-}  // namespace
 
 void ItemSkinsController::AddOperations(eng::UIOperationTable& table) {
     table["SetCurrentSkin"] = [this] { SetCurrentSkin(); };
@@ -115,7 +104,7 @@ void ItemSkinsController::Init(int id, ETypeSkin eTypeSkin) {
 }
 
 void ItemSkinsController::SetCurrentSkin() {
-    Click();
+    ClickSound();
     auto* pdm = PlayerDataManager::Instance.get();
     if (!pdm) return;
     pdm->ChangeCurrentSkin(idSkin, eTypeSkin_);
@@ -125,7 +114,7 @@ void ItemSkinsController::SetCurrentSkin() {
 }
 
 void ItemSkinsController::TakeSkinByCoin() {
-    Click();
+    ClickSound();
     auto* pdm = PlayerDataManager::Instance.get();
     auto* ui = UIManager::Instance.get();
     if (!pdm || !ui) return;
@@ -140,7 +129,7 @@ void ItemSkinsController::TakeSkinByCoin() {
 }
 
 void ItemSkinsController::TakeSkinByAds() {
-    Click();
+    ClickSound();
     AdvertisementManager* ads = AdvertisementManager::Instance();
     // The shop outlives the ad; the item is rebuilt only when the catalogue changes size.
     eng::GameObject* shop = gameObject().parent();
@@ -159,7 +148,7 @@ void ItemSkinsController::TakeSkinByAds() {
 }
 
 void ItemSkinsController::TakeSkinByLoggin() {
-    Click();
+    ClickSound();
     auto* ui = UIManager::Instance.get();
     if (!ui) return;
     ui->ShowPopupLogginReward();

@@ -12,13 +12,6 @@
 
 namespace game {
 
-namespace {
-
-// A popup answers the back button first, so the screen under it does not.
-bool BackPressed(eng::Component& c) { return c.scene().input().TakeBack(); }
-
-}  // namespace
-
 void PopupListLVController::AddOperations(eng::UIOperationTable& table) {
     LevelListBase::AddOperations(table);
     table["BackToHome"] = [this] { BackToHome(); };

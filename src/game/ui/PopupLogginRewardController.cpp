@@ -7,7 +7,6 @@
 #include "engine/scene/template.h"
 #include "game/TrackingClass.h"
 #include "game/ads/AdvertisementManager.h"
-#include "game/manager/AudioManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/ItemLogginRewardController.h"
@@ -16,21 +15,11 @@
 
 namespace game {
 
-namespace {
-
-constexpr int kDays = 7;
-
-void Click() {
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
-}
-
-}  // namespace
-
 void PopupLogginRewardController::Load(const eng::FieldReader& f) {
     itemLoggin = f.String("itemLoggin", itemLoggin);
     if (!f.Has("rewardLoggins")) return;
     const auto& list = f.raw()["rewardLoggins"];
-    if (!list.is_array() || list.size() != kDays) f.Fail("rewardLoggins", "must list the seven days' rewards");
+    if (!list.is_array() || list.size() != kLoginDays) f.Fail("rewardLoggins", "must list the seven days' rewards");
     rewardLoggins.clear();
     for (const auto& entry : list) {
         eng::FieldReader day(entry, f.where() + ": rewardLoggins");
@@ -46,8 +35,8 @@ void PopupLogginRewardController::Load(const eng::FieldReader& f) {
 }
 
 void PopupLogginRewardController::AddOperations(eng::UIOperationTable& table) {
-    table["ClaimReward"] = [this] { Click(); ClaimReward(); };
-    table["ClaimX2Reward"] = [this] { Click(); ClaimX2Reward(); };
+    table["ClaimReward"] = [this] { ClickSound(); ClaimReward(); };
+    table["ClaimX2Reward"] = [this] { ClickSound(); ClaimX2Reward(); };
 }
 
 void PopupLogginRewardController::FindWidgets() {

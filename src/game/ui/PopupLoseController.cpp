@@ -8,26 +8,18 @@
 #include "game/controller/LevelController.h"
 #include "game/controller/ObjProtectedController.h"
 #include "game/controller/SpawnBeeController.h"
-#include "game/manager/AudioManager.h"
 #include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
+#include "game/ui/ScreenWidgets.h"
 #include "game/ui/UIBattleController.h"
 
 namespace game {
 
-namespace {
-
-void Click() {
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
-}
-
-}  // namespace
-
 void PopupLoseController::AddOperations(eng::UIOperationTable& table) {
-    table["RePlay"] = [this] { Click(); RePlay(); };
-    table["SkipLV"] = [this] { Click(); SkipLV(); };
-    table["MoreGame"] = [this] { Click(); MoreGame(); };
+    table["RePlay"] = [this] { ClickSound(); RePlay(); };
+    table["SkipLV"] = [this] { ClickSound(); SkipLV(); };
+    table["MoreGame"] = [this] { ClickSound(); MoreGame(); };
 }
 
 void PopupLoseController::FindWidgets() {

@@ -13,17 +13,9 @@
 
 namespace game {
 
-namespace {
-
-void Click() {
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
-}
-
-}  // namespace
-
 void PopupNewSkinController::AddOperations(eng::UIOperationTable& table) {
-    table["ClaimSkin"] = [this] { Click(); ClaimSkin(); };
-    table["CloseNewSkin"] = [this] { Click(); ClosePopup(); };
+    table["ClaimSkin"] = [this] { ClickSound(); ClaimSkin(); };
+    table["CloseNewSkin"] = [this] { ClickSound(); ClosePopup(); };
 }
 
 void PopupNewSkinController::FindWidgets() {

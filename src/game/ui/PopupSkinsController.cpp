@@ -17,23 +17,15 @@
 
 namespace game {
 
-namespace {
-
-void Click() {
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
-}
-
-}  // namespace
-
 void PopupSkinsController::Load(const eng::FieldReader& f) { itemSkinPrefab = f.String("itemSkinPrefab", itemSkinPrefab); }
 
 void PopupSkinsController::AddOperations(eng::UIOperationTable& table) {
-    table["ChangeTabCharacter"] = [this] { Click(); ChangeTabCharacter(); };
-    table["ChangeTabLine"] = [this] { Click(); ChangeTabLine(); };
-    table["AddCoinByAds"] = [this] { Click(); AddCoinByAds(); };
-    table["BackToHome"] = [this] { Click(); BackToHome(); };
+    table["ChangeTabCharacter"] = [this] { ClickSound(); ChangeTabCharacter(); };
+    table["ChangeTabLine"] = [this] { ClickSound(); ChangeTabLine(); };
+    table["AddCoinByAds"] = [this] { ClickSound(); AddCoinByAds(); };
+    table["BackToHome"] = [this] { ClickSound(); BackToHome(); };
     table["CloseShop"] = [] {
-        Click();
+        ClickSound();
         if (auto* ui = UIManager::Instance.get()) ui->ClosePopupSkins();
     };
 }

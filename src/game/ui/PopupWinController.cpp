@@ -22,6 +22,7 @@
 #include "game/manager/UIManager.h"
 #include "game/ui/SpawnCoinMove.h"
 #include "game/ui/UIBattleController.h"
+#include "game/ui/ScreenWidgets.h"
 
 namespace game {
 
@@ -40,24 +41,16 @@ int CoinPerStar() {
     return level ? level->coinTakePerScore : 10;
 }
 
-void Click() {
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
-}
-
-void SetShown(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->SetActive(on);
-}
-
 std::string Percent(float v) { return std::to_string(static_cast<int>(v)) + "%"; }
 
 }  // namespace
 
 void PopupWinController::AddOperations(eng::UIOperationTable& table) {
-    table["NextLV"] = [this] { Click(); NextLV(); };
-    table["RePlay"] = [this] { Click(); RePlay(); };
-    table["BackToHome"] = [this] { Click(); BackToHome(); };
+    table["NextLV"] = [this] { ClickSound(); NextLV(); };
+    table["RePlay"] = [this] { ClickSound(); RePlay(); };
+    table["BackToHome"] = [this] { ClickSound(); BackToHome(); };
     table["UppercoinByAds"] = [this] { UppercoinByAds(); };
-    table["OpenSkins"] = [this] { Click(); OpenSkins(); };
+    table["OpenSkins"] = [this] { ClickSound(); OpenSkins(); };
 }
 
 void PopupWinController::FindWidgets() {

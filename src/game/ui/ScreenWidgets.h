@@ -29,4 +29,10 @@ inline void SetShown(const eng::Ref<eng::GameObject>& o, bool shown) {
     if (eng::GameObject* g = o.get()) g->SetActive(shown);
 }
 
+// A button's sound on a tap; silent where the game runs without sound.
+void ClickSound();
+
+// Takes this frame's back press (the key or the phone's button), so the screen under a popup does not see it.
+bool BackPressed(eng::Component& c);
+
 }  // namespace game

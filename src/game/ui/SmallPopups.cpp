@@ -15,9 +15,6 @@ namespace game {
 
 namespace {
 
-// A popup answers the back button first, so the screen under it does not.
-bool BackPressed(eng::Component& c) { return c.scene().input().TakeBack(); }
-
 void OpenPage(const std::string& address, const char* what) {
     svc::WebOpener* web = Services().web;
     if (address.empty()) {

@@ -1,7 +1,6 @@
 #pragma once
 // The whole game headless on a settings file of its own, driven through its screens as a player taps them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "game/database/LevelDatabaseController.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
+#include "temp_dir.h"
 
 namespace testing_front {
 
@@ -23,20 +23,6 @@ using Screens = std::vector<std::string>;
 
 class FrontDoor : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = std::filesystem::temp_directory_path() / ("barkwell-front-" + std::to_string(getpid()) + "-" + name);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        game_.reset();
-        std::filesystem::remove_all(dir_);
-    }
-
     // One run of the game on this test's settings file; the first frame is stepped.
     app::HeadlessGame& Run(std::function<void(svc::ScriptedAdNetwork&)> ads = {}) {
         game_.reset();
@@ -111,7 +97,7 @@ protected:
         game_->Step(2);
     }
 
-    std::filesystem::path dir_;
+    testutil::TempDir dir_{"barkwell-front"};  // declared first, so it outlives the game on it
     std::unique_ptr<app::HeadlessGame> game_;
 };
 

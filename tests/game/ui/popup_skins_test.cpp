@@ -3,11 +3,11 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "game/manager/GamePlayManager.h"
 #include "game/ui/PopupSkinsController.h"
 #include "popup_run.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ TEST(PopupSkins, EachWayOfGettingASkinAndSelectingOne) {
 // Three runs on three calendar days, one day skipped between the second and the third: a plain claim, a
 // doubled one, and a skin day claimed after the missed day, which opens no further day.
 TEST(PopupLogginReward, ThreeNewDaysWithAMissedOneAndADoubledClaim) {
-    fs::path file = fs::temp_directory_path() / ("barkwell_login_" + std::to_string(::getpid()) + ".sqlite3");
-    fs::remove(file);
+    const testutil::TempDir dir("barkwell-login");
+    const fs::path file = dir / "settings.sqlite3";
     const std::int64_t day = 24 * 3600, first = 1798243200 + 10 * 3600;
     auto run = [&](std::int64_t at) {
         // No interstitial shows, so the only coins are the calendar's.
@@ -128,7 +128,6 @@ TEST(PopupLogginReward, ThreeNewDaysWithAMissedOneAndADoubledClaim) {
         EXPECT_EQ(r->record().currentSkin, 6);
         EXPECT_FALSE(r->Shown("PopupLogginReward", "btnClaimX2"));
     }
-    fs::remove(file);
 }
 
 // A level played in a lent dog ends with the offer to keep it: one watched video keeps it, a plain close ends
