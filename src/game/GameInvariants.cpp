@@ -17,7 +17,6 @@ namespace {
 
 // A level in play ends by its countdown (seconds) or before; minutes of play mean it never will.
 constexpr double kLongestPlaySeconds = 120.0;
-constexpr std::int64_t kAdFreeSeconds = 30 * 60;
 
 std::string CurrentLevelsRule(const PlayerData& d, const LevelDatabaseController& levels) {
     const struct {
@@ -68,7 +67,7 @@ std::string AdFreeRule(const PlayerData& d, const eng::Clock& clock) {
     if (!d.noAdsPartTime.isActive) return {};
     const std::int64_t end = DateTimeHelper::ToUnixTimestamp(d.noAdsPartTime.timeEnd, &clock);
     const std::int64_t now = DateTimeHelper::ToUnixTimestamp(DateTimeHelper::Now(clock), &clock);
-    if (end - now > kAdFreeSeconds + 1)
+    if (end - now > kNoAdsSeconds + 1)
         return "the ad-free period ends " + std::to_string(end - now) + " s from now, beyond its half hour";
     return {};
 }

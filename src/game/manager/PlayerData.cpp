@@ -483,7 +483,6 @@ void InCalendar(const std::string& name, DateTime& t, std::vector<std::string>& 
     mended.push_back(name + " was outside the years 1 to 9999 and became " + t.ToString());
 }
 
-constexpr int kNoAdsSeconds = 1800;
 
 }  // namespace
 

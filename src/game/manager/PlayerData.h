@@ -16,6 +16,8 @@ namespace game {
 
 // The days of the login calendar (dataLoginReward holds one entry per day).
 constexpr int kLoginDays = 7;
+// How long the ad-free period that three watched videos start lasts, in seconds.
+constexpr int kNoAdsSeconds = 1800;
 
 // Level id (or login day) to value, in insertion order, which is also the order of the stored text.
 class IdMap {

@@ -19,7 +19,6 @@ namespace game {
 namespace {
 
 constexpr int kAdsForNoAdsPeriod = 3;
-constexpr int kNoAdsPeriodSeconds = 1800;
 
 // A short stable name of a record text (64-bit FNV-1a in hex).
 std::string Fingerprint(const std::string& text) {
@@ -388,10 +387,10 @@ void PlayerDataManager::ChangeNoAdsPartTime() {
     if (n.watchCounts >= kAdsForNoAdsPeriod) {
         n.watchCounts = 0;
         n.isActive = true;
-        n.timeRemain = kNoAdsPeriodSeconds;
+        n.timeRemain = kNoAdsSeconds;
         n.timeStart = DateTimeHelper::Now(clock());
         const std::int64_t start = DateTimeHelper::ToUnixTimestamp(n.timeStart, &clock());
-        n.timeEnd = DateTimeHelper::UnixTimeStampToDateTime(static_cast<double>(start + kNoAdsPeriodSeconds), clock());
+        n.timeEnd = DateTimeHelper::UnixTimeStampToDateTime(static_cast<double>(start + kNoAdsSeconds), clock());
     }
     SaveData();
 }
