@@ -113,7 +113,6 @@ public:
     Impl& impl() { return *impl_; }
 
 private:
-    Scene& scene_;
     PhysicsLayers layers_;
     std::unique_ptr<Impl> impl_;
 };

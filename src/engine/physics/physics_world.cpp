@@ -153,7 +153,7 @@ b2Body* MakeBody(GameObject& o, b2BodyDef def, BodyLink& link) {
 // ---------------------------------------------------------------------------------------------------------------
 // World
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(layers_)) {}
+PhysicsWorld::PhysicsWorld(Scene&) : impl_(std::make_unique<Impl>(layers_)) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world must not reach into it.
