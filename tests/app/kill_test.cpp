@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/settings.h"
+#include "game/manager/PlayerDataManager.h"
 #include "run_command.h"
 #include "temp_dir.h"
 
@@ -38,15 +39,6 @@ const Play kPlays[] = {
       "--seconds", "228"}},
     {"monkey", {"--ads", "flaky", "--monkey", "240", "--seed", "4"}},
 };
-
-// The fingerprint the game logs for each save that reached the disk.
-std::string Fingerprint(const std::string& text) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
-    return out;
-}
 
 // The fingerprints of the saves a run's log says were finished, in order.
 std::vector<std::string> SavedInLog(const fs::path& data) {
@@ -93,7 +85,7 @@ TEST_P(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBefor
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     const std::vector<std::string> saves = SavedInLog(whole);
     ASSERT_GE(saves.size(), 5u) << "the run saves as it plays";
-    EXPECT_EQ(Fingerprint(StoredRecord(whole)), saves.back());
+    EXPECT_EQ(game::RecordFingerprint(StoredRecord(whole)), saves.back());
     if (std::string(play.name) == "script") {
         // What the script does: ten levels won with three stars at 30 coins each, 60 of them spent on dog 3,
         // which it owns, and dogs switched after every win (each switch a save of its own).
@@ -126,7 +118,7 @@ TEST_P(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBefor
         // The stored record is the last finished save, or one the game finished a moment later. Before the
         // first finished save (the start's writes go out together at the end of the first frame) any record
         // may be there: nothing had been promised yet.
-        const std::string stored = Fingerprint(StoredRecord(data));
+        const std::string stored = game::RecordFingerprint(StoredRecord(data));
         bool found = finished.empty();
         for (std::size_t i = finished.empty() ? 0 : finished.size() - 1; i < saves.size() && !found; ++i)
             found = saves[i] == stored;

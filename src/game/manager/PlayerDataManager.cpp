@@ -16,18 +16,17 @@
 
 namespace game {
 
-namespace {
-
-constexpr int kAdsForNoAdsPeriod = 3;
-
-// A short stable name of a record text (64-bit FNV-1a in hex).
-std::string Fingerprint(const std::string& text) {
+std::string RecordFingerprint(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;
     for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
     char out[17];
     std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
     return out;
 }
+
+namespace {
+
+constexpr int kAdsForNoAdsPeriod = 3;
 
 // Keys 1..count: the first open (0), the rest locked (-1).
 IdMap FirstOpen(int count) {
@@ -140,7 +139,7 @@ void PlayerDataManager::SaveData() {
         if (s.GetString(kSettingsKey) != text) {
             s.SetString(kSettingsKey, text);
             // A line for each save that reached the disk, so a crash can be held against what was saved before it.
-            s.WhenDurable([line = "player record saved (" + Fingerprint(text) + ")"] { eng::log::Info(line); });
+            s.WhenDurable([line = "player record saved (" + RecordFingerprint(text) + ")"] { eng::log::Info(line); });
         }
         saved_ = d;
         savedAtWrite_ = s.writeCount();

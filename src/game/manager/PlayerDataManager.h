@@ -88,6 +88,9 @@ private:
     std::uint64_t savedAtWrite_ = 0;
 };
 
+// A short stable name of a record text (64-bit FNV-1a in hex), logged with each save that reached the disk.
+std::string RecordFingerprint(const std::string& text);
+
 // The running game's record, or nothing before the manager is made.
 inline PlayerData* CurrentRecord() {
     auto* pdm = PlayerDataManager::Instance.get();
