@@ -371,40 +371,25 @@ void PopupWinController::NextLvNightmare() {
     ClosePopup();
 }
 
-void PopupWinController::NextLvQueen() {
-    auto* pdm = Pdm();
-    auto* gpm = GamePlayManager::Instance.get();
-    auto* ui = UIManager::Instance.get();
-    if (!pdm || !gpm || !ui) return;
-    PlayerData& d = pdm->_playerData;
-    int count = gpm->levelDatabase ? gpm->levelDatabase->LevelCount(ETypeLevel::BEEQUEEN) : 0;
-    if (d.currentLVQueen < count) {
-        pdm->ChangeCurrentLv(d.currentLVQueen + 1, ETypeLevel::BEEQUEEN);
-        gpm->SpawnCurrentLV();
-    } else {
-        gpm->DestroyLV();
-        ui->CloseUIBattle();
-        ui->ShowUIHome();
-        ui->ShowPopupSelectLVBeeQueen(true);
-    }
-    ClosePopup();
-}
+void PopupWinController::NextLvQueen() { NextInListMode(ETypeLevel::BEEQUEEN, &UIManager::ShowPopupSelectLVBeeQueen); }
 
-void PopupWinController::NextLvLion() {
+void PopupWinController::NextLvLion() { NextInListMode(ETypeLevel::LION, &UIManager::ShowPopupSelectLVLion); }
+
+void PopupWinController::NextInListMode(ETypeLevel mode, void (UIManager::*showList)(bool)) {
     auto* pdm = Pdm();
     auto* gpm = GamePlayManager::Instance.get();
     auto* ui = UIManager::Instance.get();
     if (!pdm || !gpm || !ui) return;
-    PlayerData& d = pdm->_playerData;
-    int count = gpm->levelDatabase ? gpm->levelDatabase->LevelCount(ETypeLevel::LION) : 0;
-    if (d.currentLVLion < count) {
-        pdm->ChangeCurrentLv(d.currentLVLion + 1, ETypeLevel::LION);
+    const int current = *pdm->_playerData.CurrentLevelOf(mode);
+    int count = gpm->levelDatabase ? gpm->levelDatabase->LevelCount(mode) : 0;
+    if (current < count) {
+        pdm->ChangeCurrentLv(current + 1, mode);
         gpm->SpawnCurrentLV();
     } else {
         gpm->DestroyLV();
         ui->CloseUIBattle();
         ui->ShowUIHome();
-        ui->ShowPopupSelectLVLion(true);
+        (ui->*showList)(true);
     }
     ClosePopup();
 }

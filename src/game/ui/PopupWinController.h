@@ -11,6 +11,7 @@ namespace game {
 
 class DobboAnimController;
 class SpawnCoinMove;
+class UIManager;
 
 // The level-complete popup: celebration, star reveal, the coin reward flown into the counter, the
 // multiplied reward for a rewarded video, the reward-skin bar (every fifth new level lends a skin) and the
@@ -77,6 +78,8 @@ private:
     void NextLvNightmare();
     void NextLvQueen();
     void NextLvLion();
+    // The next level of a mode whose list ends at home, on that mode's level list.
+    void NextInListMode(ETypeLevel mode, void (UIManager::*showList)(bool));
     void SetBar(float percent);
     bool found_ = false;
 };
