@@ -22,3 +22,18 @@ TEST(Banner, ComesBackFoldedAfterTheWinPopupsRectangle) {
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("\"levels_completed\":2"), std::string::npos) << run.out;
 }
+
+// The folded strip leaves the skin shop's bottom button to the finger: +50 coins for a video, from home.
+TEST(Banner, LeavesTheShopsFreeCoinsButtonUncovered) {
+    testutil::TempDir dir("barkwell-banner");
+    std::ofstream(dir / "play.script") << "at 1.0 tap btnAccept\n"
+                                          "at 7.0 tap btnCollapse\n"
+                                          "at 7.5 tap btnHome\n"
+                                          "at 9.0 tap btnSkins\n"
+                                          "at 10.0 tap btnFreeCoins\n";
+    const testutil::Outcome run = testutil::RunCommand(
+        "cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' --headless --report --seconds 32 --data-dir '" +
+        (dir / "data").string() + "' --script '" + (dir / "play.script").string() + "' < /dev/null");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\"coins\":50"), std::string::npos) << run.out;
+}
