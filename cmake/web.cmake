@@ -14,6 +14,11 @@ find_package(nlohmann_json REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(spdlog REQUIRED)
 
+# -O2 rather than the release default -O3: the same size of wasm, and half the time in the optimiser at link.
+foreach(flags CMAKE_C_FLAGS_RELEASE CMAKE_CXX_FLAGS_RELEASE)
+  string(REPLACE "-O3" "-O2" ${flags} "${${flags}}")
+endforeach()
+
 # Exceptions carry the game's data errors; every C++ file is built with them.
 add_compile_options(-fexceptions)
 # libc++ 13 keeps coroutines in <experimental/coroutine> (see engine/platform/compat.h); clang 14 warns on each use.

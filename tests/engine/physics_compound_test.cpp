@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "json_list.h"
 
 using namespace eng;
 using nlohmann::json;
@@ -19,8 +20,8 @@ constexpr float kPi = 3.14159265f;
 GameObject* Spawn(Scene& s, const json& node) { return s.Instantiate(Template::FromJson(node, "test")); }
 
 json Part(const std::string& name, Vec2 pos, json components, json children = json::array()) {
-    return {{"name", name}, {"position", {pos.x, pos.y}}, {"components", std::move(components)},
-            {"children", std::move(children)}};
+    return {{"name", name}, {"position", {pos.x, pos.y}}, {"components", testutil::AsList(std::move(components))},
+            {"children", testutil::AsList(std::move(children))}};
 }
 
 json Box(Vec2 size) { return {{"type", "BoxCollider"}, {"size", {size.x, size.y}}}; }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_list.h"
 namespace testing_game {
 
 // Tiled pixels on the map TiledMap writes from world units: the map's centre is the origin, one unit a tile, y up.
@@ -20,6 +21,9 @@ inline nlohmann::json Prop(const std::string& name, const std::string& type, nlo
 inline nlohmann::json TiledMap(nlohmann::json objects, nlohmann::json obstacles = nlohmann::json::array(),
                                nlohmann::json properties = nlohmann::json::array()) {
     using nlohmann::json;
+    objects = testutil::AsList(std::move(objects));
+    obstacles = testutil::AsList(std::move(obstacles));
+    properties = testutil::AsList(std::move(properties));
     json layers = {{{"type", "objectgroup"}, {"name", "Objects"}, {"objects", std::move(objects)}}};
     if (!obstacles.empty()) layers.push_back({{"type", "objectgroup"}, {"name", "CantDrawOver"}, {"objects", std::move(obstacles)}});
     json map = {{"type", "map"}, {"version", "1.8"}, {"orientation", "orthogonal"}, {"infinite", false},

@@ -208,7 +208,7 @@ nlohmann::json LionMap(nlohmann::json lionProps, bool point = true) {
                     {"rotation", 0}, {"point", true}};
     };
     json lion = obj(2, "Lion", 100, 900);
-    lion["properties"] = std::move(lionProps);
+    lion["properties"] = testutil::AsList(std::move(lionProps));
     if (!point) {
         lion.erase("point");
         lion["width"] = lion["height"] = 64;

@@ -38,7 +38,7 @@ json Point(int id, const std::string& cls, double x, double y) {
 // A rectangle by its world centre and size.
 json Rect(int id, const std::string& cls, double x, double y, double w, double h, json props = json::array()) {
     return {{"id", id}, {"name", ""}, {"type", cls}, {"x", MapPixelX(x - w / 2)}, {"y", MapPixelY(y + h / 2)},
-            {"width", w * 32}, {"height", h * 32}, {"rotation", 0}, {"properties", props}};
+            {"width", w * 32}, {"height", h * 32}, {"rotation", 0}, {"properties", testutil::AsList(std::move(props))}};
 }
 
 // A 4 x 0.5 platform at (-4, 0) whose far end is (4, 0), over a ground at y -2 with a dog at its right edge; no

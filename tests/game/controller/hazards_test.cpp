@@ -49,12 +49,12 @@ struct MapBuilder {
     }
     int Point(const std::string& type, Vec2 at, json props = json::array()) {
         return Add({{"type", type}, {"x", MapPixelX(at.x)}, {"y", MapPixelY(at.y)}, {"width", 0}, {"height", 0},
-                    {"point", true}, {"properties", props}});
+                    {"point", true}, {"properties", testutil::AsList(std::move(props))}});
     }
     // A rectangle by its centre and size.
     int Box(const std::string& type, Vec2 centre, Vec2 size, json props = json::array()) {
         return Add({{"type", type}, {"x", MapPixelX(centre.x - size.x / 2)}, {"y", MapPixelY(centre.y + size.y / 2)},
-                    {"width", size.x * 32}, {"height", size.y * 32}, {"properties", props}});
+                    {"width", size.x * 32}, {"height", size.y * 32}, {"properties", testutil::AsList(std::move(props))}});
     }
     int Ball(const std::string& type, Vec2 centre, float diameter, json props = json::array()) {
         int id = Box(type, centre, {diameter, diameter}, std::move(props));
@@ -206,7 +206,7 @@ game::BeeController* AddBee(eng::Scene& scene, const char* kind, Vec2 at) {
 TEST_P(DeadlyZone, KillsTheDogTheBeeAndTheLionThatComeIn) {
     MapBuilder m;
     m.Basics({-5, -5}, 0);
-    json props = {Prop("typeDestroy", "string", GetParam().kind)};
+    json props = json::array({Prop("typeDestroy", "string", GetParam().kind)});
     if (GetParam().solid) props.push_back(Prop("solid", "bool", true));
     m.Box("ObjDestroyAnimalController", {0, -10}, {16, 4}, props);
     auto& g = Play(m);
@@ -309,7 +309,7 @@ TEST(HazardMaps, BadValuesAreRefusedNamingTheFileTheObjectAndTheField) {
         MapBuilder m;
         m.Basics({0, 0}, 1);
         int id = c.ball ? m.Ball(c.cls, {0, 5}, 1) : m.Box(c.cls, {0, 5}, {2, 1}, c.props);
-        if (c.ball) m.objects.back()["properties"] = c.props;
+        if (c.ball) m.objects.back()["properties"] = testutil::AsList(c.props);
         std::string expected = "object " + std::to_string(id) + " (" + c.cls + "): field '" + c.field + "'";
         try {
             game::TiledLevelLoader::Parse(m.Map(), "bad.tmj");
