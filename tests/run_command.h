@@ -23,4 +23,9 @@ inline Outcome RunCommand(const std::string& cmd) {
     return r;
 }
 
+// Runs the real program from the source folder, so level paths are the ones a player types.
+inline Outcome RunGame(const std::string& args) {
+    return RunCommand("cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' " + args);
+}
+
 }  // namespace testutil

@@ -25,11 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using testutil::Outcome;
-
-// Runs the real program from the source folder, so level paths are the ones a player types.
-Outcome RunGame(const std::string& args) {
-    return testutil::RunCommand("cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' " + args);
-}
+using testutil::RunGame;
 
 // The report is the one output line that is a JSON object.
 nlohmann::json ReportOf(const Outcome& r) {

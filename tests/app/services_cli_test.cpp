@@ -21,10 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using testutil::Outcome;
-
-Outcome RunGame(const std::string& args) {
-    return testutil::RunCommand("cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' " + args);
-}
+using testutil::RunGame;
 
 class ServicesCli : public ::testing::Test {
 protected:

@@ -6,22 +6,20 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "scene_support.h"
 
 using namespace eng;
 using nlohmann::json;
 
 namespace {
 
-GameObject* Spawn(Scene& s, const json& node) { return s.Instantiate(Template::FromJson(node, "test")); }
+using testutil::Frames;
+using testutil::Spawn;
 
 json Box(const std::string& name, Vec2 pos, Vec2 size, const char* bodyType, float friction = 0.6f) {
     json comps = {{{"type", "BoxCollider"}, {"size", {size.x, size.y}}, {"friction", friction}}};
     if (bodyType) comps.push_back({{"type", "RigidBody"}, {"bodyType", bodyType}});
     return {{"name", name}, {"position", {pos.x, pos.y}}, {"components", comps}};
-}
-
-void Frames(Scene& s, int frames) {
-    for (int i = 0; i < frames; ++i) s.Frame();
 }
 
 TEST(KinematicBody, CarriesWhatStandsOnItAndPushesWhatIsInItsWay) {

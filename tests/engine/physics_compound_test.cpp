@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "json_list.h"
+#include "scene_support.h"
 
 using namespace eng;
 using nlohmann::json;
@@ -17,20 +18,17 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-GameObject* Spawn(Scene& s, const json& node) { return s.Instantiate(Template::FromJson(node, "test")); }
+using testutil::Frames;
+using testutil::Spawn;
 
 json Part(const std::string& name, Vec2 pos, json components, json children = json::array()) {
     return {{"name", name}, {"position", {pos.x, pos.y}}, {"components", testutil::AsList(std::move(components))},
             {"children", testutil::AsList(std::move(children))}};
 }
 
-json Box(Vec2 size) { return {{"type", "BoxCollider"}, {"size", {size.x, size.y}}}; }
+json BoxShape(Vec2 size) { return {{"type", "BoxCollider"}, {"size", {size.x, size.y}}}; }
 
-void Frames(Scene& s, int frames) {
-    for (int i = 0; i < frames; ++i) s.Frame();
-}
-
-struct Recorder : Component {
+struct ContactRecorder : Component {
     std::vector<Collision> contacts, triggers;
     void OnContact(const Collision& c) override { contacts.push_back(c); }
     void OnTrigger(const Collision& c) override { triggers.push_back(c); }
@@ -56,17 +54,17 @@ float MassOf(GameObject* o) { return o->GetComponent<RigidBody>()->mass(); }
 // A frame turned a quarter with two posts as children, one of them scaled: it falls and stands on both posts.
 TEST(PhysicsCompound, PartsFallAsOneRigidPiece) {
     Scene s;
-    GameObject* ground = Spawn(s, Part("ground", {0, -0.5f}, {Box({20, 1})}));
+    GameObject* ground = Spawn(s, Part("ground", {0, -0.5f}, {BoxShape({20, 1})}));
     json frame = Part("frame", {0, 6}, {{{"type", "RigidBody"}}},
-                      {Part("postA", {0, 1}, {Box({2, 0.5f})}), Part("postB", {0, -1}, {Box({2, 0.5f})})});
+                      {Part("postA", {0, 1}, {BoxShape({2, 0.5f})}), Part("postB", {0, -1}, {BoxShape({2, 0.5f})})});
     frame["rotation"] = 90;
     frame["children"][1]["scale"] = {1, 2};
     GameObject* prop = Spawn(s, frame);
     GameObject* postA = prop->FindChild("postA");
     GameObject* postB = prop->FindChild("postB");
-    auto* onFrame = prop->AddComponent<Recorder>();
-    auto* onA = postA->AddComponent<Recorder>();
-    auto* onB = postB->AddComponent<Recorder>();
+    auto* onFrame = prop->AddComponent<ContactRecorder>();
+    auto* onA = postA->AddComponent<ContactRecorder>();
+    auto* onB = postB->AddComponent<ContactRecorder>();
     EXPECT_NEAR(MassOf(prop), 1.0f + 2.0f, 1e-4f);  // both posts, the scaled one twice as wide
     EXPECT_EQ(postA->GetComponent<Collider>()->attachedBody(), prop->GetComponent<RigidBody>());
 
@@ -103,9 +101,9 @@ TEST(PhysicsCompound, ChildTriggerOnMovingBodyTellsTheChild) {
     auto& layers = s.physics().layers();
     layers.SetCollision(layers.Index("Ghost"), layers.Index("Sensor"), false);
     GameObject* part = carrier->FindChild("sensor");
-    auto* onPart = part->AddComponent<Recorder>();
-    auto* onCarrier = carrier->AddComponent<Recorder>();
-    auto* onVisitor = visitor->AddComponent<Recorder>();
+    auto* onPart = part->AddComponent<ContactRecorder>();
+    auto* onCarrier = carrier->AddComponent<ContactRecorder>();
+    auto* onVisitor = visitor->AddComponent<ContactRecorder>();
 
     carrier->GetComponent<RigidBody>()->SetVelocity({3, 0});
     Frames(s, 50);
@@ -125,7 +123,7 @@ TEST(PhysicsCompound, ChildTriggerOnMovingBodyTellsTheChild) {
 TEST(PhysicsCompound, PartsFollowReparentingActivationAndDestruction) {
     Scene s;
     s.physics().SetGravity({0, 0});
-    GameObject* a = Spawn(s, Part("a", {0, 0}, {{{"type", "RigidBody"}}}, {Part("part", {0, 2}, {Box({1, 2})})}));
+    GameObject* a = Spawn(s, Part("a", {0, 0}, {{{"type", "RigidBody"}}}, {Part("part", {0, 2}, {BoxShape({1, 2})})}));
     GameObject* b = Spawn(s, Part("b", {10, 0}, {{{"type", "RigidBody"}}, {{"type", "CircleCollider"}, {"radius", 0.5f}}}));
     GameObject* part = a->FindChild("part");
     auto* shape = part->GetComponent<Collider>();
@@ -187,6 +185,6 @@ TEST(PhysicsCompound, PartsFollowReparentingActivationAndDestruction) {
     EXPECT_EQ(Below(s, -7.5f), nullptr);
     EXPECT_NEAR(MassOf(b), disc, 1e-4f);
     // A holder with a part still inside goes with the scene.
-    Spawn(s, Part("d", {0, 0}, {{{"type", "RigidBody"}}}, {Part("part", {0, 2}, {Box({1, 2})})}));
+    Spawn(s, Part("d", {0, 0}, {{{"type", "RigidBody"}}}, {Part("part", {0, 2}, {BoxShape({1, 2})})}));
     Frames(s, 2);
 }

@@ -8,6 +8,8 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "polygon.h"
+#include "scene_support.h"
 
 using namespace eng;
 using nlohmann::json;
@@ -16,7 +18,8 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-GameObject* Spawn(Scene& s, const json& node) { return s.Instantiate(Template::FromJson(node, "test")); }
+using testutil::Frames;
+using testutil::Spawn;
 
 json Node(const std::string& name, Vec2 pos, json components, const std::string& layer = "") {
     json j = {{"name", name}, {"position", {pos.x, pos.y}}, {"components", std::move(components)}};
@@ -31,10 +34,6 @@ json Ball(const std::string& name, Vec2 pos, float radius, json body = json::obj
 
 json StaticBox(const std::string& name, Vec2 pos, Vec2 size, const std::string& layer = "") {
     return Node(name, pos, {{{"type", "BoxCollider"}, {"size", {size.x, size.y}}}}, layer);
-}
-
-void Frames(Scene& s, int frames) {
-    for (int i = 0; i < frames; ++i) s.Frame();
 }
 
 // The collision outline of a drawn polyline: each point pushed up and down by the normal (towards +y) of the
@@ -69,10 +68,10 @@ std::vector<Vec2> Scribble() {
 }
 
 // Writes every notice it gets; an optional hook runs inside the notice.
-struct Recorder : Component {
+struct NoticeRecorder : Component {
     struct Notice { Collision c; bool trigger; };
     std::vector<Notice> notices;
-    std::function<void(Recorder&, const Collision&)> hook;
+    std::function<void(NoticeRecorder&, const Collision&)> hook;
     void OnContact(const Collision& c) override { Take(c, false); }
     void OnTrigger(const Collision& c) override { Take(c, true); }
     void Take(const Collision& c, bool trigger) {
@@ -159,9 +158,9 @@ TEST(PhysicsContacts, ReachBothSidesOncePerPairAfterTheStep) {
          {{"type", "BoxCollider"}, {"size", {1, 0.2}}, {"offset", {0.5, 0}}}}));
     GameObject* zone = Spawn(s, Node("zone", {0, 1}, {{{"type", "BoxCollider"}, {"size", {2, 0.2}}, {"isTrigger", true}}}));
     GameObject* box = Spawn(s, Node("box", {0, 2}, {{{"type", "RigidBody"}}, {{"type", "BoxCollider"}, {"size", {0.6, 0.2}}}}));
-    auto* onGround = ground->AddComponent<Recorder>();
-    auto* onZone = zone->AddComponent<Recorder>();
-    auto* onBox = box->AddComponent<Recorder>();
+    auto* onGround = ground->AddComponent<NoticeRecorder>();
+    auto* onZone = zone->AddComponent<NoticeRecorder>();
+    auto* onBox = box->AddComponent<NoticeRecorder>();
     Frames(s, 120);
 
     EXPECT_EQ(onZone->Count(true), 1);
@@ -190,10 +189,10 @@ TEST(PhysicsContacts, HooksMayChangeBodiesAndDestroyObjects) {
     Scene s;
     GameObject* ground = Spawn(s, StaticBox("ground", {0, 0}, {4, 0.2f}));
     GameObject* ball = Spawn(s, Ball("ball", {0, 2}, 0.25f));
-    auto* onBall = ball->AddComponent<Recorder>();
+    auto* onBall = ball->AddComponent<NoticeRecorder>();
     int groundHeard = 0;  // counted outside: the ground's recorder goes with it
-    ground->AddComponent<Recorder>()->hook = [&](Recorder&, const Collision&) { ++groundHeard; };
-    onBall->hook = [](Recorder& r, const Collision& c) {
+    ground->AddComponent<NoticeRecorder>()->hook = [&](NoticeRecorder&, const Collision&) { ++groundHeard; };
+    onBall->hook = [](NoticeRecorder& r, const Collision& c) {
         r.gameObject().GetComponent<RigidBody>()->SetBodyType(BodyType::Static);
         c.other->Destroy();
     };
@@ -275,8 +274,8 @@ TEST(PhysicsCrowd, RoundShapesMeetAsThroughAContact) {
         s.physics().layers().SetCrowd(s.physics().layers().Add("Crowd"), from);
         GameObject* a = Spawn(s, CrowdBall("a", {-1, 0}, 0.25f));
         GameObject* b = Spawn(s, CrowdBall("b", {1, 0.1f}, 0.25f));
-        auto* ra = a->AddComponent<Recorder>();
-        auto* rb = b->AddComponent<Recorder>();
+        auto* ra = a->AddComponent<NoticeRecorder>();
+        auto* rb = b->AddComponent<NoticeRecorder>();
         a->GetComponent<RigidBody>()->SetVelocity({4, 0});
         b->GetComponent<RigidBody>()->SetVelocity({-4, 0});
         Frames(s, 60);
@@ -476,16 +475,9 @@ TEST(PhysicsLoad, MistypedFieldsNameTheField) {
 
 namespace {
 
-double Area(const std::vector<Vec2>& p) {
-    double a = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        Vec2 u = p[i], v = p[(i + 1) % p.size()];
-        a += double(u.x) * v.y - double(v.x) * u.y;
-    }
-    return a / 2;
-}
+using testutil::SignedArea;
 
-bool Inside(Vec2 q, const std::vector<Vec2>& convex) {
+bool InsideConvex(Vec2 q, const std::vector<Vec2>& convex) {
     for (std::size_t i = 0; i < convex.size(); ++i)
         if (Vec2::Cross(convex[(i + 1) % convex.size()] - convex[i], q - convex[i]) < -1e-4f) return false;
     return true;
@@ -545,14 +537,14 @@ TEST(DecomposeConvex, GivesBox2DReadyPiecesCoveringTheOutline) {
                 EXPECT_GT(Vec2::Cross(b - a, d - b), 0.0f) << "not strictly convex and counter-clockwise";
                 EXPECT_GE(Vec2::Distance(a, b), 0.005f);
             }
-            total += Area(piece);
+            total += SignedArea(piece);
         }
         if (c.simple) {
-            EXPECT_NEAR(total, std::fabs(Area(c.outline)), 1e-3 * std::fabs(Area(c.outline)));
+            EXPECT_NEAR(total, std::fabs(SignedArea(c.outline)), 1e-3 * std::fabs(SignedArea(c.outline)));
         }
         for (Vec2 q : c.stroke) {
             bool covered = false;
-            for (auto& piece : pieces) covered = covered || Inside(q, piece);
+            for (auto& piece : pieces) covered = covered || InsideConvex(q, piece);
             EXPECT_TRUE(covered) << q.x << ", " << q.y;
         }
         for (auto& piece : pieces) {

@@ -6,6 +6,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/interface/ui.h"
+#include "polygon.h"
 
 namespace {
 
@@ -39,13 +40,10 @@ struct RecordingBackend : eng::RenderBackend {
     }
 };
 
-float Area(const std::vector<Vec2>& pts) {
-    float a = 0.0f;
-    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) a += Vec2::Cross(pts[j], pts[i]);
-    return a * 0.5f;
-}
+using testutil::SignedArea;
 
-bool Inside(Vec2 p, const std::vector<Vec2>& poly) {
+// Even-odd: whether a point is inside an outline of any shape.
+bool InsideOutline(Vec2 p, const std::vector<Vec2>& poly) {
     bool in = false;
     for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
         if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
@@ -115,14 +113,14 @@ TEST(Triangulate, FillsSimpleOutlinesOfEitherWindingExactly) {
         float sum = 0.0f;
         for (const auto& t : tris) {
             ASSERT_EQ(t.size(), 3u);
-            sum += std::fabs(Area(t));
+            sum += std::fabs(SignedArea(t));
             // A concave outline must not be filled outside its edges.
             Vec2 centroid = (t[0] + t[1] + t[2]) / 3.0f;
-            if (std::fabs(Area(t)) > 1e-6f) {
-                EXPECT_TRUE(Inside(centroid, outline));
+            if (std::fabs(SignedArea(t)) > 1e-6f) {
+                EXPECT_TRUE(InsideOutline(centroid, outline));
             }
         }
-        EXPECT_NEAR(sum, std::fabs(Area(outline)), 1e-3f);
+        EXPECT_NEAR(sum, std::fabs(SignedArea(outline)), 1e-3f);
         EXPECT_LE(tris.size(), outline.size() - 2);
     }
     EXPECT_TRUE(eng::Triangulate({{0, 0}, {1, 1}}).empty());

@@ -10,10 +10,10 @@ using namespace eng;
 
 namespace {
 
-std::int64_t Frame(Scene& s) { return s.time().frameCount; }
+std::int64_t FrameNumber(Scene& s) { return s.time().frameCount; }
 
 // Counts its steps; one routine per instance is enough for these tests.
-struct Counter : Component {
+struct StepCounter : Component {
     int steps = 0;
     std::int64_t endedAt = -1;
     Routine Forever() {
@@ -27,7 +27,7 @@ struct Counter : Component {
             ++steps;
             co_await NextFrame();
         }
-        endedAt = Frame(scene());
+        endedAt = FrameNumber(scene());
     }
 };
 
@@ -35,7 +35,7 @@ struct Counter : Component {
 struct Parent : Component {
     enum class Child { Frames3, AtOnce, Forever };
     Component* runner = nullptr;  // whose object runs the child; this one's when null
-    Counter* counter = nullptr;
+    StepCounter* counter = nullptr;
     RoutineHandle child;
     int outcome = -1;  // -1 still waiting, 0 stopped, 1 finished
     std::int64_t resumedAt = -1;
@@ -48,7 +48,7 @@ struct Parent : Component {
         child = by.StartRoutine(std::move(r));
         bool finished = co_await child;
         outcome = finished ? 1 : 0;
-        resumedAt = Frame(scene());
+        resumedAt = FrameNumber(scene());
         co_await NextFrame();
         pastTheWait = true;
     }
@@ -59,8 +59,8 @@ struct Parent : Component {
 TEST(Routines, StopByHandleEndsOnlyThatOne) {
     Scene s;
     GameObject* o = s.CreateObject("o");
-    auto* a = o->AddComponent<Counter>();
-    auto* b = o->AddComponent<Counter>();
+    auto* a = o->AddComponent<StepCounter>();
+    auto* b = o->AddComponent<StepCounter>();
     RoutineHandle ha = a->StartRoutine(a->Forever());
     RoutineHandle hb = b->StartRoutine(b->Forever());
     s.Frame();
@@ -109,7 +109,7 @@ TEST(Routines, AwaitingAnotherRoutineResumesWhenItEndsHoweverItEnds) {
         SCOPED_TRACE(c.name);
         Scene s;
         auto* runnerObj = s.CreateObject("runner");
-        auto* counter = runnerObj->AddComponent<Counter>();
+        auto* counter = runnerObj->AddComponent<StepCounter>();
         auto* p = s.CreateObject("parent")->AddComponent<Parent>();
         p->runner = counter;
         p->counter = counter;
@@ -117,7 +117,7 @@ TEST(Routines, AwaitingAnotherRoutineResumesWhenItEndsHoweverItEnds) {
         RoutineHandle waiting = p->StartRoutine(p->Await(c.child));
         if (c.child == Child::AtOnce) {
             EXPECT_EQ(p->outcome, 1) << "no frame is spent waiting for a routine that already ended";
-            EXPECT_EQ(p->resumedAt, Frame(s));
+            EXPECT_EQ(p->resumedAt, FrameNumber(s));
         }
         s.Frame();
         switch (c.then) {
@@ -142,7 +142,7 @@ TEST(Routines, AWaiterWhoseObjectGoesIsNeverResumed) {
     for (bool destroy : {true, false}) {
         SCOPED_TRACE(destroy ? "destroyed" : "deactivated");
         Scene s;
-        auto* counter = s.CreateObject("runner")->AddComponent<Counter>();
+        auto* counter = s.CreateObject("runner")->AddComponent<StepCounter>();
         GameObject* parentObj = s.CreateObject("parent");
         auto* p = parentObj->AddComponent<Parent>();
         p->runner = counter;
@@ -167,7 +167,7 @@ TEST(Routines, RunOnTheObjectOfTheComponentThatStartsThemUnlessARunnerIsNamed) {
     Scene s;
     GameObject* writerObj = s.CreateObject("writer");
     GameObject* callerObj = s.CreateObject("caller");
-    auto* writer = writerObj->AddComponent<Counter>();
+    auto* writer = writerObj->AddComponent<StepCounter>();
     // A caller elsewhere starts the writer's routine through the writer: it belongs to the writer's object.
     RoutineHandle onWriter = writer->StartRoutine(writer->Forever());
     // Named on purpose: the caller's object runs it.

@@ -10,13 +10,15 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/scene/tween.h"
+#include "scene_support.h"
+#include "temp_dir.h"
 
 using namespace eng;
 
 namespace {
 
 // Writes every hook it receives into a shared log, prefixed with its object's name.
-struct Recorder : Component {
+struct HookRecorder : Component {
     std::vector<std::string>* log = nullptr;
     void Note(const std::string& what) { log->push_back(gameObject().name + ":" + what); }
     void OnCreate() override { Note("create"); }
@@ -30,22 +32,20 @@ struct Recorder : Component {
 
 struct RecorderObject {
     GameObject* obj;
-    Recorder* rec;
+    HookRecorder* rec;
 };
 
 RecorderObject MakeRecorded(Scene& s, const std::string& name, std::vector<std::string>& log,
                             GameObject* parent = nullptr) {
     GameObject* o = s.CreateObject(name, parent);
-    auto c = std::make_shared<Recorder>();
+    auto c = std::make_shared<HookRecorder>();
     c->log = &log;
-    Recorder* raw = c.get();
+    HookRecorder* raw = c.get();
     o->Attach(c);
     return {o, raw};
 }
 
-void Frames(Scene& s, int frames) {
-    for (int i = 0; i < frames; ++i) s.Frame();
-}
+using testutil::Frames;
 
 }  // namespace
 
@@ -96,15 +96,15 @@ TEST(SceneLifecycle, AHookSwitchingThingsOffIsHeededInTheSamePass) {
     };
     struct Case {
         const char* name;
-        std::function<void(GameObject& a, GameObject& b, Recorder& ra)> act;
+        std::function<void(GameObject& a, GameObject& b, HookRecorder& ra)> act;
         std::vector<std::string> updates;
     };
     const Case cases[] = {
-        {"nothing", [](GameObject&, GameObject&, Recorder&) {}, {"a:update", "b:update"}},
-        {"own object off", [](GameObject& a, GameObject&, Recorder&) { a.SetActive(false); }, {"b:update"}},
-        {"own object destroyed", [](GameObject& a, GameObject&, Recorder&) { a.Destroy(); }, {"b:update"}},
-        {"other object off", [](GameObject&, GameObject& b, Recorder&) { b.SetActive(false); }, {"a:update"}},
-        {"later component off", [](GameObject&, GameObject&, Recorder& ra) { ra.SetEnabled(false); }, {"b:update"}},
+        {"nothing", [](GameObject&, GameObject&, HookRecorder&) {}, {"a:update", "b:update"}},
+        {"own object off", [](GameObject& a, GameObject&, HookRecorder&) { a.SetActive(false); }, {"b:update"}},
+        {"own object destroyed", [](GameObject& a, GameObject&, HookRecorder&) { a.Destroy(); }, {"b:update"}},
+        {"other object off", [](GameObject&, GameObject& b, HookRecorder&) { b.SetActive(false); }, {"a:update"}},
+        {"later component off", [](GameObject&, GameObject&, HookRecorder& ra) { ra.SetEnabled(false); }, {"b:update"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +113,7 @@ TEST(SceneLifecycle, AHookSwitchingThingsOffIsHeededInTheSamePass) {
         GameObject* a = s.CreateObject("a");
         a->AddComponent<Quiet>();
         auto* actor = a->AddComponent<Actor>();
-        auto ra = std::make_shared<Recorder>();
+        auto ra = std::make_shared<HookRecorder>();
         ra->log = &log;
         a->Attach(ra);
         auto b = MakeRecorded(s, "b", log);
@@ -131,7 +131,7 @@ TEST(SceneLifecycle, AHookSwitchingThingsOffIsHeededInTheSamePass) {
     GameObject* a = s.CreateObject("a");
     a->AddComponent<Quiet>();
     Frames(s, 2);
-    auto late = std::make_shared<Recorder>();
+    auto late = std::make_shared<HookRecorder>();
     late->log = &log;
     a->Attach(late);
     Frames(s, 2);
@@ -145,7 +145,7 @@ TEST(SceneLifecycle, DestructionIsDeferredTakesChildrenAndEmptiesHandles) {
     auto child = MakeRecorded(s, "child", log, parent.obj);
     Ref<GameObject> parentRef = parent.obj->ref();
     Ref<GameObject> childRef = child.obj->ref();
-    Ref<Recorder> recRef = child.rec->ref<Recorder>();
+    Ref<HookRecorder> recRef = child.rec->ref<HookRecorder>();
     s.Frame();
 
     log.clear();
@@ -183,7 +183,7 @@ TEST(SceneLifecycle, DeactivationDisablesChildrenAndFindSkipsThem) {
     EXPECT_TRUE(log.empty());
     parent.obj->SetActive(true);
     EXPECT_EQ(s.FindWithTag("T"), child.obj);
-    EXPECT_NE(s.FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_NE(s.FindObjectOfType<HookRecorder>(), nullptr);
 }
 
 TEST(SceneTransform, WorldPoseComposesThroughParents) {
@@ -382,7 +382,8 @@ std::string WriteFile(const std::string& dir, const std::string& name, const std
 
 TEST(Templates, BuildATreeWithFieldsAndRefuseBadFilesByName) {
     ComponentRegistry::Global().Register<Tunable>("Tunable");
-    std::string dir = ::testing::TempDir();
+    testutil::TempDir temp;
+    std::string dir = temp.string();
     WriteFile(dir, "Leaf.json", R"({"name": "Leaf", "components": [{"type": "Tunable", "label": "leaf"}]})");
     WriteFile(dir, "Tree.json", R"({"name": "Tree", "tag": "T", "layer": "Things",
         "components": [{"type": "Tunable", "speed": 4, "spawn": "Leaf"}],

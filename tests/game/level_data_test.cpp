@@ -29,7 +29,7 @@ struct ShippedEntry {
     std::string map;   // full path
 };
 
-nlohmann::json Catalogue() {
+nlohmann::json ShippedCatalogue() {
     std::ifstream in(fs::path(BARKWELL_SOURCE_DIR) / "data" / "levels.json");
     return nlohmann::json::parse(in);
 }
@@ -40,7 +40,7 @@ std::vector<ShippedEntry> ShippedLevels() {
                                                                       {"beequeen", game::ETypeLevel::BEEQUEEN},
                                                                       {"lion", game::ETypeLevel::LION}};
     std::vector<ShippedEntry> out;
-    nlohmann::json catalogue = Catalogue();
+    nlohmann::json catalogue = ShippedCatalogue();
     for (auto [mode, type] : kModes) {
         int n = 0;
         for (const auto& e : catalogue.value(mode, nlohmann::json::array()))
@@ -77,7 +77,7 @@ TEST(ShippedLevels, EveryMapIsInTheCatalogueAndEveryModeHasLevels) {
         if (f.path().extension() != ".tmj") continue;
         EXPECT_TRUE(listed.count(f.path().lexically_normal().string())) << f.path().filename() << " is in no mode";
     }
-    nlohmann::json catalogue = Catalogue();
+    nlohmann::json catalogue = ShippedCatalogue();
     for (const char* mode : {"normal", "nightmare", "beequeen", "lion"})
         EXPECT_FALSE(catalogue.value(mode, nlohmann::json::array()).empty()) << mode;
 }

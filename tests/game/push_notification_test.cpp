@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/HeadlessGame.h"
 #include "engine/storage/settings.h"
 #include "game/PushNotification.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using svc::ScriptedNotifications;
 constexpr std::int64_t kDay = 1798243200;  // 2026-12-26 00:00 UTC
 constexpr std::int64_t kHour = 3600;
 
-struct Start {
+struct ReminderStart {
     std::unique_ptr<app::HeadlessGame> game;
     const ScriptedNotifications::Entry& only() {
         EXPECT_EQ(game->notifications().scheduled.size(), 1u);
@@ -26,12 +26,12 @@ struct Start {
     }
 };
 
-Start StartAt(std::int64_t unix, const std::string& settings = "", int utcOffsetMinutes = 0) {
+ReminderStart StartAt(std::int64_t unix, const std::string& settings = "", int utcOffsetMinutes = 0) {
     app::HeadlessOptions o;
     o.clockUnixSeconds = unix;
     o.utcOffsetMinutes = utcOffsetMinutes;
     o.settingsPath = settings;
-    Start s{std::make_unique<app::HeadlessGame>(o)};
+    ReminderStart s{std::make_unique<app::HeadlessGame>(o)};
     s.game->Step(2);
     return s;
 }
@@ -47,7 +47,7 @@ void PrintTo(const FireCase& c, std::ostream* os) { *os << c.when; }
 class ReminderFireTime : public ::testing::TestWithParam<FireCase> {};
 
 TEST_P(ReminderFireTime, FollowsTheEveningRule) {
-    Start s = StartAt(GetParam().start);
+    ReminderStart s = StartAt(GetParam().start);
     const auto& e = s.only();
     EXPECT_EQ(e.notification.fireUnixSeconds, GetParam().fire) << GetParam().when;
     EXPECT_EQ(e.notification.repeatSeconds, GetParam().repeat) << GetParam().when;
@@ -63,13 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Reminder, TheEveningIsTheLocalOne) {
     // 19:30 UTC is 20:30 an hour east: past the local evening, so 20:00 local tomorrow (19:00 UTC).
-    Start s = StartAt(kDay + 19 * kHour + 1800, "", 60);
+    ReminderStart s = StartAt(kDay + 19 * kHour + 1800, "", 60);
     EXPECT_EQ(s.only().notification.fireUnixSeconds, kDay + 24 * kHour + 19 * kHour);
     EXPECT_EQ(s.only().notification.repeatSeconds, 0);
 }
 
 TEST(Reminder, CarriesTheTitleIconsAndChannel) {
-    Start s = StartAt(kDay + 9 * kHour);
+    ReminderStart s = StartAt(kDay + 9 * kHour);
     const auto& e = s.only();
     EXPECT_EQ(e.notification.title, "Barkwell");
     EXPECT_EQ(e.notification.smallIcon, "icon");
@@ -81,19 +81,18 @@ TEST(Reminder, CarriesTheTitleIconsAndChannel) {
 }
 
 TEST(Reminder, TheTextWasPickedByThePreviousStartAndEachStartPicksTheNext) {
-    std::string path = ::testing::TempDir() + "reminder_rotation.sqlite3";
-    std::remove(path.c_str());
+    testutil::TempDir dir;
+    std::string path = (dir / "reminder_rotation.sqlite3").string();
     int stored = 0;
     {
-        Start first = StartAt(kDay + 9 * kHour, path);
+        ReminderStart first = StartAt(kDay + 9 * kHour, path);
         EXPECT_EQ(first.only().notification.text, "☠️Did you forget to save me?😿 😡") << "no stored text yet";
         stored = first.game->settings().GetInt("text", 0);
         EXPECT_GE(stored, 1);
         EXPECT_LE(stored, 3);
     }
-    Start second = StartAt(kDay + 10 * kHour, path);
+    ReminderStart second = StartAt(kDay + 10 * kHour, path);
     EXPECT_EQ(second.only().notification.text, game::PushNotification::TextFor(stored));
-    std::remove(path.c_str());
 }
 
 TEST(Reminder, TextsByStoredValue) {

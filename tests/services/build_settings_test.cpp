@@ -1,6 +1,5 @@
 // The shipped build settings are usable, and ad ids of the wrong form are named with what is wrong.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "services/BuildSettings.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -36,11 +36,11 @@ TEST_P(AdIdForm, IsCheckedWithAMessageNamingTheFileAndField) {
     for (int i = 0; i < 3; ++i)
         json += std::string(i ? "," : "") + "\"" + fields[i] + "\":\"" + (row.field == std::string(fields[i]) ? row.value : good[i]) + "\"";
     json += "}}";
-    std::string path = ::testing::TempDir() + "build_settings_" + std::to_string(::getpid()) + ".json";
+    testutil::TempDir dir;
+    std::string path = (dir / "build_settings.json").string();
     std::ofstream(path) << json;
     std::vector<std::string> errors;
     svc::BuildSettings b = svc::BuildSettings::Load(path, errors);
-    std::filesystem::remove(path);
     if (!row.problem) {
         EXPECT_TRUE(errors.empty());
         EXPECT_TRUE(b.adsUsable());

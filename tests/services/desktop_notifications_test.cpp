@@ -8,6 +8,7 @@
 #include "engine/storage/settings.h"
 #include "run_command.h"
 #include "services/DesktopNotifications.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -67,15 +68,14 @@ TEST(DesktopNotifications, CancelAllEmptiesTheStoredScheduleAndABrokenOneIsSkipp
 }
 
 TEST(DesktopNotifications, TheCommandLineListsTheReminderAGameRunLeft) {
-    std::string dir = ::testing::TempDir() + "notifications_cli";
-    testutil::RunCommand("rm -rf '" + dir + "'");
+    testutil::TempDir temp;
+    std::string dir = (temp / "data").string();
     auto run = testutil::RunCommand(std::string(BARKWELL_EXE) + " --headless --seconds 0.2 --tz UTC --now 2026-12-26T21:00:00 --data-dir '" +
                                     dir + "'");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     auto list = testutil::RunCommand(std::string(BARKWELL_EXE) + " --notifications --tz UTC --data-dir '" + dir + "'");
     EXPECT_EQ(list.exitCode, 0) << list.out;
     EXPECT_NE(list.out.find("2026-12-27 20:00:00 +00:00  once  [channel_id]  Barkwell: "), std::string::npos) << list.out;
-    testutil::RunCommand("rm -rf '" + dir + "'");
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // service answers by region, and its form is a screen the player taps.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
 
 #include "app/HeadlessGame.h"
 #include "run_command.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -78,9 +80,10 @@ TEST(Consent, TheRequestAsksAsAnAdultAndNamesTheTestDevice) {
 
 // The desktop form, answered with the mouse: asked in the EEA until answered once, never elsewhere.
 TEST(Consent, OnTheDesktopTheRegionDecidesAndTheAnswerIsKept) {
-    std::string dir = ::testing::TempDir() + "consent_cli";
+    testutil::TempDir temp;
+    std::string dir = temp.string();
     std::string script = dir + "/tap.txt";
-    testutil::RunCommand("rm -rf '" + dir + "' && mkdir -p '" + dir + "' && echo 'at 1 tap btnDoNotConsent' > '" + script + "'");
+    std::ofstream(script) << "at 1 tap btnDoNotConsent\n";
     auto run = [&](const std::string& region) {
         return testutil::RunCommand(std::string(BARKWELL_EXE) + " --headless --data-dir '" + dir + "' --consent-region " +
                                     region + " --script '" + script + "'");
@@ -94,7 +97,6 @@ TEST(Consent, OnTheDesktopTheRegionDecidesAndTheAnswerIsKept) {
     auto bad = testutil::RunCommand(std::string(BARKWELL_EXE) + " --headless --consent-region mars");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.out.find("--consent-region expects eea or other"), std::string::npos) << bad.out;
-    testutil::RunCommand("rm -rf '" + dir + "'");
 }
 
 }  // namespace

@@ -6,10 +6,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <cstdio>
 #include <string>
-
-#include <unistd.h>
 
 #include "app/HeadlessGame.h"
 #include "engine/scene/scene.h"
@@ -21,6 +18,7 @@
 #include "game/ads/AppOpenAdManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -196,14 +194,7 @@ namespace {
 // A returning player's start: the loading screen's five seconds, then home.
 class LoadingEnd : public ::testing::Test {
 public:
-    void SetUp() override {
-        path_ = ::testing::TempDir() + "loading_end_" + std::to_string(::getpid()) + ".sqlite3";
-        std::remove(path_.c_str());
-    }
-    void TearDown() override {
-        game_.reset();
-        std::remove(path_.c_str());
-    }
+    void TearDown() override { game_.reset(); }
     // The record of a player past the first run, on whom the last remote fetch switched ads on.
     void Returning(bool adFree) {
         Start();
@@ -219,11 +210,11 @@ public:
     void Start() {
         game_.reset();
         app::HeadlessOptions o;
-        o.settingsPath = path_;
+        o.settingsPath = (dir_ / "loading_end.sqlite3").string();
         game_ = std::make_unique<app::HeadlessGame>(o);
         game_->Step();
     }
-    std::string path_;
+    testutil::TempDir dir_;
     std::unique_ptr<app::HeadlessGame> game_;
 };
 

@@ -39,7 +39,7 @@ public:
 };
 
 // How the scripted ad network answers the next interstitial request.
-enum class Outcome { Shown, Failed, None };
+enum class AdAnswer { Shown, Failed, None };
 
 // The game scene with extra screen objects added to the registry's list, on a scripted ad network.
 struct Registry {
@@ -55,10 +55,10 @@ struct Registry {
         game::CreateGameScene(scene, BARKWELL_DATA_DIR);
     }
     // The ad manager starts and loads its first interstitial; then the next request ends as asked.
-    void Arrange(Outcome outcome) {
+    void Arrange(AdAnswer outcome) {
         Step(3);
-        if (outcome == Outcome::Failed) ads.Expire(svc::AdKind::Interstitial);
-        if (outcome == Outcome::None) network.Set(false);
+        if (outcome == AdAnswer::Failed) ads.Expire(svc::AdKind::Interstitial);
+        if (outcome == AdAnswer::None) network.Set(false);
     }
     // Interstitial requests of the screens, without the ad manager's own one at its start.
     int Requests() const { return game::AdvertisementManager::Instance()->interstitialRequests - 1; }
@@ -208,7 +208,7 @@ TEST(UIManager, InterstitialPositionsAreSentExactlyOnSuccessAndOnFailure) {
         {[](UIManager& u) { u.ShowPopupSelectLVLion(true); }, "popup_select_lv_lion", "popup_select+lv_lion"},
         {&UIManager::ClosePopupSelectLVLion, "close_popup_select_lv_lion", "popup_select_lv_lion"},
     };
-    for (Outcome outcome : {Outcome::Shown, Outcome::Failed, Outcome::None}) {
+    for (AdAnswer outcome : {AdAnswer::Shown, AdAnswer::Failed, AdAnswer::None}) {
         for (std::size_t i = 0; i < ops.size(); ++i) {
             // No screen is in the list: the request follows all the same.
             Registry r;
@@ -217,8 +217,8 @@ TEST(UIManager, InterstitialPositionsAreSentExactlyOnSuccessAndOnFailure) {
             r.Step(75);  // a shown interstitial comes after a second's break
             EXPECT_EQ(r.Requests(), 1) << "op " << i;
             std::vector<std::string> expected;
-            if (outcome == Outcome::Shown) expected = {std::string(ops[i].succeed) + "/fo/succeed"};
-            if (outcome == Outcome::Failed) expected = {std::string(ops[i].fail) + "/fo/fail"};
+            if (outcome == AdAnswer::Shown) expected = {std::string(ops[i].succeed) + "/fo/succeed"};
+            if (outcome == AdAnswer::Failed) expected = {std::string(ops[i].fail) + "/fo/fail"};
             EXPECT_EQ(r.ForceAds(), expected) << "op " << i;
         }
     }
@@ -227,7 +227,7 @@ TEST(UIManager, InterstitialPositionsAreSentExactlyOnSuccessAndOnFailure) {
 
 TEST(UIManager, OperationsOutsideTheTableRequestNoAd) {
     Registry r;
-    r.Arrange(Outcome::Shown);
+    r.Arrange(AdAnswer::Shown);
     UIManager& u = r.ui();
     u.ShowUIHome();
     u.CloseUIHome();
