@@ -4,10 +4,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
@@ -30,6 +34,8 @@ struct BigRecord {
     BigRecord() {
         dir = std::filesystem::temp_directory_path() / ("barkwell-record-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
+        // Each save that writes logs a line, into the log file as the game does.
+        eng::log::Init((dir / "barkwell.log").string(), false);
         settings = eng::Settings::Open((dir / "settings.sqlite3").string());
         scene.SetSettings(settings.get());
         scene.SetClock(&clock);
@@ -52,6 +58,7 @@ struct BigRecord {
     ~BigRecord() {
         scene.DestroyImmediateAll();
         settings.reset();
+        eng::log::Init("", true);
         std::filesystem::remove_all(dir);
     }
 };
@@ -75,31 +82,82 @@ void BM_SavePlayerDataUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePlayerDataUnchanged)->Unit(benchmark::kMicrosecond);
 
-// The anchor: a bare SQLite commit of a text of the same size into the same table, with the same pragmas
-// (WAL, synchronous FULL), in a file of its own.
-void BM_RawSqliteCommit(benchmark::State& state) {
-    BigRecord r;
-    std::string text = r.pdm->_playerData.ToJson();
-    const std::string path = (r.dir / "raw.sqlite3").string();
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES('PlayerData', 'string', ?1)", -1, &st, nullptr);
-    int n = 0;
-    for (auto _ : state) {
-        text[text.size() / 2] = static_cast<char>('0' + (++n % 10));  // a changed text, as a real save writes
-        sqlite3_bind_text(st, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-        sqlite3_step(st);
-        sqlite3_reset(st);
+// The anchor: a bare SQLite commit of a text of the same size into the same table with the same statement
+// and pragmas (WAL, synchronous FULL), in a file of its own beside the settings file.
+class RawCommit {
+public:
+    RawCommit(const std::filesystem::path& path, std::string text) : text_(std::move(text)) {
+        sqlite3_open(path.string().c_str(), &db_);
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "CREATE TABLE settings(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db_,
+                           "INSERT INTO settings(key, kind, value) VALUES('PlayerData', 'string', ?1) "
+                           "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                           -1, &st_, nullptr);
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    state.counters["bytes"] = static_cast<double>(text.size());
+    ~RawCommit() {
+        sqlite3_finalize(st_);
+        sqlite3_close(db_);
+    }
+    void Commit() {
+        text_[text_.size() / 2] = static_cast<char>('0' + (++n_ % 10));  // a changed text, as a real save writes
+        sqlite3_bind_text(st_, 1, text_.data(), static_cast<int>(text_.size()), SQLITE_STATIC);
+        sqlite3_step(st_);
+        sqlite3_reset(st_);
+    }
+
+private:
+    std::string text_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* st_ = nullptr;
+    int n_ = 0;
+};
+
+// The mean of the middle 80 %: steadier than a median where a sync's times have two humps, and blind to
+// the disk's rare stalls, which a plain mean follows.
+double TrimmedMean(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t cut = v.size() / 10;
+    double sum = 0;
+    for (std::size_t i = cut; i < v.size() - cut; ++i) sum += v[i];
+    return sum / static_cast<double>(v.size() - 2 * cut);
 }
-BENCHMARK(BM_RawSqliteCommit)->Unit(benchmark::kMicrosecond);
+
+// Our save beside the raw commit, in turns within one loop on the same disk, each timed on its own: a sync's
+// cost swings with whatever else the disk is doing, so two benchmarks run apart compare different moments.
+// The order flips every iteration, so neither always follows the other's sync.
+void BM_SaveBesideRawCommit(benchmark::State& state) {
+    BigRecord r;
+    RawCommit raw(r.dir / "raw.sqlite3", r.pdm->_playerData.ToJson());
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ours, theirs;
+    int remain = 0;
+    auto save = [&] {
+        const auto t0 = Clock::now();
+        r.pdm->_playerData.noAdsPartTime.timeRemain = ++remain;
+        r.pdm->SaveData();
+        ours.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    };
+    auto commit = [&] {
+        const auto t0 = Clock::now();
+        raw.Commit();
+        theirs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    };
+    for (auto _ : state) {
+        if (ours.size() % 2 == 0) save(), commit();
+        else commit(), save();
+    }
+    // The ratio is the median of each turn's own: both halves of a turn met the disk at the same moment.
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.size() && i < theirs.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["save"] = TrimmedMean(ours);
+    state.counters["raw commit"] = TrimmedMean(theirs);
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_SaveBesideRawCommit)->MinTime(1.5)->Unit(benchmark::kMicrosecond);
 
 // The text alone, without the settings write.
 void BM_PlayerDataToJson(benchmark::State& state) {

@@ -171,6 +171,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     std::vector<std::pair<int, b2Body*>> byDepth;
     std::vector<b2Body*> order;
     std::vector<int> depthStarts;
+    std::vector<b2Body*> askingSweep;  // bodies that may need the time-of-impact pass in this step
     unsigned lastSerial = 0;  // of the bodies made in this world
 };
 

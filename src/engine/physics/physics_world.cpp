@@ -178,12 +178,11 @@ namespace {
 constexpr float kSweptTravel = 0.1f;
 
 // Whether this step needs the time-of-impact pass: a body that asks for it moves fast (a falling line, a
-// flung prop, a spinning blade), its reach from its centre turning included.
-bool NeedsSweep(b2World& world, float dt) {
-    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
-        if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
-        const BodyLink* link = LinkOf(*b);
-        if (link && link->rigidBody && !link->rigidBody->continuous()) continue;
+// flung prop, a spinning blade), its reach from its centre turning included. Only the bodies that ask are
+// looked at, listed before the step: a swarm that never asks costs nothing here.
+bool NeedsSweep(const std::vector<b2Body*>& asking, float dt) {
+    for (b2Body* b : asking) {
+        if (!b->IsAwake() || !b->IsEnabled()) continue;
         float reach = 0.0f;
         for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             const b2AABB& box = f->GetAABB(0);
@@ -203,30 +202,47 @@ void PhysicsWorld::Step(float dt) {
     bool matrixChanged = impl_->layersVersion != layers_.version();
     impl_->layersVersion = layers_.version();
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) SyncLayers(*b, matrixChanged);
-    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) PushForStep(*b, *LinkOf(*b), dt);
-    impl_->SeparateCrowds(dt);
-    impl_->world.SetContinuousPhysics(NeedsSweep(impl_->world, dt));
-    impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
-    // Parents first, so a child's world pose is written after the parent it hangs from has moved: the bodies
-    // by their depth in the object tree, in world order within one depth (counted out, as depths are few).
+    // One more walk before the step, each body seen once while its memory is at hand: its pose pushed, its
+    // depth in the object tree counted (the tree does not change until the poses are pulled), and whether it
+    // may need the time-of-impact pass. A swarm makes every walk over the bodies cost a trip to memory each.
     std::vector<std::pair<int, b2Body*>>& byDepth = impl_->byDepth;
     std::vector<b2Body*>& order = impl_->order;
     std::vector<int>& starts = impl_->depthStarts;
+    std::vector<b2Body*>& asking = impl_->askingSweep;
     byDepth.clear();
     starts.assign(1, 0);
+    asking.clear();
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
+        BodyLink& link = *LinkOf(*b);
+        PushForStep(*b, link, dt);
         int depth = 0;
-        for (GameObject* o = LinkOf(*b)->object->parent(); o; o = o->parent()) ++depth;
+        for (GameObject* o = link.object->parent(); o; o = o->parent()) ++depth;
         byDepth.push_back({depth, b});
         if (starts.size() < static_cast<std::size_t>(depth) + 2) starts.resize(depth + 2, 0);
         ++starts[depth + 1];
+        if (b->GetType() != b2_staticBody && (!link.rigidBody || link.rigidBody->continuous())) asking.push_back(b);
     }
+    impl_->SeparateCrowds(dt);
+    impl_->world.SetContinuousPhysics(NeedsSweep(asking, dt));
+    impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+    // Parents first, so a child's world pose is written after the parent it hangs from has moved: the bodies
+    // by their depth in the object tree, in world order within one depth (counted out, as depths are few).
     for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
     order.resize(byDepth.size());
     for (auto& [depth, b] : byDepth) order[starts[depth]++] = b;
-    for (b2Body* b : order) PullPose(*b, *LinkOf(*b));
-    for (b2Body* b : order)
-        if (b->GetType() == b2_dynamicBody && b->IsAwake() && b->IsEnabled()) LinkOf(*b)->pose = LinkOf(*b)->object->poseVersion();
+    // Each pulled body notes its object's pose version as it goes. Only a body whose object was already moved
+    // in this pass (it shares its object, or hangs from one, with a body pulled before it: its pose matched its
+    // object's after the push above) can leave an earlier note stale; then every note is taken again.
+    bool nested = false;
+    for (b2Body* b : order) {
+        BodyLink& link = *LinkOf(*b);
+        if (b->GetType() != b2_staticBody && b->IsAwake() && b->IsEnabled() && link.object->poseVersion() != link.pose)
+            nested = true;
+        PullPose(*b, link);
+    }
+    if (nested)
+        for (b2Body* b : order)
+            if (b->GetType() == b2_dynamicBody && b->IsAwake() && b->IsEnabled()) LinkOf(*b)->pose = LinkOf(*b)->object->poseVersion();
 }
 
 namespace {

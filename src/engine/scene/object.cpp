@@ -19,7 +19,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 
 RoutineHandle Component::StartRoutine(Routine r) { return owner_->StartRoutine(std::move(r)); }
 
-GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene) {}
+GameObject::GameObject(Scene& scene, std::string n) : scene_(&scene), name(std::move(n)) {}
 
 GameObject::~GameObject() = default;
 

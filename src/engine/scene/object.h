@@ -109,9 +109,7 @@ public:
     Scene& scene() const { return *scene_; }
     Ref<GameObject> ref() { return Ref<GameObject>(weak_from_this()); }
 
-    std::string name;
-    std::string tag;
-    int layer = 0;
+    // The fields layer, name and tag are declared below, after the data that every pass over the objects reads.
 
     // Activation: own flag and the effective one (all ancestors active too).
     bool activeSelf() const { return activeSelf_; }
@@ -189,17 +187,28 @@ private:
     void NotifyParentChanged();
     void MarkPoseChanged();
 
-    Scene* scene_;
-    bool activeSelf_ = true;
-    bool destroying_ = false;
-    bool destroyed_ = false;  // OnDestroy has run
+    // What every pass over the objects reads comes first and together, so that a pass over a big swarm
+    // costs one trip to memory an object rather than three.
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
-    Transform local_;
-    unsigned poseVersion_ = 0;
     std::vector<std::shared_ptr<Component>> components_;
     // Bit k: component k does nothing every frame / every fixed step (the first 32 components are tracked).
     std::uint32_t idleUpdates_ = 0, idleFixedUpdates_ = 0;
+    unsigned poseVersion_ = 0;
+    bool activeSelf_ = true;
+    bool destroying_ = false;
+    bool destroyed_ = false;  // OnDestroy has run
+
+public:
+    int layer = 0;  // read by the physics step for every shape, so kept beside the rest
+
+private:
+    Scene* scene_;
+    Transform local_;
+    std::vector<GameObject*> children_;
+
+public:
+    std::string name;
+    std::string tag;
 };
 
 }  // namespace eng

@@ -55,8 +55,10 @@ private:
     sqlite3_stmt* stmt_;
 };
 
+// Bound in place, not copied (a record is kilobytes): every text bound here is the caller's and outlives
+// the Use, whose end resets the statement and clears its bindings.
 void BindText(sqlite3_stmt* s, int index, const std::string& text) {
-    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 std::string ColumnText(sqlite3_stmt* s, int column) {
@@ -169,7 +171,12 @@ void Database::Open(Mode mode) {
 
 void Database::Prepare() {
     get.Prepare(db, path, "SELECT kind, value FROM settings WHERE key = ?1");
-    set.Prepare(db, path, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)");
+    // An existing key is updated in its row, not deleted and inserted again: a value of the same size is
+    // then overwritten where it lies, so a commit writes only the pages whose bytes changed (one of a
+    // record's four, instead of all of them, the key's index and the list of free pages).
+    set.Prepare(db, path,
+                "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
+                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     del.Prepare(db, path, "DELETE FROM settings WHERE key = ?1");
     delAll.Prepare(db, path, "DELETE FROM settings");
 }

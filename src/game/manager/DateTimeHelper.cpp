@@ -110,25 +110,58 @@ DateTime DateTime::InCalendar() const {
     return d;
 }
 
-std::string DateTime::ToString() const {
-    if (ticks < 0 || ticks > kMaxTicks) return InCalendar().ToString();
-    char buf[48];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(),
-                          Second());
-    std::string out(buf, static_cast<std::size_t>(n));
+namespace {
+
+// `v` in decimal, with leading zeros to at least `width` digits.
+char* PutPadded(char* p, unsigned v, int width) {
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n < width) digits[n++] = '0';
+    while (n) *p++ = digits[--n];
+    return p;
+}
+
+}  // namespace
+
+// By hand rather than by printf: a record save writes several of these every time.
+std::size_t DateTime::WriteText(char* out) const {
+    if (ticks < 0 || ticks > kMaxTicks) return InCalendar().WriteText(out);
+    char* p = out;
+    p = PutPadded(p, static_cast<unsigned>(Year()), 4);
+    *p++ = '-';
+    p = PutPadded(p, static_cast<unsigned>(Month()), 2);
+    *p++ = '-';
+    p = PutPadded(p, static_cast<unsigned>(Day()), 2);
+    *p++ = 'T';
+    p = PutPadded(p, static_cast<unsigned>(Hour()), 2);
+    *p++ = ':';
+    p = PutPadded(p, static_cast<unsigned>(Minute()), 2);
+    *p++ = ':';
+    p = PutPadded(p, static_cast<unsigned>(Second()), 2);
     if (std::int64_t fraction = TickOfDay(ticks) % kTicksPerSecond; fraction != 0) {
-        std::snprintf(buf, sizeof buf, ".%07lld", static_cast<long long>(fraction));
-        std::string digits = buf;
-        while (digits.back() == '0') digits.pop_back();
-        out += digits;
+        *p++ = '.';
+        char* digits = p;
+        p = PutPadded(p, static_cast<unsigned>(fraction), 7);
+        while (p > digits && p[-1] == '0') --p;
     }
-    if (kind == DateTimeKind::Utc) out += 'Z';
+    if (kind == DateTimeKind::Utc) *p++ = 'Z';
     if (kind == DateTimeKind::Local) {
-        const int a = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-        std::snprintf(buf, sizeof buf, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', a / 60, a % 60);
-        out += buf;
+        const unsigned a = offsetMinutes < 0 ? 0u - static_cast<unsigned>(offsetMinutes) : static_cast<unsigned>(offsetMinutes);
+        *p++ = offsetMinutes < 0 ? '-' : '+';
+        p = PutPadded(p, a / 60, 2);
+        *p++ = ':';
+        p = PutPadded(p, a % 60, 2);
     }
-    return out;
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string DateTime::ToString() const {
+    char buf[kMaxTextChars];
+    return std::string(buf, WriteText(buf));
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view t) {

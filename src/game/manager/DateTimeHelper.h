@@ -45,6 +45,9 @@ struct DateTime {
     // Z for UTC, no zone for an unspecified value. A value outside the calendar is written at its edge, so
     // every text written here is read back by Parse.
     std::string ToString() const;
+    // The text of ToString written at `out`, which has room for kMaxTextChars; its length.
+    static constexpr std::size_t kMaxTextChars = 48;
+    std::size_t WriteText(char* out) const;
     // The inverse of ToString; the offset of the text is kept as written. Nothing for a malformed text.
     static std::optional<DateTime> Parse(std::string_view text);
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +30,8 @@ void IdMap::Set(int key, int value) {
         e->second = value;
         return;
     }
-    index_.emplace(key, entries_.size());
+    // Only a key out of its place needs the index: a map of keys 1..N in order copies without one.
+    if (static_cast<long long>(key) - 1 != static_cast<long long>(entries_.size())) index_.emplace(key, entries_.size());
     entries_.emplace_back(key, value);
 }
 
@@ -64,45 +67,68 @@ namespace {
 
 // ---- writing: straight into one string; every save writes the whole record, so this is kept cheap
 
+// Writes a whole number: the record's numbers are nearly all below 100 (level keys, stars, counts).
+char* PutInt(char* p, int v) {
+    unsigned u = static_cast<unsigned>(v);
+    if (v < 0) {
+        *p++ = '-';
+        u = 0u - u;
+    }
+    if (u < 10) {
+        *p++ = static_cast<char>('0' + u);
+        return p;
+    }
+    if (u < 100) {
+        *p++ = static_cast<char>('0' + u / 10);
+        *p++ = static_cast<char>('0' + u % 10);
+        return p;
+    }
+    return std::to_chars(p, p + 10, u).ptr;
+}
+
+// Characters a value can take at most: a whole number (-2147483648), a date-time text in quotes.
+constexpr std::size_t kIntChars = 11;
+constexpr std::size_t kValueChars = DateTime::kMaxTextChars + 2;
+
 class Writer {
 public:
-    std::string out;
+    // Most records fit at once; a bigger one grows the buffer.
+    Writer() { Grow(16384); }
+
+    std::string Text() const { return std::string(buf_.get(), static_cast<std::size_t>(p_ - buf_.get())); }
 
     void Key(const char* name) {
+        const std::size_t n = std::strlen(name);
+        Need(n + 4 + kValueChars);  // the value that follows writes without asking
         Comma();
-        out += '"';
-        out += name;
-        out.append("\":", 2);
+        *p_++ = '"';
+        Put(name, n);
+        *p_++ = '"';
+        *p_++ = ':';
         first_ = true;  // the value follows without a comma
     }
-    void Int(long long v) {
+    void Int(int v) {
         Comma();
-        char buf[24];
-        out.append(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+        p_ = PutInt(p_, v);
     }
     void Bool(bool v) {
         Comma();
-        if (v) out.append("true", 4);
-        else out.append("false", 5);
+        if (v) Put("true", 4);
+        else Put("false", 5);
     }
     void Null() {
         Comma();
-        out += "null";
-    }
-    // Date-time texts only: digits and -:.+TZ, nothing to escape.
-    void Text(const std::string& v) {
-        Comma();
-        out += '"';
-        out += v;
-        out += '"';
+        Put("null", 4);
     }
     void Open(char bracket) {
+        Need(2);
         Comma();
-        out += bracket;
+        *p_++ = bracket;
         first_ = true;
     }
     void Close(char bracket) {
-        out += bracket;
+        Need(1);
+        *p_++ = bracket;
         first_ = false;
     }
     template <class V>
@@ -115,35 +141,45 @@ public:
     void Value(bool v) { Bool(v); }
     void Value(ETypeLevel v) { Int(static_cast<int>(v)); }
     void Value(ETypeSkin v) { Int(static_cast<int>(v)); }
-    void Value(const DateTime& v) { Text(v.ToString()); }
+    // Date-time texts only hold digits and -:.+TZ, nothing to escape.
+    void Value(const DateTime& v) {
+        Comma();
+        *p_++ = '"';
+        p_ += v.WriteText(p_);
+        *p_++ = '"';
+    }
+    // The maps and skin lists are most of the text: room for a whole one is made at once.
     void Value(const std::optional<IdMap>& map) {
         if (!map) return Null();
         Open('{');
-        // One entry is formatted on the stack and appended at once: the maps are most of the text.
-        constexpr int kIntChars = 11;  // -2147483648
-        char buf[2 * kIntChars + 8];
+        Need(map->entries().size() * (2 * kIntChars + 4) + 1);
         for (const auto& [k, v] : map->entries()) {
-            char* p = buf;
-            if (!first_) *p++ = ',';
+            if (!first_) *p_++ = ',';
             first_ = false;
-            *p++ = '"';
-            p = std::to_chars(p, p + kIntChars, k).ptr;
-            *p++ = '"';
-            *p++ = ':';
-            p = std::to_chars(p, p + kIntChars, v).ptr;
-            out.append(buf, static_cast<std::size_t>(p - buf));
+            *p_++ = '"';
+            p_ = PutInt(p_, k);
+            *p_++ = '"';
+            *p_++ = ':';
+            p_ = PutInt(p_, v);
         }
         Close('}');
     }
     void Value(const std::optional<std::vector<DataSkin>>& skins) {
         if (!skins) return Null();
         Open('[');
+        static constexpr char kId[] = "{\"id\":", kUnlock[] = ",\"isUnlock\":", kProgress[] = ",\"currentProgress\":";
+        Need(skins->size() * (sizeof kId + sizeof kUnlock + sizeof kProgress + 2 * kIntChars + 5 + 2) + 1);
         for (const auto& s : *skins) {
-            Open('{');
-            Member("id", s.id);
-            Member("isUnlock", s.isUnlock);
-            Member("currentProgress", s.currentProgress);
-            Close('}');
+            if (!first_) *p_++ = ',';
+            first_ = false;
+            Put(kId, sizeof kId - 1);
+            p_ = PutInt(p_, s.id);
+            Put(kUnlock, sizeof kUnlock - 1);
+            if (s.isUnlock) Put("true", 4);
+            else Put("false", 5);
+            Put(kProgress, sizeof kProgress - 1);
+            p_ = PutInt(p_, s.currentProgress);
+            *p_++ = '}';
         }
         Close(']');
     }
@@ -165,10 +201,30 @@ public:
     }
 
 private:
+    // Every write is preceded by room made for it, so the writes themselves check nothing.
+    void Need(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) Grow(std::max(2 * static_cast<std::size_t>(end_ - buf_.get()), Used() + n));
+    }
+    void Grow(std::size_t size) {
+        std::unique_ptr<char[]> bigger(new char[size]);
+        const std::size_t used = Used();
+        if (used) std::memcpy(bigger.get(), buf_.get(), used);
+        buf_ = std::move(bigger);
+        p_ = buf_.get() + used;
+        end_ = buf_.get() + size;
+    }
+    std::size_t Used() const { return static_cast<std::size_t>(p_ - buf_.get()); }
+    void Put(const char* s, std::size_t n) {
+        std::memcpy(p_, s, n);
+        p_ += n;
+    }
     void Comma() {
-        if (!first_) out += ',';
+        if (!first_) *p_++ = ',';
         first_ = false;
     }
+    std::unique_ptr<char[]> buf_;
+    char* p_ = nullptr;
+    char* end_ = nullptr;
     bool first_ = true;
 };
 
@@ -360,7 +416,6 @@ private:
 
 std::string PlayerData::ToJson() const {
     Writer w;
-    w.out.reserve(16384);
     w.Open('{');
     w.Member("coinCounts", coinCounts);
     w.Member("currentSkin", currentSkin);
@@ -396,7 +451,7 @@ std::string PlayerData::ToJson() const {
     w.Member("tryNewSkin", tryNewSkin);
     w.Member("nextSkinReward", nextSkinReward);
     w.Close('}');
-    return std::move(w.out);
+    return w.Text();
 }
 
 PlayerDataRead PlayerData::FromJson(const std::string& text, const eng::Clock& zone) {

@@ -37,7 +37,8 @@ private:
     const Entry* Find(int key) const;
     Entry* Find(int key) { return const_cast<Entry*>(static_cast<const IdMap*>(this)->Find(key)); }
     std::vector<Entry> entries_;
-    std::unordered_map<int, std::size_t> index_;  // key to position, so a map of any key order reads in linear time
+    // Key to position for the keys out of their place (key k at k - 1), so a map of any key order reads in linear time.
+    std::unordered_map<int, std::size_t> index_;
 };
 
 // One skin's ownership and unlock progress.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/platform/log.h"
@@ -16,9 +17,45 @@
 
 namespace game {
 
+namespace {
+
+std::uint64_t Load8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// One step of a lane: an odd multiply and a shift, both invertible, so one changed word always changes the lane.
+std::uint64_t Mix(std::uint64_t lane, std::uint64_t word) {
+    lane = (lane ^ word) * 0x9e3779b97f4a7c15ull;
+    return lane ^ (lane >> 29);
+}
+
+// Spreads every bit over the whole word.
+std::uint64_t Finish(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
+}  // namespace
+
 std::string RecordFingerprint(const std::string& text) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    // Eight bytes a step in four independent lanes: a record is hashed at every save, so this stays a
+    // sliver of the save instead of a multiply for every byte.
+    std::uint64_t lanes[4] = {0x243f6a8885a308d3ull, 0x13198a2e03707344ull, 0xa4093822299f31d0ull, 0x082efa98ec4e6c89ull};
+    const char* p = text.data();
+    std::size_t n = text.size();
+    for (; n >= 32; p += 32, n -= 32)
+        for (int i = 0; i < 4; ++i) lanes[i] = Mix(lanes[i], Load8(p + 8 * i));
+    for (int i = 0; n >= 8; p += 8, n -= 8, ++i) lanes[i] = Mix(lanes[i], Load8(p));
+    char tail[8] = {};
+    std::memcpy(tail, p, n);
+    lanes[3] = Mix(lanes[3], Load8(tail));
+    std::uint64_t h = Finish(text.size());
+    for (std::uint64_t lane : lanes) h = Finish(h ^ lane);
     char out[17];
     std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
     return out;
@@ -134,14 +171,17 @@ void PlayerDataManager::SaveData() {
     if (saved_ && savedAtWrite_ == s.writeCount() && *saved_ == d) return;
     try {
         // The ad-free countdown saves every frame but changes the text once a second: an equal text is not
-        // written again (compared with what is stored, so a text changed behind our back is still replaced).
+        // written again. It is compared with what is stored: the text we wrote last while the settings have
+        // had no write since, else the stored one read back, so a text changed behind our back is still replaced.
         std::string text = d.ToJson();
-        if (s.GetString(kSettingsKey) != text) {
+        const bool untouched = saved_ && savedAtWrite_ == s.writeCount();
+        if (untouched ? savedText_ != text : s.GetString(kSettingsKey) != text) {
             s.SetString(kSettingsKey, text);
             // A line for each save that reached the disk, so a crash can be held against what was saved before it.
             s.WhenDurable([line = "player record saved (" + RecordFingerprint(text) + ")"] { eng::log::Info(line); });
         }
         saved_ = d;
+        savedText_ = std::move(text);
         savedAtWrite_ = s.writeCount();
     } catch (const eng::SettingsError& e) {
         // The game goes on; the record stays in memory and the next save tries again.

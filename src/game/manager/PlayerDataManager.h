@@ -82,13 +82,15 @@ private:
     void UnlockAndSelect(DataSkin& skin, ETypeSkin type);
 
     std::unique_ptr<eng::Settings> ownSettings_;
-    // The record as last saved and the settings' write count then: a save of an unchanged record into
-    // untouched settings (every frame of the ad-free countdown) builds nothing.
+    // The record as last saved, its text as stored then and the settings' write count then: a save of an
+    // unchanged record into untouched settings (every frame of the ad-free countdown) builds nothing, and a
+    // changed one into untouched settings need not read the stored text back to compare.
     std::optional<PlayerData> saved_;
+    std::string savedText_;
     std::uint64_t savedAtWrite_ = 0;
 };
 
-// A short stable name of a record text (64-bit FNV-1a in hex), logged with each save that reached the disk.
+// A short stable name of a record text (a 64-bit hash in 16 hex digits), logged with each save that reached the disk.
 std::string RecordFingerprint(const std::string& text);
 
 // The running game's record, or nothing before the manager is made.

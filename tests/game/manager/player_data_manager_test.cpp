@@ -1,6 +1,10 @@
 // The player record through the real manager on a real settings file: what a run stores, what the next run
 // reads back, how the record follows the catalogues, and which operations write it.
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -259,6 +263,61 @@ TEST_F(PlayerRecord, AnUnchangedRecordIsNotWrittenAgainUnlessTheStoredTextWasTou
     record().noAdsPartTime.timeRemain += 1;
     pdm().SaveData();
     EXPECT_NE(Stored(), saved);
+}
+
+// The fingerprint logged with each save names its text: 16 hex digits, and texts that differ anywhere (a
+// byte changed, a byte more, a trailing zero byte) get different ones.
+TEST(RecordFingerprint, TextsThatDifferAnywhereGetDifferentOnes) {
+    const std::string base = R"({"coinCounts":120,"dataLVs":{"1":3,"2":2,"3":-1,"4":0},"dataSkins":[{"id":1,"isUnlock":true}],"x":1})";
+    std::set<std::string> texts;
+    for (std::size_t n = 0; n <= base.size(); ++n) {
+        const std::string prefix = base.substr(0, n);
+        texts.insert(prefix);
+        texts.insert(prefix + '\0');
+        for (std::size_t i = 0; i < n; ++i)
+            for (char flip : {'\x01', '\x80'}) {
+                std::string changed = prefix;
+                changed[i] = static_cast<char>(changed[i] ^ flip);
+                texts.insert(changed);
+            }
+    }
+    std::set<std::string> prints;
+    for (const std::string& t : texts) {
+        const std::string print = game::RecordFingerprint(t);
+        ASSERT_EQ(print.size(), 16u);
+        ASSERT_EQ(print.find_first_not_of("0123456789abcdef"), std::string::npos) << print;
+        prints.insert(print);
+    }
+    EXPECT_EQ(prints.size(), texts.size());
+    EXPECT_EQ(game::RecordFingerprint(base), game::RecordFingerprint(std::string(base))) << "the same text, the same name";
+}
+
+// A level map finds every key whatever order the keys came in, each in its own place (key k at k - 1) or
+// not, and so does a copy of it; a key set again keeps its place.
+TEST(LevelMap, EveryKeyIsFoundInWhateverOrderTheKeysCame) {
+    const std::vector<std::vector<int>> orders = {
+        {1, 2, 3, 4}, {4, 3, 2, 1}, {2, 1, 3, 4}, {5, 2, 3, 1}, {1, 2, 100, 3, 4}, {-1, 0, 1, 2}, {3}, {},
+    };
+    for (const auto& keys : orders) {
+        std::string name;
+        for (int k : keys) name += std::to_string(k) + " ";
+        SCOPED_TRACE(name);
+        game::IdMap map;
+        for (int k : keys) map.Set(k, 10 * k);
+        for (int k : keys) map.Set(k, 10 * k + 1);
+        const game::IdMap copy = map;
+        for (const game::IdMap* m : std::initializer_list<const game::IdMap*>{&map, &copy}) {
+            ASSERT_EQ(m->Count(), static_cast<int>(keys.size()));
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                EXPECT_EQ(m->entries()[i], (game::IdMap::Entry{keys[i], 10 * keys[i] + 1}));
+                EXPECT_EQ(m->Get(keys[i]), 10 * keys[i] + 1);
+            }
+            for (int missing : {-2, 1, 4, 6, 99, 101})
+                if (std::find(keys.begin(), keys.end(), missing) == keys.end()) {
+                    EXPECT_FALSE(m->Get(missing)) << missing;
+                }
+        }
+    }
 }
 
 // ---- level results
