@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -90,12 +89,14 @@ char* PutInt(char* p, int v) {
 constexpr std::size_t kIntChars = 11;
 constexpr std::size_t kValueChars = DateTime::kMaxTextChars + 2;
 
+// Writes into a string whose room is kept from one record to the next: a save every second allocates nothing.
 class Writer {
 public:
-    // Most records fit at once; a bigger one grows the buffer.
-    Writer() { Grow(16384); }
-
-    std::string Text() const { return std::string(buf_.get(), static_cast<std::size_t>(p_ - buf_.get())); }
+    explicit Writer(std::string& out) : out_(out) {
+        out_.clear();
+        Grow(std::max<std::size_t>(out_.capacity(), 16384));  // most records fit at once
+    }
+    void Finish() { out_.resize(Used()); }
 
     void Key(const char* name) {
         const std::size_t n = std::strlen(name);
@@ -152,16 +153,19 @@ public:
     void Value(const std::optional<IdMap>& map) {
         if (!map) return Null();
         Open('{');
-        Need(map->entries().size() * (2 * kIntChars + 4) + 1);
-        for (const auto& [k, v] : map->entries()) {
-            if (!first_) *p_++ = ',';
-            first_ = false;
-            *p_++ = '"';
-            p_ = PutInt(p_, k);
-            *p_++ = '"';
-            *p_++ = ':';
-            p_ = PutInt(p_, v);
+        const auto& entries = map->entries();
+        Need(entries.size() * (2 * kIntChars + 4) + 1);
+        char* p = p_;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            *p = ',';
+            p += i > 0;  // the first entry follows the brace
+            *p++ = '"';
+            p = PutInt(p, entries[i].first);
+            *p++ = '"';
+            *p++ = ':';
+            p = PutInt(p, entries[i].second);
         }
+        p_ = p;
         Close('}');
     }
     void Value(const std::optional<std::vector<DataSkin>>& skins) {
@@ -201,19 +205,18 @@ public:
     }
 
 private:
-    // Every write is preceded by room made for it, so the writes themselves check nothing.
+    // Every write is preceded by room made for it, so the writes themselves check nothing. The room is the
+    // string's own length, cut to what was written at the end.
     void Need(std::size_t n) {
-        if (static_cast<std::size_t>(end_ - p_) < n) Grow(std::max(2 * static_cast<std::size_t>(end_ - buf_.get()), Used() + n));
+        if (static_cast<std::size_t>(end_ - p_) < n) Grow(std::max(2 * out_.size(), Used() + n));
     }
     void Grow(std::size_t size) {
-        std::unique_ptr<char[]> bigger(new char[size]);
         const std::size_t used = Used();
-        if (used) std::memcpy(bigger.get(), buf_.get(), used);
-        buf_ = std::move(bigger);
-        p_ = buf_.get() + used;
-        end_ = buf_.get() + size;
+        out_.resize(size);
+        p_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
     }
-    std::size_t Used() const { return static_cast<std::size_t>(p_ - buf_.get()); }
+    std::size_t Used() const { return p_ ? static_cast<std::size_t>(p_ - out_.data()) : 0; }
     void Put(const char* s, std::size_t n) {
         std::memcpy(p_, s, n);
         p_ += n;
@@ -222,7 +225,7 @@ private:
         if (!first_) *p_++ = ',';
         first_ = false;
     }
-    std::unique_ptr<char[]> buf_;
+    std::string& out_;
     char* p_ = nullptr;
     char* end_ = nullptr;
     bool first_ = true;
@@ -415,7 +418,13 @@ private:
 }  // namespace
 
 std::string PlayerData::ToJson() const {
-    Writer w;
+    std::string text;
+    WriteJson(text);
+    return text;
+}
+
+void PlayerData::WriteJson(std::string& out) const {
+    Writer w(out);
     w.Open('{');
     w.Member("coinCounts", coinCounts);
     w.Member("currentSkin", currentSkin);
@@ -451,7 +460,7 @@ std::string PlayerData::ToJson() const {
     w.Member("tryNewSkin", tryNewSkin);
     w.Member("nextSkinReward", nextSkinReward);
     w.Close('}');
-    return w.Text();
+    w.Finish();
 }
 
 PlayerDataRead PlayerData::FromJson(const std::string& text, const eng::Clock& zone) {

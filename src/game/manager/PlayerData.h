@@ -130,6 +130,8 @@ struct PlayerData {
 
     // The stored form: one JSON object, no whitespace, members in the order above.
     std::string ToJson() const;
+    // The same text, written over `out` (whose room is reused).
+    void WriteJson(std::string& out) const;
 
     // Missing members keep the defaults above and unknown ones are ignored; a date-time with an offset becomes
     // the same instant in the zone's local time. Linear in the length of the text.

@@ -173,7 +173,8 @@ void PlayerDataManager::SaveData() {
         // The ad-free countdown saves every frame but changes the text once a second: an equal text is not
         // written again. It is compared with what is stored: the text we wrote last while the settings have
         // had no write since, else the stored one read back, so a text changed behind our back is still replaced.
-        std::string text = d.ToJson();
+        std::string& text = textScratch_;
+        d.WriteJson(text);
         const bool untouched = saved_ && savedAtWrite_ == s.writeCount();
         if (untouched ? savedText_ != text : s.GetString(kSettingsKey) != text) {
             s.SetString(kSettingsKey, text);
@@ -181,7 +182,7 @@ void PlayerDataManager::SaveData() {
             s.WhenDurable([line = "player record saved (" + RecordFingerprint(text) + ")"] { eng::log::Info(line); });
         }
         saved_ = d;
-        savedText_ = std::move(text);
+        std::swap(savedText_, text);  // the text kept; the one before gives its room to the next save
         savedAtWrite_ = s.writeCount();
     } catch (const eng::SettingsError& e) {
         // The game goes on; the record stays in memory and the next save tries again.

@@ -87,6 +87,7 @@ private:
     // changed one into untouched settings need not read the stored text back to compare.
     std::optional<PlayerData> saved_;
     std::string savedText_;
+    std::string textScratch_;  // where the next text is written, its room kept
     std::uint64_t savedAtWrite_ = 0;
 };
 
