@@ -14,9 +14,9 @@ namespace {
 testutil::Outcome PlayFromTheFirstScreen(const std::string& script, int seconds) {
     testutil::TempDir dir("barkwell-banner");
     std::ofstream(dir / "play.script") << script;
-    return testutil::RunCommand("cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' --headless --report --seconds " +
-                                std::to_string(seconds) + " --data-dir '" + (dir / "data").string() + "' --script '" +
-                                (dir / "play.script").string() + "' < /dev/null");
+    return testutil::RunGame("--headless --report --seconds " +
+                             std::to_string(seconds) + " --data-dir '" + (dir / "data").string() + "' --script '" +
+                             (dir / "play.script").string() + "' < /dev/null");
 }
 
 }  // namespace

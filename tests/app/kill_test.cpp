@@ -126,8 +126,7 @@ TEST_P(KilledGame, EveryStartAfterAKillOpensARecordHoldingEverySaveFinishedBefor
                            << " finished)";
 
         // The next start opens it as it is: nothing put aside as unreadable.
-        testutil::Outcome next = testutil::RunCommand("cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE
-                                                      "' --headless --seconds 1 --data-dir '" + data.string() + "' < /dev/null");
+        testutil::Outcome next = testutil::RunGame("--headless --seconds 1 --data-dir '" + data.string() + "' < /dev/null");
         EXPECT_EQ(next.exitCode, 0) << next.out;
         EXPECT_TRUE(eng::Settings::Open((data / "settings.sqlite3").string())->HasKey("PlayerData"));
         for (const auto& e : fs::directory_iterator(data))

@@ -27,9 +27,9 @@ struct MonkeyRun {
 };
 
 MonkeyRun Monkey(const fs::path& data, int seed, double seconds) {
-    testutil::Outcome o = testutil::RunCommand("cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE "' --headless --ads flaky --monkey " +
-                                               std::to_string(seconds) + " --seed " + std::to_string(seed) +
-                                               " --data-dir '" + data.string() + "' < /dev/null");
+    testutil::Outcome o = testutil::RunGame("--headless --ads flaky --monkey " +
+                                            std::to_string(seconds) + " --seed " + std::to_string(seed) +
+                                            " --data-dir '" + data.string() + "' < /dev/null");
     MonkeyRun r;
     r.exitCode = o.exitCode;
     r.out = o.out;

@@ -52,10 +52,9 @@ protected:
     };
     Run Play(const std::string& name, const std::string& args) {
         const fs::path data = dir_ / name;
-        testutil::Outcome o = testutil::RunCommand("cd '" BARKWELL_SOURCE_DIR "' && '" BARKWELL_EXE
-                                                   "' --headless --report --seed 7 --now 2026-03-14T09:26:53Z"
-                                                   " --remote-config '" + server_.Address() +
-                                                   "' --data-dir '" + data.string() + "' " + args + " < /dev/null");
+        testutil::Outcome o = testutil::RunGame("--headless --report --seed 7 --now 2026-03-14T09:26:53Z"
+                                                " --remote-config '" + server_.Address() +
+                                                "' --data-dir '" + data.string() + "' " + args + " < /dev/null");
         Run r;
         r.exitCode = o.exitCode;
         r.out = o.out;
