@@ -61,7 +61,7 @@ void CreateGameScene(eng::Scene& scene, const std::string& dataDir) {
     eng::SetImageFolder(data + "/images");
     LevelDatabaseController* levels = CreateCatalogues(scene, data);
     std::string file = data + "/scene.json";
-    eng::GameObject* root = scene.Instantiate(eng::Template::FromJson(eng::ReadJsonFile(file), file, &scene.templates()));
+    eng::GameObject* root = scene.Instantiate(eng::Template::FromJson(*eng::ReadJsonShared(file), file, &scene.templates()));
     eng::BuildScreens(scene, data + "/ui");
 
     // The scene file names the registry's screens, the sound slots and the wipe panel; here the names

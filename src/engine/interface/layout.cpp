@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "engine/drawing/render.h"
 #include "engine/interface/ui.h"
@@ -67,7 +72,12 @@ UITheme UITheme::FromJson(const json& j, const std::string& source) {
     return t;
 }
 
-UITheme UITheme::Load(const std::string& file) { return FromJson(ReadJsonFile(file), file); }
+UITheme UITheme::Load(const std::string& file) {
+    auto text = ReadJsonShared(file);
+    UITheme t = FromJson(*text, file);
+    t.file_ = std::move(text);
+    return t;
+}
 
 json UITheme::ResolveColor(const json& value, const std::string& where) const {
     if (value.is_array()) return value;  // checked by the widget that reads it
@@ -93,11 +103,33 @@ namespace {
 // Limits of a layout's numbers, in screen pixels where they are lengths (the screen is 720 x 1280).
 constexpr double kMaxLayoutLength = 10000, kMaxLayoutOrder = 100000, kMaxFontSize = 400, kMaxLayoutColumns = 100;
 
-struct Builder {
-    Scene& scene;
+// A layout file checked and resolved against its theme: every field read, every colour and style looked up,
+// every number's range checked. Making a screen from it only creates the objects and loads their components,
+// so a layout read again with the same bytes and theme (every game started in a test program or a level
+// check) is planned once.
+struct LayoutPlan {
+    struct Node {
+        std::string name, kind, entry;
+        std::optional<bool> active, pulse;
+        bool shield = false;
+        std::optional<json> opacity;
+        // UIAnchor
+        Vec2 pivot, offset, size, cellSize;
+        bool stretchX = false, stretchY = false, fitContent = false;
+        float margin[4] = {0, 0, 0, 0};
+        UIAnchor::Arrange arrange = UIAnchor::Arrange::None;
+        float spacing = 0.0f, padding = 0.0f;
+        int columns = 1;
+        json fields;        // the widget component's
+        std::string onTap;  // an operation's name, or empty
+        std::vector<Node> children;
+    };
+    Node root;
+};
+
+struct Planner {
     const UITheme& theme;
     const std::string& source;
-    UIOperationTable operations;
     std::set<std::string> names;
 
     [[noreturn]] void Fail(const std::string& entry, const std::string& what) const {
@@ -131,7 +163,7 @@ struct Builder {
         return kinds;
     }
 
-    void ReadAnchor(const json& node, const std::string& entry, UIAnchor& a, bool root) {
+    void ReadAnchor(const json& node, const std::string& entry, LayoutPlan::Node& a, bool root) {
         FieldReader f(node, source + ": " + entry);
         static const std::map<std::string, Vec2> kPivots = {
             {"top-left", {0, 0}},    {"top", {0.5f, 0}},      {"top-right", {1, 0}},
@@ -197,13 +229,6 @@ struct Builder {
         return ColorsResolved(fields, entry);
     }
 
-    template <class T>
-    T* AddWidget(GameObject& o, const json& fields, const std::string& entry) {
-        T* w = o.AddComponent<T>();
-        w->Load(FieldReader(fields, source + ": " + entry));
-        return w;
-    }
-
     // Numbers a screen may hold; anything outside is a typing slip that would draw nothing sensible.
     void CheckRanges(const json& fields, const std::string& entry) const {
         struct Range {
@@ -235,22 +260,16 @@ struct Builder {
         }
     }
 
-    void Bind(UIButton& b, const json& node, const std::string& entry) {
-        if (!node.contains("onTap")) return;
-        if (!node["onTap"].is_string()) Fail(entry, "onTap names an operation");
-        std::string op = node["onTap"].get<std::string>();
-        auto it = operations.find(op);
-        if (it == operations.end()) Fail(entry, "unknown operation '" + op + "'");
-        b.onClick = it->second;
-    }
-
-    void Node(const json& node, GameObject& parent, bool root, int inheritedOrder) {
-        if (!node.is_object()) Fail(parent.name, "a widget is an object with a name and a kind");
+    // `where` names the node for a message before its own name is known: its parent, or the screen.
+    LayoutPlan::Node Node(const json& node, const std::string& where, bool root, int inheritedOrder) {
+        if (!node.is_object()) Fail(where, "a widget is an object with a name and a kind");
         if (!node.contains("name") || !node["name"].is_string() || node["name"].get<std::string>().empty())
-            Fail(parent.name + " > (a child)", "every widget needs a name");
-        std::string name = node["name"].get<std::string>();
-        std::string entry = "'" + name + "'";
-        if (!root && !names.insert(name).second) Fail(entry, "the name is used twice; widgets are found by name");
+            Fail(where + " > (a child)", "every widget needs a name");
+        LayoutPlan::Node out;
+        out.name = node["name"].get<std::string>();
+        out.entry = "'" + out.name + "'";
+        const std::string& entry = out.entry;
+        if (!root && !names.insert(out.name).second) Fail(entry, "the name is used twice; widgets are found by name");
         std::string kind = node.contains("kind") && node["kind"].is_string() ? node["kind"].get<std::string>() : "";
         if (root && kind.empty()) kind = "group";
         auto kinds = KindKeys().find(kind);
@@ -260,69 +279,157 @@ struct Builder {
         for (const auto& [key, value] : node.items())
             if (!CommonKeys().count(key) && !kinds->second.count(key))
                 Fail(entry, "unknown field '" + key + "' for a " + kind);
+        out.kind = kind;
 
-        GameObject& o = root ? parent : *scene.CreateObject(name, &parent);
-        if (!root) o.layer = parent.layer;  // the whole screen is on the screen's layer ("UI")
         if (node.contains("active")) {
             if (!node["active"].is_boolean()) Fail(entry, "active is true or false");
-            o.SetActive(node["active"].get<bool>());
+            out.active = node["active"].get<bool>();
         }
-        auto* anchor = o.AddComponent<UIAnchor>();
-        ReadAnchor(node, entry, *anchor, root);
-        if (node.contains("opacity")) {
-            json fields = {{"alpha", node["opacity"]}};
-            AddWidget<UIFadeGroup>(o, fields, entry);
-        }
+        ReadAnchor(node, entry, out, root);
+        if (node.contains("opacity")) out.opacity = json{{"alpha", node["opacity"]}};
         if (node.contains("shield")) {
             if (!node["shield"].is_boolean()) Fail(entry, "shield is true or false");
-            if (node["shield"].get<bool>()) o.AddComponent<UIInputShield>();
+            out.shield = node["shield"].get<bool>();
         }
         if (node.contains("pulse")) {
             if (!node["pulse"].is_boolean()) Fail(entry, "pulse is true or false");
-            o.AddComponent<UIPulse>()->SetEnabled(node["pulse"].get<bool>());
+            out.pulse = node["pulse"].get<bool>();
         }
         int order = inheritedOrder;
         if (node.contains("order")) {
             if (!node["order"].is_number_integer()) Fail(entry, "order is a whole number");
             order = node["order"].get<int>();
         }
-        json fields = WidgetFields(node, kind, entry);
-        if (!fields.contains("sortingOrder")) fields["sortingOrder"] = order;
+        out.fields = WidgetFields(node, kind, entry);
+        if (!out.fields.contains("sortingOrder")) out.fields["sortingOrder"] = order;
         CheckRanges(node, entry);
-        CheckRanges(fields, entry);
-        GameObject* childParent = &o;
-        if (kind == "image" || kind == "panel") {
-            AddWidget<UIImage>(o, fields, entry);
-        } else if (kind == "text") {
-            AddWidget<UIText>(o, fields, entry);
-        } else if (kind == "button") {
-            Bind(*AddWidget<UIButton>(o, fields, entry), node, entry);
-        } else if (kind == "toggle") {
-            Bind(*AddWidget<UIToggle>(o, fields, entry), node, entry);
-        } else if (kind == "slider") {
-            AddWidget<UISlider>(o, fields, entry)->raycastTarget = false;
-        } else if (kind == "scroll") {
-            auto* view = AddWidget<UIScrollView>(o, fields, entry);
-            childParent = scene.CreateObject(name + ".content", &o);
-            childParent->layer = o.layer;
-            view->content = childParent->ref();
-        } else if (kind == "row" || kind == "column" || kind == "grid") {
+        CheckRanges(out.fields, entry);
+        if ((kind == "button" || kind == "toggle") && node.contains("onTap")) {
+            if (!node["onTap"].is_string()) Fail(entry, "onTap names an operation");
+            out.onTap = node["onTap"].get<std::string>();
+        }
+        if (kind == "row" || kind == "column" || kind == "grid") {
             FieldReader f(node, source + ": " + entry);
-            anchor->arrange = kind == "row" ? UIAnchor::Arrange::Row
-                              : kind == "column" ? UIAnchor::Arrange::Column
-                                                 : UIAnchor::Arrange::Grid;
-            anchor->spacing = f.Float("spacing", 0.0f);
-            anchor->padding = f.Float("padding", 0.0f);
-            anchor->fitContent = f.Bool("fit", false);
-            anchor->columns = f.Int("columns", 1);
-            anchor->cellSize = f.Vector("cellSize", {});
-            if (kind == "grid" && (anchor->columns < 1 || anchor->cellSize.x <= 0.0f || anchor->cellSize.y <= 0.0f))
+            out.arrange = kind == "row" ? UIAnchor::Arrange::Row
+                          : kind == "column" ? UIAnchor::Arrange::Column
+                                             : UIAnchor::Arrange::Grid;
+            out.spacing = f.Float("spacing", 0.0f);
+            out.padding = f.Float("padding", 0.0f);
+            out.fitContent = f.Bool("fit", false);
+            out.columns = f.Int("columns", 1);
+            out.cellSize = f.Vector("cellSize", {});
+            if (kind == "grid" && (out.columns < 1 || out.cellSize.x <= 0.0f || out.cellSize.y <= 0.0f))
                 Fail(entry, "a grid needs columns of at least 1 and a cellSize");
         }
         if (node.contains("children")) {
             if (!node["children"].is_array()) Fail(entry, "children is a list of widgets");
-            for (const auto& child : node["children"]) Node(child, *childParent, false, order);
+            // A scroll view's children sit under its content object, which a message names.
+            const std::string parent = kind == "scroll" ? out.name + ".content" : out.name;
+            for (const auto& child : node["children"]) out.children.push_back(Node(child, parent, false, order));
         }
+        return out;
+    }
+};
+
+std::shared_ptr<const LayoutPlan> Plan(const json& layout, const std::string& source, const UITheme& theme,
+                                       const std::string& screenName) {
+    if (!layout.is_object()) throw DataError(source + ": a layout is one widget object (the screen)");
+    if (layout.contains("name") && layout["name"] != screenName)
+        throw DataError(source + ": the layout is named '" + layout["name"].dump() + "' but the screen is '" +
+                        screenName + "'");
+    json root = layout;
+    root["name"] = screenName;
+    Planner p{theme, source, {}};
+    auto plan = std::make_shared<LayoutPlan>();
+    plan->root = p.Node(root, screenName, true, 0);
+    return plan;
+}
+
+// Plans of layout files by their parsed text (shared, so the same bytes are the same pointer), theme and
+// screen. Bounded: past the limit it starts again empty.
+std::shared_ptr<const LayoutPlan> PlanOfFile(const std::shared_ptr<const json>& layout, const std::string& source,
+                                             const UITheme& theme, const std::string& screenName) {
+    if (!theme.file()) return Plan(*layout, source, theme, screenName);
+    struct Entry {
+        std::shared_ptr<const json> layout, theme;
+        std::string source, screen;
+        std::shared_ptr<const LayoutPlan> plan;
+    };
+    static std::mutex mutex;
+    static std::vector<Entry> plans;
+    constexpr std::size_t kMaxPlans = 256;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const Entry& e : plans)
+            if (e.layout == layout && e.theme == theme.file() && e.source == source && e.screen == screenName)
+                return e.plan;
+    }
+    auto plan = Plan(*layout, source, theme, screenName);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (plans.size() >= kMaxPlans) plans.clear();
+    plans.push_back({layout, theme.file(), source, screenName, plan});
+    return plan;
+}
+
+struct Maker {
+    Scene& scene;
+    const std::string& source;
+    UIOperationTable operations;
+
+    template <class T>
+    T* AddWidget(GameObject& o, const json& fields, const std::string& entry) {
+        T* w = o.AddComponent<T>();
+        w->Load(FieldReader(fields, source + ": " + entry));
+        return w;
+    }
+
+    void Bind(UIButton& b, const LayoutPlan::Node& node) {
+        if (node.onTap.empty()) return;
+        auto it = operations.find(node.onTap);
+        if (it == operations.end()) throw DataError(source + ": " + node.entry + ": unknown operation '" + node.onTap + "'");
+        b.onClick = it->second;
+    }
+
+    void Node(const LayoutPlan::Node& node, GameObject& parent, bool root) {
+        const std::string& entry = node.entry;
+        const std::string& kind = node.kind;
+        GameObject& o = root ? parent : *scene.CreateObject(node.name, &parent);
+        if (!root) o.layer = parent.layer;  // the whole screen is on the screen's layer ("UI")
+        if (node.active) o.SetActive(*node.active);
+        auto* anchor = o.AddComponent<UIAnchor>();
+        anchor->pivot = node.pivot;
+        anchor->offset = node.offset;
+        anchor->size = node.size;
+        anchor->stretchX = node.stretchX;
+        anchor->stretchY = node.stretchY;
+        std::copy(std::begin(node.margin), std::end(node.margin), anchor->margin);
+        if (node.opacity) AddWidget<UIFadeGroup>(o, *node.opacity, entry);
+        if (node.shield) o.AddComponent<UIInputShield>();
+        if (node.pulse) o.AddComponent<UIPulse>()->SetEnabled(*node.pulse);
+        GameObject* childParent = &o;
+        if (kind == "image" || kind == "panel") {
+            AddWidget<UIImage>(o, node.fields, entry);
+        } else if (kind == "text") {
+            AddWidget<UIText>(o, node.fields, entry);
+        } else if (kind == "button") {
+            Bind(*AddWidget<UIButton>(o, node.fields, entry), node);
+        } else if (kind == "toggle") {
+            Bind(*AddWidget<UIToggle>(o, node.fields, entry), node);
+        } else if (kind == "slider") {
+            AddWidget<UISlider>(o, node.fields, entry)->raycastTarget = false;
+        } else if (kind == "scroll") {
+            auto* view = AddWidget<UIScrollView>(o, node.fields, entry);
+            childParent = scene.CreateObject(node.name + ".content", &o);
+            childParent->layer = o.layer;
+            view->content = childParent->ref();
+        }
+        anchor->arrange = node.arrange;
+        anchor->spacing = node.spacing;
+        anchor->padding = node.padding;
+        anchor->fitContent = node.fitContent;
+        anchor->columns = node.columns;
+        anchor->cellSize = node.cellSize;
+        for (const LayoutPlan::Node& child : node.children) Node(child, *childParent, false);
     }
 };
 
@@ -430,42 +537,45 @@ void Fit(GameObject& o, Rect parent) {
 
 }  // namespace
 
-void BuildLayout(GameObject& screen, const nlohmann::json& layout, const std::string& source, const UITheme& theme,
-                 Vec2 screenSize) {
-    Builder b{screen.scene(), theme, source, screen.scene().ui().sharedOperations(), {}};
+namespace {
+
+void Make(GameObject& screen, const LayoutPlan& plan, const std::string& source, Vec2 screenSize) {
+    Maker m{screen.scene(), source, screen.scene().ui().sharedOperations()};
     // The screen's own operations win over shared ones of the same name.
     UIOperationTable own;
     for (const auto& c : screen.components())
         if (auto* ops = dynamic_cast<UIOperations*>(c.get())) ops->AddOperations(own);
-    for (auto& [name, op] : own) b.operations[name] = op;
-    if (!layout.is_object()) throw DataError(source + ": a layout is one widget object (the screen)");
-    if (layout.contains("name") && layout["name"] != screen.name)
-        throw DataError(source + ": the layout is named '" + layout["name"].dump() + "' but the screen is '" +
-                        screen.name + "'");
-    json root = layout;
-    root["name"] = screen.name;
-    b.Node(root, screen, true, 0);
+    for (auto& [name, op] : own) m.operations[name] = op;
+    m.Node(plan.root, screen, true);
     FitLayout(screen, screenSize);
 }
 
+}  // namespace
+
+void BuildLayout(GameObject& screen, const nlohmann::json& layout, const std::string& source, const UITheme& theme,
+                 Vec2 screenSize) {
+    Make(screen, *Plan(layout, source, theme, screen.name), source, screenSize);
+}
+
 void BuildLayout(GameObject& screen, const std::string& file, const UITheme& theme, Vec2 screenSize) {
-    BuildLayout(screen, ReadJsonFile(file), file, theme, screenSize);
+    Make(screen, *PlanOfFile(ReadJsonShared(file), file, theme, screen.name), file, screenSize);
 }
 
 void FitLayout(GameObject& root, Vec2 screenSize) { Fit(root, {{0, 0}, screenSize}); }
 
 void UIScreen::Load(const FieldReader& f) { layout = f.String("layout", layout); }
 
-const nlohmann::json& UILayoutLibrary::Get(const std::string& file) {
+const std::shared_ptr<const nlohmann::json>& UILayoutLibrary::Get(const std::string& file) {
     auto it = files.find(file);
-    if (it == files.end()) it = files.emplace(file, ReadJsonFile(dir + "/" + file)).first;
+    if (it == files.end()) it = files.emplace(file, ReadJsonShared(dir + "/" + file)).first;
     return it->second;
 }
 
 void BuildTemplateLayout(GameObject& target, const std::string& file) {
     Scene& scene = target.scene();
     UILayoutLibrary& lib = scene.Local<UILayoutLibrary>();
-    BuildLayout(target, lib.Get(file), lib.dir + "/" + file, lib.theme, scene.camera().screenSize);
+    const std::string source = lib.dir + "/" + file;
+    Make(target, *PlanOfFile(lib.Get(file), source, lib.theme, target.name), source, scene.camera().screenSize);
 }
 
 void BuildScreens(Scene& scene, const std::string& layoutDir) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -22,8 +23,11 @@ public:
     nlohmann::json ResolveColor(const nlohmann::json& value, const std::string& where) const;
     const nlohmann::json* Font(const std::string& name) const;
     const nlohmann::json* Button(const std::string& name) const;
+    // The parsed file the theme was loaded from (the same pointer for the same bytes), or nullptr.
+    const std::shared_ptr<const nlohmann::json>& file() const { return file_; }
 
 private:
+    std::shared_ptr<const nlohmann::json> file_;
     nlohmann::json colors_ = nlohmann::json::object(), fonts_ = nlohmann::json::object(),
                    buttons_ = nlohmann::json::object();
 };
@@ -74,9 +78,9 @@ void BuildScreens(Scene& scene, const std::string& layoutDir);
 struct UILayoutLibrary {
     std::string dir;
     UITheme theme;
-    std::map<std::string, nlohmann::json> files;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> files;
     // The parsed file of that name in dir, read once. Throws DataError naming the file.
-    const nlohmann::json& Get(const std::string& file);
+    const std::shared_ptr<const nlohmann::json>& Get(const std::string& file);
 };
 
 // Builds a layout of the scene's library (a list row's template) under target, bound to target's own

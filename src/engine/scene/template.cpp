@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/platform/log.h"
 
@@ -255,7 +257,48 @@ nlohmann::json ParseJsonText(const std::string& text, const std::string& where, 
     return j;
 }
 
-nlohmann::json ReadJsonFile(const std::string& path) { return ParseJsonText(ReadDataFile(path), path); }
+namespace {
+
+// Parsed files by path, with the bytes they were parsed from. Bounded: past the limit it starts again empty.
+struct ParsedFiles {
+    struct File {
+        std::string text;
+        std::shared_ptr<const nlohmann::json> value;
+    };
+    static constexpr std::size_t kMaxBytes = 32u << 20;
+    std::mutex mutex;
+    std::unordered_map<std::string, File> files;
+    std::size_t bytes = 0;
+};
+
+ParsedFiles& Parsed() {
+    static ParsedFiles parsed;
+    return parsed;
+}
+
+}  // namespace
+
+std::shared_ptr<const nlohmann::json> ReadJsonShared(const std::string& path) {
+    std::string text = ReadDataFile(path);
+    ParsedFiles& parsed = Parsed();
+    {
+        std::lock_guard<std::mutex> lock(parsed.mutex);
+        auto it = parsed.files.find(path);
+        if (it != parsed.files.end() && it->second.text == text) return it->second.value;
+    }
+    auto value = std::make_shared<const nlohmann::json>(ParseJsonText(text, path));
+    std::lock_guard<std::mutex> lock(parsed.mutex);
+    if (parsed.bytes + text.size() > ParsedFiles::kMaxBytes) {
+        parsed.files.clear();
+        parsed.bytes = 0;
+    }
+    ParsedFiles::File& file = parsed.files[path];
+    parsed.bytes = parsed.bytes - file.text.size() + text.size();
+    file = {std::move(text), value};
+    return value;
+}
+
+nlohmann::json ReadJsonFile(const std::string& path) { return *ReadJsonShared(path); }
 
 const Template& TemplateLibrary::Get(const std::string& name) {
     if (auto* t = Find(name)) return *t;
@@ -264,7 +307,7 @@ const Template& TemplateLibrary::Get(const std::string& name) {
     std::string path = dir_.empty() ? name + ".json" : dir_ + "/" + name + ".json";
     loading_.push_back(name);
     try {
-        Template t = Template::FromJson(ReadJsonFile(path), path, this);
+        Template t = Template::FromJson(*ReadJsonShared(path), path, this);
         loading_.pop_back();
         Add(name, std::move(t));
     } catch (...) {

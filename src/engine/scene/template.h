@@ -122,5 +122,9 @@ std::string ReadDataFile(const std::string& path, std::size_t maxBytes = kMaxDat
 nlohmann::json ParseJsonText(const std::string& text, const std::string& where, int maxDepth = kMaxJsonDepth);
 // Reads a whole JSON file within the limits above; DataError names the file and the parse error.
 nlohmann::json ReadJsonFile(const std::string& path);
+// The same, shared and read-only: a file read again with the same bytes is not parsed again, as a level check
+// or a test program starts hundreds of games in one process. The bytes are read and compared each time, so a
+// file changed in between is parsed afresh.
+std::shared_ptr<const nlohmann::json> ReadJsonShared(const std::string& path);
 
 }  // namespace eng

@@ -139,7 +139,8 @@ SoundClip ReadClip(const nlohmann::json& j, const std::string& where) {
 }  // namespace
 
 void SoundBank::Load(const std::string& path) {
-    nlohmann::json j = ReadJsonFile(path);
+    const auto shared = ReadJsonShared(path);
+    const nlohmann::json& j = *shared;
     if (!j.is_object() || !j.contains("clips") || !j["clips"].is_array())
         throw DataError(path + ": expected an object with a list \"clips\"");
     std::map<std::string, SoundClip> loaded;

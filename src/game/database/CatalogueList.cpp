@@ -66,24 +66,24 @@ std::string CatalogueList::Int(const nlohmann::json& entry, const char* key, int
     return "";
 }
 
-nlohmann::json ReadCatalogueFile(const std::string& file, std::vector<std::string>& problems) {
+std::shared_ptr<const nlohmann::json> ReadCatalogueFile(const std::string& file, std::vector<std::string>& problems) {
     auto fail = [&](const std::string& what) {
         std::string line = file + ": " + what;
         eng::log::Error(line);
         problems.push_back(line);
-        return nlohmann::json();
+        return std::shared_ptr<const nlohmann::json>();
     };
-    nlohmann::json root;
+    std::shared_ptr<const nlohmann::json> root;
     try {
-        root = eng::ParseJsonText(eng::ReadDataFile(file), file);
+        root = eng::ReadJsonShared(file);
     } catch (const eng::DataError& e) {
         // The message already names the file; the catalogue goes on empty.
         const std::string line = std::string(e.what()) + "; the catalogue is empty";
         eng::log::Error(line);
         problems.push_back(line);
-        return nlohmann::json();
+        return nullptr;
     }
-    if (!root.is_object()) return fail("must hold a JSON object; the catalogue is empty");
+    if (!root->is_object()) return fail("must hold a JSON object; the catalogue is empty");
     return root;
 }
 

@@ -26,7 +26,7 @@ struct CatalogueList {
     static constexpr int kMinInt = -2147483647 - 1, kMaxInt = 2147483647;
 };
 
-// The catalogue file's JSON object, or null after a problem naming the file.
-nlohmann::json ReadCatalogueFile(const std::string& file, std::vector<std::string>& problems);
+// The catalogue file's JSON object, or nullptr after a problem naming the file.
+std::shared_ptr<const nlohmann::json> ReadCatalogueFile(const std::string& file, std::vector<std::string>& problems);
 
 }  // namespace game

@@ -47,12 +47,12 @@ std::vector<std::string> LevelDatabaseController::Load(const std::string& file, 
     namespace fs = std::filesystem;
     std::vector<std::string> problems;
     for (ETypeLevel m : kModes) ListOf(m)->clear();
-    nlohmann::json root = ReadCatalogueFile(file, problems);
-    if (root.is_null()) return problems;
+    const auto root = ReadCatalogueFile(file, problems);
+    if (!root) return problems;
     CatalogueList reader{file, &problems};
     for (ETypeLevel mode : kModes) {
         auto& list = *ListOf(mode);
-        reader.Read(root, KeyOf(mode), [&](const nlohmann::json& entry, int id) {
+        reader.Read(*root, KeyOf(mode), [&](const nlohmann::json& entry, int id) {
             Level level{id, mode, ""};
             if (std::string what = CatalogueList::CheckId(entry, id); !what.empty()) return what;
             std::string map;
@@ -65,7 +65,7 @@ std::vector<std::string> LevelDatabaseController::Load(const std::string& file, 
             return std::string();
         });
     }
-    for (const auto& [key, value] : root.items())
+    for (const auto& [key, value] : root->items())
         if (!ModeOfKey(key)) reader.Problem("unknown mode \"" + key + "\" is ignored");
     return problems;
 }

@@ -79,12 +79,12 @@ std::vector<std::string> SkinDatabaseController::Load(const std::string& file, c
     std::vector<std::string> problems;
     listSkin.clear();
     listSkinLine.clear();
-    nlohmann::json root = ReadCatalogueFile(file, problems);
-    if (root.is_null()) return problems;
+    const auto root = ReadCatalogueFile(file, problems);
+    if (!root) return problems;
     CatalogueList reader{file, &problems};
     for (auto [key, kind, list] : {std::tuple{"character", ETypeSkin::CHARACTER, &listSkin},
                                    std::tuple{"line", ETypeSkin::LINE, &listSkinLine}}) {
-        reader.Read(root, key, [&, kind = kind, list = list](const nlohmann::json& entry, int id) {
+        reader.Read(*root, key, [&, kind = kind, list = list](const nlohmann::json& entry, int id) {
             SkinDB skin;
             std::string what = ReadSkin(entry, id, kind, dataDir, skin);
             if (what.empty()) list->push_back(std::move(skin));

@@ -302,7 +302,6 @@ const PieceKind* FindPieceKind(const std::string& name) {
 
 // ---- limits: what a map may hold before it is refused rather than played ----
 
-constexpr int kMaxJsonDepth = 32;         // a level map nests about eight deep
 constexpr float kMapWidthPx = TiledLevelLoader::kMapWidth * TiledLevelLoader::kTileSize;
 constexpr float kMapHeightPx = TiledLevelLoader::kMapHeight * TiledLevelLoader::kTileSize;
 constexpr float kMarginPx = 640;          // how far outside the map an object may reach
@@ -629,24 +628,12 @@ TiledLevel TiledLevelLoader::Parse(const json& map, const std::string& file) {
 TiledLevel TiledLevelLoader::Read(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw eng::DataError(path + ": is a folder, not a level file (.tmj)");
-    // The shared reader refuses pipes and devices before opening them (a pipe would block the start) and
-    // files past the data size limit.
-    const std::string text = eng::ReadDataFile(path);
-    json map;
-    // Nesting is refused while parsing: a value thousands of arrays deep would overflow the stack later.
-    bool tooDeep = false;
-    auto limitDepth = [&](int depth, json::parse_event_t, json&) {
-        if (depth > kMaxJsonDepth) tooDeep = true;
-        return !tooDeep;
-    };
+    // The shared reader refuses pipes and devices before opening them (a pipe would block the start), files
+    // past the data size limit, and nesting deeper than its limit while parsing (a value thousands of arrays
+    // deep would overflow the stack later).
+    const std::shared_ptr<const json> map = eng::ReadJsonShared(path);
     try {
-        map = json::parse(text, limitDepth);
-    } catch (const json::exception& e) {
-        throw eng::DataError(path + ": not valid JSON: " + e.what());
-    }
-    if (tooDeep) throw eng::DataError(path + ": nested more than " + std::to_string(kMaxJsonDepth) + " deep");
-    try {
-        return Parse(map, path);
+        return Parse(*map, path);
     } catch (const json::exception& e) {
         // Every field is checked on the way; this is the last guard, so a slip is a message, not an abort.
         throw eng::DataError(path + ": unexpected value: " + e.what());
