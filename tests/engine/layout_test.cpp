@@ -4,12 +4,15 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 #include "engine/drawing/render.h"
 #include "engine/interface/layout.h"
 #include "engine/interface/ui.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -100,6 +103,50 @@ TEST(Layout, AnchorsFollowTheScreenEdgesAndStylesComeFromTheTheme) {
         EXPECT_FLOAT_EQ(title->ScreenCenter().y, size.y / 2);
         s.Tap(corner->ScreenCenter());
         EXPECT_EQ(s.counter->taps, 1);
+    }
+}
+
+// Layouts and themes read from files are planned once per content: a file written again between two builds,
+// even to the same length within the same moment, is built from what it now holds, and a broken one is refused.
+TEST(Layout, AFileWrittenAgainIsBuiltFromWhatItNowHolds) {
+    const testutil::TempDir dir("barkwell-layout-files");
+    auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name, std::ios::trunc) << text; };
+    auto layout = [](const char* text) {
+        return json{{"name", "Menu"}, {"children", {{{"name", "title"}, {"kind", "text"}, {"font", "big"},
+                                                     {"size", {300, 60}}, {"text", text}}}}}.dump();
+    };
+    auto theme = [](const char* ink) {
+        return json{{"colors", {{"ink", ink}}}, {"fonts", {{"big", {{"fontSize", 50}, {"color", "ink"}}}}}}.dump();
+    };
+    struct Step {
+        const char* title;  // nullptr: the layout is broken (the same length as a good one)
+        const char* ink;
+        float red;
+    };
+    const Step steps[] = {{"ONE", "#203040", 0x20 / 255.0f}, {"ONE", "#203040", 0x20 / 255.0f},
+                          {"TWO", "#203040", 0x20 / 255.0f}, {"TWO", "#ff3040", 1.0f},
+                          {nullptr, "#ff3040", 1.0f},      {"ONE", "#203040", 0x20 / 255.0f}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.title ? step.title : "broken") + " " + step.ink);
+        std::string text = layout(step.title ? step.title : "ONE");
+        if (!step.title) text.back() = ',';  // the closing brace lost
+        write("Menu.json", text);
+        write("theme.json", theme(step.ink));
+        Screen s;
+        const eng::UITheme t = eng::UITheme::Load((dir / "theme.json").string());
+        if (!step.title) {
+            try {
+                eng::BuildLayout(*s.root, (dir / "Menu.json").string(), t, {720, 1280});
+                ADD_FAILURE() << "accepted";
+            } catch (const eng::DataError& e) {
+                EXPECT_NE(std::string(e.what()).find("Menu.json: not valid JSON"), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        eng::BuildLayout(*s.root, (dir / "Menu.json").string(), t, {720, 1280});
+        ASSERT_NE(s.W<eng::UIText>("title"), nullptr);
+        EXPECT_EQ(s.W<eng::UIText>("title")->text, step.title);
+        EXPECT_NEAR(s.W<eng::UIText>("title")->color.r, step.red, 1e-4);
     }
 }
 
