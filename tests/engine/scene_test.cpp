@@ -83,6 +83,43 @@ TEST(SceneLifecycle, HooksRunInFrameOrderAndStartWaitsForTheNextFrame) {
     EXPECT_LT(pos("b:fixed"), pos("b:update"));
 }
 
+// A component switched off before its first frame waits, through frames where others are made and start, and
+// starts in the frame after it is back on, however it came back.
+TEST(SceneLifecycle, AComponentSwitchedOffBeforeItsStartStartsOnceBackOn) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& o, HookRecorder& r, GameObject& hidden)> off, on;
+    };
+    const Case cases[] = {
+        {"object", [](GameObject& o, HookRecorder&, GameObject&) { o.SetActive(false); },
+         [](GameObject& o, HookRecorder&, GameObject&) { o.SetActive(true); }},
+        {"component", [](GameObject&, HookRecorder& r, GameObject&) { r.SetEnabled(false); },
+         [](GameObject&, HookRecorder& r, GameObject&) { r.SetEnabled(true); }},
+        {"moved out of a hidden parent", [](GameObject& o, HookRecorder&, GameObject& hidden) { o.SetParent(&hidden); },
+         [](GameObject& o, HookRecorder&, GameObject&) { o.SetParent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        Scene s;
+        GameObject* hidden = s.CreateObject("hidden");
+        hidden->SetActive(false);
+        auto a = MakeRecorded(s, "a", log);
+        c.off(*a.obj, *a.rec, *hidden);
+        Frames(s, 3);
+        MakeRecorded(s, "b", log);
+        Frames(s, 3);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "a:start"), 0);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "b:start"), 1);
+        c.on(*a.obj, *a.rec, *hidden);
+        log.clear();
+        s.Frame();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "a:start"), 1);
+        Frames(s, 2);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "a:start"), 1) << "started once";
+    }
+}
+
 // Components with nothing to do every frame are passed over once known; what a hook switches off in the
 // middle of a frame's pass is still heeded at once, and a component added later is updated.
 TEST(SceneLifecycle, AHookSwitchingThingsOffIsHeededInTheSamePass) {

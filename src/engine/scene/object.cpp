@@ -11,6 +11,7 @@ Scene& Component::scene() const { return owner_->scene(); }
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (owner_) owner_->scene().ActivityChanged();
     if (!created_ || !owner_->activeInHierarchy()) return;
     if (on) OnEnable(); else OnDisable();
 }

@@ -1,6 +1,7 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/platform/log.h"
 #include "engine/physics/physics.h"
@@ -222,18 +223,28 @@ void Scene::Frame(double realDt) {
 }
 
 void Scene::RunStarts() {
-    // Components that are not active yet stay queued until they are.
-    std::vector<std::weak_ptr<Component>> waiting;
-    auto pending = std::move(pendingStart_);
+    // Components that are not active yet wait until they are, in the order they were made. Those already
+    // found waiting (thousands, on the hidden screens) are looked at again only after something was
+    // activated, enabled, moved or destroyed.
+    std::vector<std::weak_ptr<Component>> batch;
+    if (activity_ != waitingCheckedAt_) {
+        batch = std::move(waitingStart_);
+        waitingStart_.clear();
+        waitingCheckedAt_ = activity_;
+    }
+    if (batch.empty()) {
+        batch = std::move(pendingStart_);
+    } else {
+        batch.insert(batch.end(), std::make_move_iterator(pendingStart_.begin()), std::make_move_iterator(pendingStart_.end()));
+    }
     pendingStart_.clear();
-    for (auto& w : pending) {
+    for (auto& w : batch) {
         auto c = w.lock();
         if (!c || c->started_ || c->owner_->destroying_) continue;
-        if (!c->isActiveAndEnabled()) { waiting.push_back(w); continue; }
+        if (!c->isActiveAndEnabled()) { waitingStart_.push_back(std::move(w)); continue; }
         c->started_ = true;
         Guarded(*c, "start", [&] { c->OnStart(); });
     }
-    pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
 }
 
 // Calls fn on every active and enabled component of objects that existed when the pass began, skipping those

@@ -145,8 +145,8 @@ public:
     void CreateComponent(Component& c);
     void QueueDestroy(GameObject& o);
     unsigned NextPoseVersion() { return ++poseCounter_; }
-    // Bumped whenever an object may have become inactive or destroyed, so a pass over the objects need not
-    // ask the whole hierarchy again for every component.
+    // Bumped whenever an object may have become active, inactive or destroyed, or a component enabled or
+    // disabled, so a pass over the objects need not ask the whole hierarchy again for every component.
     void ActivityChanged() { ++activity_; }
 
 private:
@@ -185,7 +185,9 @@ private:
     Input input_;
     Random random_;
     std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
-    std::vector<std::weak_ptr<Component>> pendingStart_;
+    std::vector<std::weak_ptr<Component>> pendingStart_;   // made since the last frame, not started yet
+    std::vector<std::weak_ptr<Component>> waitingStart_;   // made, then found inactive before their start
+    unsigned waitingCheckedAt_ = 0;                        // activity_ when waitingStart_ was last looked at
     std::vector<RunningRoutine> routines_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::function<void()>> frameStartHooks_;
