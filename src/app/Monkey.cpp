@@ -34,7 +34,8 @@ long ResidentKb() {
 
 // Buttons a finger can reach now: shown, on screen, and the topmost thing where they are.
 std::vector<eng::UIButton*> TappableButtons(eng::Scene& scene) {
-    std::vector<eng::UIButton*> out;
+    std::vector<eng::UIButton*> shown;
+    std::vector<eng::Vec2> centres;
     const eng::Vec2 size = scene.camera().screenSize;
     for (const auto& o : scene.objects()) {
         if (o->isDestroying() || !o->activeInHierarchy()) continue;
@@ -43,9 +44,14 @@ std::vector<eng::UIButton*> TappableButtons(eng::Scene& scene) {
             const eng::Vec2 c = b->ScreenCenter();
             if (c.x < 0.0f || c.y < 0.0f || c.x > size.x || c.y > size.y) continue;
             if (!b->interactable) continue;
-            if (TakesTap(scene, *b)) out.push_back(b);
+            shown.push_back(b);
+            centres.push_back(c);
         }
     }
+    const std::vector<eng::UIElement*> tops = scene.ui().ElementsAt(centres);
+    std::vector<eng::UIButton*> out;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (TakesTap(tops[i], *shown[i])) out.push_back(shown[i]);
     return out;
 }
 

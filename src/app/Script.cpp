@@ -39,8 +39,11 @@ eng::UIElement* VisibleWidget(eng::Scene& scene, const std::string& name) {
 }
 
 bool TakesTap(eng::Scene& scene, const eng::UIElement& widget, std::string* over) {
-    eng::UIElement* top = scene.ui().ElementAt(widget.ScreenCenter());
-    for (eng::GameObject* g = top ? &top->gameObject() : nullptr; g; g = g->parent())
+    return TakesTap(scene.ui().ElementAt(widget.ScreenCenter()), widget, over);
+}
+
+bool TakesTap(const eng::UIElement* top, const eng::UIElement& widget, std::string* over) {
+    for (const eng::GameObject* g = top ? &top->gameObject() : nullptr; g; g = g->parent())
         if (g == &widget.gameObject()) return true;
     if (over) *over = top ? top->gameObject().name : "nothing";
     return false;

@@ -20,6 +20,8 @@ eng::UIElement* VisibleWidget(eng::Scene& scene, const std::string& name);
 // Whether a press at the widget's centre reaches it, or whether something drawn over it (a popup, a banner)
 // takes it there. When it does not and `over` is given, `over` is set to what takes the press.
 bool TakesTap(eng::Scene& scene, const eng::UIElement& widget, std::string* over = nullptr);
+// The same, given what is topmost at the widget's centre (UISystem::ElementAt).
+bool TakesTap(const eng::UIElement* top, const eng::UIElement& widget, std::string* over = nullptr);
 
 // A script that cannot be read or a line that cannot be done; the message names the file and the line.
 struct ScriptError : std::runtime_error {

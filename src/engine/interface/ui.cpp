@@ -398,11 +398,38 @@ std::vector<UIElement*> UISystem::Elements() const {
     return out;
 }
 
-UIElement* UISystem::ElementAt(Vec2 screen) const {
-    auto all = Elements();
+namespace {
+
+UIElement* TopAt(const std::vector<UIElement*>& all, Vec2 screen) {
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if ((*it)->raycastTarget && !(*it)->behindWorld && (*it)->Contains(screen)) return *it;
     return nullptr;
+}
+
+// The button a hit belongs to, if it takes presses.
+UIButton* ButtonOf(UIElement* hit) {
+    for (GameObject* o = hit ? &hit->gameObject() : nullptr; o; o = o->parent())
+        if (auto* b = o->GetComponent<UIButton>(); b && b->isActiveAndEnabled()) return b->interactable ? b : nullptr;
+    return nullptr;
+}
+
+bool OnShield(UIElement* hit) {
+    for (GameObject* o = hit ? &hit->gameObject() : nullptr; o; o = o->parent())
+        if (auto* s = o->GetComponent<UIInputShield>(); s && s->enabled()) return true;
+    return false;
+}
+
+}  // namespace
+
+UIElement* UISystem::ElementAt(Vec2 screen) const { return TopAt(Elements(), screen); }
+
+std::vector<UIElement*> UISystem::ElementsAt(const std::vector<Vec2>& screens) const {
+    std::vector<UIElement*> out;
+    out.reserve(screens.size());
+    if (screens.empty()) return out;
+    const auto all = Elements();
+    for (Vec2 at : screens) out.push_back(TopAt(all, at));
+    return out;
 }
 
 std::vector<UIElement*> UISystem::RaycastAll(Vec2 screen) const {
@@ -415,14 +442,7 @@ std::vector<UIElement*> UISystem::RaycastAll(Vec2 screen) const {
 
 bool UISystem::IsPointerOverUIElement(Vec2 screen) const { return ElementAt(screen) != nullptr; }
 
-UIButton* UISystem::ButtonAt(Vec2 screen) const {
-    UIElement* hit = ElementAt(screen);
-    if (!hit) return nullptr;
-    for (GameObject* o = &hit->gameObject(); o; o = o->parent())
-        if (auto* b = o->GetComponent<UIButton>(); b && b->isActiveAndEnabled())
-            return b->interactable ? b : nullptr;
-    return nullptr;
-}
+UIButton* UISystem::ButtonAt(Vec2 screen) const { return ButtonOf(ElementAt(screen)); }
 
 namespace {
 // A finger that moves this far has started a drag, not a tap.
@@ -435,13 +455,6 @@ UIScrollView* ScrollViewAt(UIElement* hit) {
 }
 }  // namespace
 
-bool UISystem::ShieldAt(Vec2 screen) const {
-    UIElement* hit = ElementAt(screen);
-    for (GameObject* o = hit ? &hit->gameObject() : nullptr; o; o = o->parent())
-        if (auto* s = o->GetComponent<UIInputShield>(); s && s->enabled()) return true;
-    return false;
-}
-
 void UISystem::Update() {
     // Press, drag and release are judged where each happened, also when a quick tap falls within one frame.
     // A copy: a click may close a shield, and the frame's events are then hidden from later readers.
@@ -449,18 +462,19 @@ void UISystem::Update() {
     bool hide = shielded_;
     for (const PointerEvent& e : events) {
         if (e.kind == PointerEvent::Kind::Down) {
-            shielded_ = ShieldAt(e.position);
+            UIElement* hit = ElementAt(e.position);
+            shielded_ = OnShield(hit);
             hide = hide || shielded_;
             if (UIButton* old = pressed_.get()) old->pressed_ = false;
             pressed_.reset();
             dragging_.reset();
-            if (UIScrollView* view = ScrollViewAt(ElementAt(e.position))) {
+            if (UIScrollView* view = ScrollViewAt(hit)) {
                 dragging_ = view->ref<UIScrollView>();
                 dragStart_ = e.position;
                 scrollStart_ = view->scroll;
                 dragMoved_ = false;
             }
-            if (UIButton* b = ButtonAt(e.position)) {
+            if (UIButton* b = ButtonOf(hit)) {
                 b->pressed_ = true;
                 pressed_ = b->ref<UIButton>();
             }

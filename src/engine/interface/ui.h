@@ -172,6 +172,8 @@ public:
     void DrawBehind(RenderBackend& out);  // elements drawn before the world
     // The topmost active raycast-target element at a screen position, or nullptr.
     UIElement* ElementAt(Vec2 screen) const;
+    // The same at each of several positions, from one look over the interface.
+    std::vector<UIElement*> ElementsAt(const std::vector<Vec2>& screens) const;
     // Operations every screen can bind to, beside its own controller's.
     UIOperationTable& sharedOperations() { return shared_; }
     // Runs on every click of a bound button, before its operation: the one place a tap's sound is made.
@@ -182,7 +184,6 @@ public:
 private:
     std::vector<UIElement*> Elements() const;  // active ones, back to front
     UIButton* ButtonAt(Vec2 screen) const;     // the button a hit there belongs to, if it takes presses
-    bool ShieldAt(Vec2 screen) const;          // whether a hit there lands on an input shield
     void DrawList(RenderBackend& out, bool behind);
     Scene& scene_;
     Ref<UIButton> pressed_;
