@@ -156,6 +156,26 @@ TEST(DogModel, EveryCharacterSkinHasTheFourPosesAndABreathingIdle) {
     }
 }
 
+// A skin's model is read from its template once and shared; a copy of the template that is then changed is
+// read afresh.
+TEST(DogModel, ATemplatesModelIsReadOnceAndAChangedCopyReadsItsOwn) {
+    LevelFixture f;
+    const std::string name = game::SkinDatabaseController::Instance->listSkin.at(0).dataSpine;
+    const eng::Template& kept = f.scene.templates().Get(name);
+    const auto first = eng::PuppetData::FromTemplate(kept);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(eng::PuppetData::FromTemplate(kept), first);
+    ASSERT_TRUE(first->HasSkin("happy"));
+
+    eng::Template changed = kept;
+    for (auto& [type, fields] : changed.root_.components)
+        if (fields.contains("skins")) fields["skins"].erase("happy");
+    const auto own = eng::PuppetData::FromTemplate(changed);
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->HasSkin("happy"));
+    EXPECT_TRUE(eng::PuppetData::FromTemplate(kept)->HasSkin("happy"));
+}
+
 struct BadPuppet {
     const char* json;
     const char* field;

@@ -150,9 +150,9 @@ PuppetData PuppetData::FromJson(const nlohmann::json& fields, const std::string&
 }
 
 std::shared_ptr<const PuppetData> PuppetData::FromTemplate(const Template& t) {
-    for (const auto& [type, fields] : t.root().components)
-        if (type == "PuppetRenderer" || type == "UIPuppet")
-            return std::make_shared<PuppetData>(FromJson(fields, t.source() + ": " + type));
+    for (const auto& component : t.root().components)
+        if (component.first == "PuppetRenderer" || component.first == "UIPuppet")
+            return t.Kept<PuppetData>([&] { return FromJson(component.second, t.source() + ": " + component.first); });
     return nullptr;
 }
 

@@ -61,7 +61,8 @@ struct PuppetData {
 
     // Throws DataError naming `where` and the field.
     static PuppetData FromJson(const nlohmann::json& fields, const std::string& where);
-    // The data held by the first puppet component ("PuppetRenderer" or "UIPuppet") of a template's root.
+    // The data held by the first puppet component ("PuppetRenderer" or "UIPuppet") of a template's root, read
+    // once per template and shared by every model built from it.
     static std::shared_ptr<const PuppetData> FromTemplate(const Template& t);
     bool HasSkin(const std::string& name) const { return skins.count(name) != 0; }
 };

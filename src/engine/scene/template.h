@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -86,9 +87,30 @@ public:
     const Node& root() const { return root_; }
     const std::string& source() const { return source_; }
     std::string name() const { return root_.name; }
+    // Data worked out from the template once and kept with it, one of each type (a puppet's parts read from
+    // its fields): make() is called the first time, and again only after it threw. A copy of the template,
+    // which may then be changed, starts without.
+    template <class T, class Make>
+    std::shared_ptr<const T> Kept(Make&& make) const {
+        std::shared_ptr<const void>& slot = kept_.slots[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<const T>(make());
+        return std::static_pointer_cast<const T>(slot);
+    }
 
     Node root_;
     std::string source_;
+
+private:
+    struct KeptData {
+        KeptData() = default;
+        KeptData(const KeptData&) {}
+        KeptData& operator=(const KeptData&) {
+            slots.clear();
+            return *this;
+        }
+        std::map<std::type_index, std::shared_ptr<const void>> slots;
+    };
+    mutable KeptData kept_;
 };
 
 // Templates by name, loaded on first use from <dir>/<name>.json.
