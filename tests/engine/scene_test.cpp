@@ -223,6 +223,38 @@ TEST(SceneLifecycle, DeactivationDisablesChildrenAndFindSkipsThem) {
     EXPECT_NE(s.FindObjectOfType<HookRecorder>(), nullptr);
 }
 
+// Whether an object is active in the hierarchy follows every change above it at once, asked between the
+// changes as a pass over the objects asks it.
+TEST(SceneLifecycle, ActiveInTheHierarchyFollowsEveryChangeAboveIt) {
+    Scene s;
+    GameObject* top = s.CreateObject("top");
+    GameObject* middle = s.CreateObject("middle", top);
+    GameObject* leaf = s.CreateObject("leaf", middle);
+    GameObject* elsewhere = s.CreateObject("elsewhere");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool leafActive;
+    };
+    const Step steps[] = {
+        {"made", [] {}, true},
+        {"top off", [&] { top->SetActive(false); }, false},
+        {"middle off too", [&] { middle->SetActive(false); }, false},
+        {"top on, middle still off", [&] { top->SetActive(true); }, false},
+        {"middle on", [&] { middle->SetActive(true); }, true},
+        {"elsewhere off", [&] { elsewhere->SetActive(false); }, true},
+        {"moved under elsewhere", [&] { middle->SetParent(elsewhere); }, false},
+        {"moved back to the top", [&] { middle->SetParent(nullptr); }, true},
+        {"leaf itself off", [&] { leaf->SetActive(false); }, false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(leaf->activeInHierarchy(), step.leafActive) << step.what;
+        s.Frame();
+        EXPECT_EQ(leaf->activeInHierarchy(), step.leafActive) << step.what << ", a frame later";
+    }
+}
+
 TEST(SceneTransform, WorldPoseComposesThroughParents) {
     Scene s;
     GameObject* p = s.CreateObject("p");

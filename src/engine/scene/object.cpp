@@ -25,9 +25,12 @@ GameObject::GameObject(Scene& scene, std::string n) : scene_(&scene), name(std::
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+    const unsigned now = scene_->activity();
+    if (activeKnown_ && activeAt_ == now) return active_;
+    active_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy());
+    activeAt_ = now;
+    activeKnown_ = true;
+    return active_;
 }
 
 void GameObject::SetActive(bool on) {

@@ -197,6 +197,10 @@ private:
     bool activeSelf_ = true;
     bool destroying_ = false;
     bool destroyed_ = false;  // OnDestroy has run
+    // activeInHierarchy() as last worked out, good while the scene's activity count is still `activeAt_`:
+    // every pass asks it of every object, and a hidden screen's widgets sit several levels down.
+    mutable bool activeKnown_ = false, active_ = false;
+    mutable unsigned activeAt_ = 0;
 
 public:
     int layer = 0;  // read by the physics step for every shape, so kept beside the rest

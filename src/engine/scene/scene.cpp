@@ -109,6 +109,7 @@ void Scene::BuildNode(const TemplateNode& node, GameObject* parent, std::vector<
     o->SetLocalRotation(node.rotation);
     o->SetLocalScale(node.scale);
     o->activeSelf_ = node.active;
+    ActivityChanged();
     for (auto& [type, fields] : node.components) {
         auto c = ComponentRegistry::Global().Create(type);
         if (!c) continue;  // refused when the template was loaded
@@ -389,6 +390,7 @@ void Scene::DestroyNow(GameObject& o) {
             auto& sib = o.parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
             o.parent_ = nullptr;
+            ActivityChanged();
         }
         return;
     }

@@ -148,6 +148,7 @@ public:
     // Bumped whenever an object may have become active, inactive or destroyed, or a component enabled or
     // disabled, so a pass over the objects need not ask the whole hierarchy again for every component.
     void ActivityChanged() { ++activity_; }
+    unsigned activity() const { return activity_; }
 
 private:
     struct RunningRoutine {
