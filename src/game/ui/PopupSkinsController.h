@@ -26,6 +26,10 @@ public:
     void Load(const eng::FieldReader& f) override;  // itemSkinPrefab
     void AddOperations(eng::UIOperationTable& table) override;
     void OnUpdate() override;
+    // Opened over the win popup, the shop hides its rectangle banner (which would cover the shop's bottom
+    // row) and shows it again when it closes.
+    void OnEnable() override;
+    void OnDisable() override;
     void Init() override;
     void ChangeTabSkin(int tabIndex);
     void ChangeTabCharacter();

@@ -89,6 +89,36 @@ TEST_F(MobileAdsTest, TheRectangleStaysWhileTheLevelCompletePopupIsStillOpen) {
     EXPECT_TRUE(strip()) << "hiding the rectangle brings the strip, even one never shown before";
 }
 
+// The skin shop opened from the win popup would sit under its rectangle: the rectangle gives way while the
+// shop is open and comes back when the shop closes onto the win popup. Opened from home, the shop leaves the
+// banners as they are.
+TEST_F(MobileAdsTest, TheSkinShopOverTheWinPopupHidesTheRectangleWhileItIsOpen) {
+    Start();
+    ui().ShowPopupWin(false, false);
+    game_->Step();
+    ASSERT_TRUE(box());
+    ui().ShowPopupSkins(false);
+    game_->Step();
+    EXPECT_FALSE(box()) << "the shop's bottom row would be under it";
+    ui().ClosePopupSkins();
+    game_->Step();
+    EXPECT_TRUE(box()) << "back on the win popup";
+    ui().ClosePopupWin();
+    game_->Step();
+    EXPECT_FALSE(box());
+
+    game::AppBannerCollapseAdManager::Instance()->ShowBannerCollapse();
+    game_->Step();
+    ui().ShowPopupSkins(false);
+    game_->Step();
+    EXPECT_FALSE(box());
+    EXPECT_TRUE(strip());
+    ui().ClosePopupSkins();
+    game_->Step();
+    EXPECT_FALSE(box());
+    EXPECT_TRUE(strip());
+}
+
 TEST_F(MobileAdsTest, AShowBeforeAnyBannerViewLoadsOneInstead) {
     Start([](svc::ScriptedMobileAds& m) { m.bannerLoads = {svc::ScriptedMobileAds::Answer::NoFill}; });
     auto* collapse = game::AppBannerCollapseAdManager::Instance();
