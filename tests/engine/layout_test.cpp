@@ -58,6 +58,7 @@ TEST(Layout, RefusesBadEntriesNamingTheFileAndTheEntry) {
         {{{"name", "w"}, {"kind", "text"}, {"size", {1, 1}}, {"colour", "ink"}}, "unknown field 'colour'"},
         {{{"name", "w"}, {"kind", "image"}, {"size", {1, 1}}, {"image", "nowhere/none.svg"}}, "none.svg"},
         {{{"name", "w"}, {"kind", "button"}, {"size", {1, 1}}, {"onTap", "Launch"}}, "unknown operation 'Launch'"},
+        {{{"name", "w"}, {"kind", "button"}, {"size", {1, 1}}, {"onTap", ""}}, "unknown operation ''"},
         {{{"name", "w"}, {"kind", "panel"}, {"size", {1, 1}}, {"color", "mauve"}}, "unknown colour 'mauve'"},
         {{{"name", "w"}, {"kind", "text"}, {"size", {1, 1}}, {"font", "tiny"}}, "unknown font style 'tiny'"},
         {{{"name", "w"}, {"kind", "panel"}, {"anchor", "middle"}, {"size", {1, 1}}}, "unknown anchor 'middle'"},

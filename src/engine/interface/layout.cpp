@@ -121,7 +121,7 @@ struct LayoutPlan {
         float spacing = 0.0f, padding = 0.0f;
         int columns = 1;
         json fields;        // the widget component's
-        std::string onTap;  // an operation's name, or empty
+        std::optional<std::string> onTap;  // an operation's name
         std::vector<Node> children;
     };
     Node root;
@@ -384,9 +384,9 @@ struct Maker {
     }
 
     void Bind(UIButton& b, const LayoutPlan::Node& node) {
-        if (node.onTap.empty()) return;
-        auto it = operations.find(node.onTap);
-        if (it == operations.end()) throw DataError(source + ": " + node.entry + ": unknown operation '" + node.onTap + "'");
+        if (!node.onTap) return;
+        auto it = operations.find(*node.onTap);
+        if (it == operations.end()) throw DataError(source + ": " + node.entry + ": unknown operation '" + *node.onTap + "'");
         b.onClick = it->second;
     }
 
