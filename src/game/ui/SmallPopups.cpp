@@ -38,13 +38,14 @@ void PopupSettingController::OnUpdate() {
     if (BackPressed(*this)) ClosePopup();
 }
 
+void PopupSettingController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.NeedEach({"musicOn", "soundOn"}, btnActive);
+    t.NeedEach({"musicOff", "soundOff"}, btnInActive);
+}
+
 void PopupSettingController::Init() {
     PopupBase::Init();
-    if (btnActive.empty()) {
-        eng::GameObject& s = gameObject();
-        btnActive = {NeedObject(s, "musicOn"), NeedObject(s, "soundOn")};
-        btnInActive = {NeedObject(s, "musicOff"), NeedObject(s, "soundOff")};
-    }
+    if (btnActive.empty()) BindDeclared(*this, gameObject());
     if (auto* pdm = PlayerDataManager::Instance.get()) {
         music = pdm->_playerData.musicOn;
         sound = pdm->_playerData.soundOn;
@@ -88,10 +89,12 @@ void PopupRattingController::OnUpdate() {
     if (BackPressed(*this)) ClosePopup();
 }
 
+void PopupRattingController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.NeedEach({"btnStar0", "btnStar1", "btnStar2", "btnStar3", "btnStar4"}, listBtnStar);
+}
+
 void PopupRattingController::Init() {
-    if (listBtnStar.empty())
-        for (int i = 0; i < 5; ++i)
-            if (auto* b = NeedWidget<eng::UIButton>(gameObject(), "btnStar" + std::to_string(i))) listBtnStar.push_back(b);
+    if (listBtnStar.empty()) BindDeclared(*this, gameObject());
     SetScore(0);
 }
 
@@ -140,9 +143,13 @@ void PopupReallyToPlayController::ClosePopup() {
 
 // No connection.
 
+void PopupNoConnectControl::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("noInternetContent", noInternetContent);
+    t.Need("nullAdsContent", nullAdsContent);
+}
+
 void PopupNoConnectControl::Init(bool nullAds) {
-    if (!noInternetContent) noInternetContent = NeedObject(gameObject(), "noInternetContent");
-    if (!nullAdsContent) nullAdsContent = NeedObject(gameObject(), "nullAdsContent");
+    if (!noInternetContent || !nullAdsContent) BindDeclared(*this, gameObject());
     isNullAds = nullAds;
     if (isNullAds) {
         eng::log::Error("nullads");
@@ -167,9 +174,11 @@ void popupNoConnectInternet::ClosePopup() { SetShown(noConnectInternet, false); 
 
 void PopupAddCoinController::AddOperations(eng::UIOperationTable& table) { table["AddCoin"] = [this] { AddCoin(); }; }
 
+void PopupAddCoinController::DeclareWidgets(eng::UIWidgetTable& t) { t.Need("playerCoin", playerCoin); }
+
 void PopupAddCoinController::OnUpdate() {
     if (BackPressed(*this)) ClosePopup();
-    if (!playerCoin) playerCoin = NeedWidget<eng::UIText>(gameObject(), "playerCoin");
+    if (!playerCoin) BindDeclared(*this, gameObject());
     auto* pdm = PlayerDataManager::Instance.get();
     if (playerCoin && pdm) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
 }
