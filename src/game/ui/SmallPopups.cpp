@@ -4,6 +4,7 @@
 #include "engine/scene/scene.h"
 #include "game/GameServices.h"
 #include "game/TrackingClass.h"
+#include "game/Version.h"
 #include "game/ads/AdvertisementManager.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/PlayerDataManager.h"
@@ -41,11 +42,15 @@ void PopupSettingController::OnUpdate() {
 void PopupSettingController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.NeedEach({"musicOn", "soundOn"}, btnActive);
     t.NeedEach({"musicOff", "soundOff"}, btnInActive);
+    t.Need("txtVersion", txtVersion);
 }
 
 void PopupSettingController::Init() {
     PopupBase::Init();
-    if (btnActive.empty()) BindDeclared(*this, gameObject());
+    if (btnActive.empty()) {
+        BindDeclared(*this, gameObject());
+        if (txtVersion) txtVersion->text = std::string("v") + Version();
+    }
     if (auto* pdm = PlayerDataManager::Instance.get()) {
         music = pdm->_playerData.musicOn;
         sound = pdm->_playerData.soundOn;

@@ -13,6 +13,7 @@ namespace game {
 class PopupSettingController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     std::vector<eng::Ref<eng::GameObject>> btnActive, btnInActive;  // 0: music, 1: sound
+    eng::UIText* txtVersion = nullptr;  // the game's version, in a corner
     bool music = false, sound = false;
 
     void AddOperations(eng::UIOperationTable& table) override;
