@@ -305,6 +305,10 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
         std::cerr << "barkwell: " << e.what() << "\n";
         return 1;
     }
+    if (QuitSignalled()) {
+        QuitSignalSeen();
+        eng::log::Info("signal " + std::to_string(QuitSignalNumber()) + ": the game saves and ends");
+    }
     if (monkey) std::cerr << "barkwell: monkey " << monkey->Summary() << "\n";
     if (o.report) std::cout << game::Report(*s.scene).dump() << std::endl;
     if (broken) {
