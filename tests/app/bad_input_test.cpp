@@ -277,6 +277,20 @@ TEST_F(BadInput, ScriptsAndTheCommandLine) {
     });
 }
 
+// A picture that cannot be written is an error with the path and the reason, never "saved".
+TEST_F(BadInput, PicturesThatCannotBeWrittenEndTheRunWithTheReason) {
+    Check({
+        {"ScreenshotOnAFullDisk", nullptr, "--screenshot /dev/full", 1,
+         "option --screenshot: cannot save /dev/full: No space left on device"},
+        {"ScreenshotInNoFolder", nullptr, "--screenshot nowhere/shot.png", 1,
+         "cannot save nowhere/shot.png: No such file or directory"},
+        {"ScriptScreenshotOnAFullDisk", [this](const fs::path&) { Write(dir_ / "play.txt", "at 0.5 screenshot /dev/full\n"); },
+         "--script play.txt", 1, "\"at 0.5 screenshot /dev/full\": cannot save the picture /dev/full: No space left on device"},
+    });
+    for (const char* said : {"screenshot saved to /dev/full", "screenshot saved to nowhere"})
+        EXPECT_EQ(Run("--seconds 0.5 --screenshot /dev/full").said.find(said), std::string::npos);
+}
+
 TEST_F(BadInput, RemoteAnswersAreLoggedAndTheGameGoesOn) {
     Write(dir_ / "huge.json", "{\"turnOnAds\": \"" + std::string(100000, 'x') + "\"}");
     Write(dir_ / "deep.json", "{\"turnOnAds\": " + Deep(1000) + "}");
