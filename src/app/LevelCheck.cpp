@@ -46,6 +46,7 @@ HeadlessOptions GameFor(const CatalogueLevel& level, const LevelCheckOptions& op
     o.launch.dataDir = options.dataDir;
     o.launch.levelMode = level.type;
     o.launch.levelNumber = level.number;
+    o.launch.namedLevelIsCurrent = true;
     return o;
 }
 
