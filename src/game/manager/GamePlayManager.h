@@ -35,7 +35,8 @@ public:
     void SpawnCurrentLV();
     // Loads a map file as a normal level numbered after the file; for designers trying a map. The record's
     // levels are left alone: such a level is not a catalogue level, whatever its number.
-    void SpawnLevelFile(const TiledLevel& level, int number);
+    // A map that is not in the catalogue, played by the rules of `mode` (the bee queen comes out in BEEQUEEN).
+    void SpawnLevelFile(const TiledLevel& level, int number, ETypeLevel mode = ETypeLevel::NORMAL);
     // Loads a catalogue level the player has not opened (named on the command line) as a trial: it plays as a
     // level of its mode, but its result is stored nowhere and the record's current levels stay as they are;
     // a win goes on to the player's own current level, a retry plays the trial again.
