@@ -94,8 +94,10 @@ TEST(Signals, EverySignalThatEndsAProcessSavesAndExitsAndSigpipeIsIgnored) {
         SCOPED_TRACE(s.name);
         const testutil::TempDir dir(std::string("barkwell-signal-") + s.name);
         const pid_t child = StartWinning(dir.path());
-        // Asked while the game is playing the level, and again after the win.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Asked once the game is up (its first record is stored) and playing the level, and again after the win.
+        const auto up = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < up && !Stored(dir.path()).is_object() && waitpid(child, nullptr, WNOHANG) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         kill(child, SIGPIPE);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "SIGPIPE ended the game";
