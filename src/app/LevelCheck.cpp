@@ -100,7 +100,7 @@ void CheckWithoutLine(const CatalogueLevel& level, const LevelCheckOptions& opti
         auto& canvas = game.canvas();
         canvas.Draw(game.scene());
         if (!canvas.SaveScaled(options.thumbnailPath, canvas.width() / 6, canvas.height() / 6))
-            v.failures.push_back("thumbnail not written");
+            v.failures.push_back("thumbnail " + options.thumbnailPath + " not written: " + canvas.lastError());
     }
     float countdown = Level().timeToEndLv;
     game.Step(kWaitFrames);

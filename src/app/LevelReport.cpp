@@ -1,5 +1,7 @@
 #include "app/LevelReport.h"
 
+#include "app/SaveFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -100,27 +102,28 @@ void PlotMode(eng::RenderBackend& out, const LevelReport& r, std::size_t m, eng:
                      {plotTL.x + plotSize.x - 4, plotTL.y + 10}, 13, kInk, 1);
 }
 
-bool WritePlot(const LevelReport& r, const std::string& path) {
+// "" when written, else why not.
+std::string WritePlot(const LevelReport& r, const std::string& path) {
     const eng::Vec2 panel{480, 300};
     OffscreenCanvas canvas(static_cast<int>(panel.x * 2), static_cast<int>(panel.y * 2));
     auto* out = canvas.backend();
-    if (!out) return false;
+    if (!out) return "no picture to draw into";
     out->BeginFrame(kPaper);
     for (std::size_t m = 0; m < kModeKeys.size(); ++m)
         PlotMode(*out, r, m, {panel.x * static_cast<float>(m % 2), panel.y * static_cast<float>(m / 2)}, panel);
     out->EndFrame();
-    return canvas.SaveScaled(path);
+    return canvas.SaveScaled(path) ? std::string() : canvas.lastError();
 }
 
-bool WriteSheet(const LevelReport& r, const std::string& mode, const std::string& thumbsDir, const std::string& path) {
+std::string WriteSheet(const LevelReport& r, const std::string& mode, const std::string& thumbsDir, const std::string& path) {
     auto levels = OfMode(r, mode);
-    if (levels.empty()) return true;
+    if (levels.empty()) return {};
     const int kColumns = 10;
     const eng::Vec2 thumb{72, 128}, cell{80, 150};
     int rows = (static_cast<int>(levels.size()) + kColumns - 1) / kColumns;
     OffscreenCanvas canvas(static_cast<int>(cell.x) * kColumns, static_cast<int>(cell.y) * rows);
     auto* out = canvas.backend();
-    if (!out) return false;
+    if (!out) return "no picture to draw into";
     out->BeginFrame(kPaper);
     for (std::size_t i = 0; i < levels.size(); ++i) {
         eng::Vec2 tl{cell.x * static_cast<float>(i % kColumns), cell.y * static_cast<float>(i / kColumns)};
@@ -133,7 +136,7 @@ bool WriteSheet(const LevelReport& r, const std::string& mode, const std::string
                   levels[i]->Passed() ? kInk : eng::Color{0.9f, 0.1f, 0.1f, 1}, 0);
     }
     out->EndFrame();
-    return canvas.SaveScaled(path);
+    return canvas.SaveScaled(path) ? std::string() : canvas.lastError();
 }
 
 std::string Markdown(const LevelReport& r) {
@@ -225,21 +228,19 @@ bool WriteLevelDocs(const LevelReport& report, const std::string& docsDir, const
     std::error_code ec;
     fs::create_directories(docsDir, ec);
     std::string md = (fs::path(docsDir) / "levels.md").string();
-    std::ofstream file(md);
-    file << Markdown(report);
-    if (!file) {
-        error = "cannot write " + md;
+    if (std::string why = WriteTextFile(md, Markdown(report)); !why.empty()) {
+        error = "cannot write " + md + ": " + why;
         return false;
     }
     std::string plot = (fs::path(docsDir) / "levels-difficulty.png").string();
-    if (!WritePlot(report, plot)) {
-        error = "cannot write " + plot;
+    if (std::string why = WritePlot(report, plot); !why.empty()) {
+        error = "cannot write " + plot + ": " + why;
         return false;
     }
     for (const auto& mode : kModeKeys) {
         std::string sheet = (fs::path(docsDir) / ("levels-" + mode + ".png")).string();
-        if (!WriteSheet(report, mode, thumbsDir, sheet)) {
-            error = "cannot write " + sheet;
+        if (std::string why = WriteSheet(report, mode, thumbsDir, sheet); !why.empty()) {
+            error = "cannot write " + sheet + ": " + why;
             return false;
         }
     }

@@ -9,6 +9,7 @@
 
 #include "app/LevelCheck.h"
 #include "app/LevelReport.h"
+#include "app/SaveFile.h"
 #include "engine/platform/log.h"
 #include "game/DataPath.h"
 #include "game/Launch.h"
@@ -140,7 +141,11 @@ int main(int argc, char** argv) {
                                         fs::path(mapped[n.b]->map).filename().string() + "): " + n.what);
     }
     std::cout << report.Table();
-    if (!args.json.empty()) std::ofstream(args.json) << report.Json();
+    if (!args.json.empty())
+        if (std::string why = app::WriteTextFile(args.json, report.Json()); !why.empty()) {
+            std::cerr << "barkwell-levels: option --json: cannot write " << args.json << ": " << why << "\n";
+            return 1;
+        }
     if (!args.docs.empty()) {
         std::string error;
         if (!app::WriteLevelDocs(report, args.docs, args.thumbs, error)) {

@@ -102,6 +102,22 @@ TEST_F(LevelToolTest, PassesSoundLevelsAndWritesTheDocs) {
     EXPECT_NE(text.find("| 2 | `level03.tmj` | win *** | yes | lost at"), std::string::npos) << text;
 }
 
+// A document that cannot be written fails the run, naming the file and why.
+TEST_F(LevelToolTest, ADocumentThatCannotBeWrittenFailsNamingTheFileAndTheReason) {
+    Catalogue({(kData / "levels" / "level01.tmj").string()});
+    const struct {
+        std::string args, says;
+    } rows[] = {
+        {"--json /dev/full", "option --json: cannot write /dev/full: No space left on device"},
+        {"--docs /dev/full --thumbs '" + (dir_ / "thumbs").string() + "'", "cannot write /dev/full/levels.md: Not a directory"},
+    };
+    for (const auto& row : rows) {
+        auto r = Run("--strokes 1 " + row.args);
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_NE(r.out.find(row.says), std::string::npos) << r.out;
+    }
+}
+
 // The same map twice, or with one piece moved, is a near-copy; a different design is not.
 TEST(LevelNearCopies, OnePieceMovedIsACopyTwoAreNot) {
     auto Level = [](double hiveX, double dogX) {

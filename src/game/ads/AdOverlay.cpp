@@ -20,18 +20,21 @@ void AdOverlay::AddOperations(eng::UIOperationTable& table) {
     table["PressLearnMore"] = [this] { PressLearnMore(); };
 }
 
+void AdOverlay::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("txtTitle", title_);
+    t.Need("txtBody", body_);
+    t.Need("txtStatus", status_);
+    t.Need("sliderProgress", progress_);
+    t.Need("btnClose", close_);
+    t.Need("PanelGiveUp", confirm_);
+    t.Need("CloseSpots", spots_);
+}
+
 bool AdOverlay::FindWidgets() {
     if (close_) return true;
-    eng::GameObject& screen = gameObject();
-    title_ = eng::FindWidget<eng::UIText>(screen, "txtTitle");
-    body_ = eng::FindWidget<eng::UIText>(screen, "txtBody");
-    status_ = eng::FindWidget<eng::UIText>(screen, "txtStatus");
-    progress_ = eng::FindWidget<eng::UISlider>(screen, "sliderProgress");
-    close_ = eng::FindWidget<eng::UIButton>(screen, "btnClose");
-    confirm_ = screen.FindChild("PanelGiveUp");
-    spots_ = screen.FindChild("CloseSpots");
-    if (title_ && body_ && status_ && progress_ && close_ && confirm_) return true;
-    eng::log::Error(screen.name + ": the layout lacks one of txtTitle, txtBody, txtStatus, sliderProgress, btnClose, PanelGiveUp");
+    std::vector<std::string> faults = eng::BindWidgets(*this, gameObject());
+    if (faults.empty()) return true;
+    eng::log::Error(gameObject().name + ": the layout has no widget " + faults.front());
     close_ = nullptr;
     return false;
 }
