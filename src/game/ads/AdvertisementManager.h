@@ -30,8 +30,8 @@ public:
     int waitFailTimeMax = 5;
     int addWaitFailTime = 5;
     int retryAttempt = 0;
-    static inline std::string fullAdUnitId;
-    static inline std::string rewardedAdUnitId;
+    static inline thread_local std::string fullAdUnitId;
+    static inline thread_local std::string rewardedAdUnitId;
     bool initDone = false;
     bool isLoading = false;
     bool coutdown = false;
