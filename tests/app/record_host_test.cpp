@@ -177,3 +177,48 @@ TEST_F(RecordHost, ASignalEndsTheRunAndTheRecordIsSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second copy started on a data folder that a running copy holds says so, naming the folder, and ends
+// without touching it; the running copy's progress is all there when it ends.
+TEST_F(RecordHost, ASecondCopyOnAFolderInUseEndsWithoutTouchingIt) {
+    fs::create_directories(Data());
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        if (chdir(BARKWELL_SOURCE_DIR) != 0) _exit(9);
+        std::freopen("/dev/null", "w", stderr);
+        const std::string data = Data();
+        execl(BARKWELL_EXE, BARKWELL_EXE, "--headless", "--seconds", "600000", "--level", "normal:1", "--stroke", "hint",
+              "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+        _exit(9);
+    }
+    // The first copy has won its level and been paid.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto coins = [&] {
+        if (!fs::exists(SettingsFile())) return 0;
+        const auto r = Stored();
+        return r.is_object() ? r.value("coinCounts", 0) : 0;
+    };
+    while (std::chrono::steady_clock::now() < deadline && coins() < 30)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto log = fs::file_size(dir_ / "data" / "barkwell.log");
+    const auto settings = fs::last_write_time(SettingsFile());
+    EXPECT_EQ(Run("--headless --level normal:1 --stroke hint --seconds 15"), 1);
+    std::ifstream out(dir_ / "out");
+    const std::string said((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_NE(said.find("the data folder " + Data() + " is in use by another copy of the game"), std::string::npos) << said;
+    EXPECT_EQ(fs::file_size(dir_ / "data" / "barkwell.log"), log) << "the second copy wrote to the log";
+    EXPECT_EQ(fs::last_write_time(SettingsFile()), settings);
+    kill(first, SIGTERM);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Stored()["coinCounts"], 30);
+    // Once the folder is free, the next copy plays on it and adds its own win.
+    EXPECT_EQ(Run("--headless --level normal:1 --stroke hint --seconds 15"), 0);
+    EXPECT_EQ(Stored()["coinCounts"], 60);
+}
+
+}  // namespace
