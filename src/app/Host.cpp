@@ -21,6 +21,7 @@
 #include "engine/storage/settings.h"
 #include "engine/scene/template.h"
 #include "game/DataPath.h"
+#include "game/Version.h"
 #include "game/Launch.h"
 #include "game/ads/AdOverlay.h"
 #include "game/ads/BannerOverlay.h"
@@ -334,6 +335,10 @@ int RunHost(int argc, char** argv) {
     const Options& o = parsed.options;
     if (o.help) {
         std::cout << Usage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "barkwell " << game::Version() << "\n";
         return 0;
     }
     CatchQuitSignals();

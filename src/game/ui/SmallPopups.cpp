@@ -4,6 +4,7 @@
 #include "engine/scene/scene.h"
 #include "game/GameServices.h"
 #include "game/TrackingClass.h"
+#include "game/Version.h"
 #include "game/ads/AdvertisementManager.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/PlayerDataManager.h"
@@ -44,6 +45,7 @@ void PopupSettingController::Init() {
         eng::GameObject& s = gameObject();
         btnActive = {NeedObject(s, "musicOn"), NeedObject(s, "soundOn")};
         btnInActive = {NeedObject(s, "musicOff"), NeedObject(s, "soundOff")};
+        if (auto* version = NeedWidget<eng::UIText>(s, "txtVersion")) version->text = std::string("v") + Version();
     }
     if (auto* pdm = PlayerDataManager::Instance.get()) {
         music = pdm->_playerData.musicOn;
