@@ -2,6 +2,9 @@
 // first frame shown in a window, and the frames a window shows in three seconds of the busiest level. The window needs a display; under
 // scripts/bench it is a virtual one with SDL's software renderer.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +43,43 @@ std::string RunGame(std::vector<std::string> args) {
     app::RunHost(static_cast<int>(argv.size()), argv.data());
     std::cout.rdbuf(was);
     return out.str();
+}
+
+// The game as a process of its own, from exec to its exit; the program beside this one.
+int RunProcess(std::vector<std::string> args) {
+    const std::string program = (std::filesystem::canonical("/proc/self/exe").parent_path() / "barkwell").string();
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    return status;
+}
+
+// Level 5 (fifteen seconds of play) won by its hint, headless: as a process from exec to exit, and the
+// same run inside this process.
+std::vector<std::string> HintPlay(const Folder& dir) {
+    return {"--data-dir", dir.path.string(), "--headless", "--level", "normal:5", "--stroke", "hint", "--seconds", "15"};
+}
+
+void BM_PlayHintProcess(benchmark::State& state) {
+    Folder dir("play-process");
+    RunProcess(HintPlay(dir));
+    for (auto _ : state)
+        if (RunProcess(HintPlay(dir)) != 0) state.SkipWithError("the game did not run");
+}
+
+void BM_PlayHintInProcess(benchmark::State& state) {
+    Folder dir("play-inprocess");
+    RunGame(HintPlay(dir));
+    for (auto _ : state) RunGame(HintPlay(dir));
 }
 
 bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
@@ -96,5 +136,7 @@ void BM_WindowedFrames(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StartHeadless)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlayHintProcess)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PlayHintInProcess)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_StartWindowed)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 BENCHMARK(BM_WindowedFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
