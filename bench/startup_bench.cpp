@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "app/Host.h"
+#include "app/OffscreenCanvas.h"
+#include "busiest_level.h"
+#include "engine/drawing/render.h"
 #include "game/DataPath.h"
 
 namespace {
@@ -111,15 +114,53 @@ void BM_StartWindowed(benchmark::State& state) {
     state.counters["whole run"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
 }
 
+// The steady frames of a windowed run as a picture: the time between frames shown and each frame's own work,
+// in milliseconds, against the 60 frames a second a player expects.
+void PlotFrames(const app::WindowRunTimes& run, const std::string& level, const std::string& path) {
+    const eng::Color ink{0.18f, 0.16f, 0.22f, 1.0f}, grid{0.86f, 0.86f, 0.9f, 1.0f}, paper{1, 1, 1, 1};
+    const eng::Color gapColor{0.2f, 0.45f, 0.85f, 1.0f}, workColor{0.9f, 0.45f, 0.1f, 1.0f};
+    app::OffscreenCanvas canvas(960, 420);
+    eng::RenderBackend* out = canvas.backend();
+    if (!out || run.gaps.empty()) return;
+    const eng::Vec2 tl{64, 40}, size{870, 320};
+    const float topMs = 40.0f;
+    auto at = [&](std::size_t i, float seconds) {
+        const float x = tl.x + size.x * static_cast<float>(i) / static_cast<float>(std::max<std::size_t>(1, run.gaps.size() - 1));
+        return eng::Vec2{x, tl.y + size.y * (1.0f - std::min(seconds * 1000.0f, topMs) / topMs)};
+    };
+    out->BeginFrame(paper);
+    for (int ms = 0; ms <= 40; ms += 10) {
+        const float y = tl.y + size.y * (1.0f - ms / topMs);
+        out->Polyline({{tl.x, y}, {tl.x + size.x, y}}, 1.0f, grid, grid);
+        out->Text(std::to_string(ms) + " ms", {tl.x - 6, y}, 13, ink, 1);
+    }
+    const float sixty = tl.y + size.y * (1.0f - 16.667f / topMs);
+    out->Polyline({{tl.x, sixty}, {tl.x + size.x, sixty}}, 1.0f, ink, ink);
+    out->Text("60 frames/s", {tl.x + size.x - 4, sixty - 14}, 13, ink, 1);
+    std::vector<eng::Vec2> gaps, work;
+    for (std::size_t i = 0; i < run.gaps.size(); ++i) {
+        gaps.push_back(at(i, run.gaps[i]));
+        work.push_back(at(i, run.work[i]));
+    }
+    out->Polyline(gaps, 2.0f, gapColor, gapColor);
+    out->Polyline(work, 2.0f, workColor, workColor);
+    out->Text(level + " in a window (SDL's software renderer): " + std::to_string(run.gaps.size()) + " frames", {tl.x, 18}, 15, ink, -1);
+    out->Text("between frames shown", {tl.x + 10, tl.y + size.y + 24}, 13, gapColor, -1);
+    out->Text("each frame's own work", {tl.x + 220, tl.y + size.y + 24}, 13, workColor, -1);
+    out->Text("frame", {tl.x + size.x, tl.y + size.y + 24}, 13, ink, 1);
+    out->EndFrame();
+    canvas.SaveScaled(path);
+}
+
 void BM_WindowedFrames(benchmark::State& state) {
     if (!HaveDisplay()) {
         state.SkipWithError("no display");
         return;
     }
     Folder dir("frames");
-    const std::string level = game::FindDataPath().found + "/levels/mover02.tmj";
+    const std::string& level = bench::BusiestLevel();
     std::vector<std::string> args{"--data-dir", dir.path.string(), "--level", level, "--stroke", "hint",
-                                  "--seconds", "3", "--report"};
+                                  "--seconds", "6", "--report"};
     double frames = 0, seconds = 0, longest = 0;
     for (auto _ : state) {
         RunGame(args);
@@ -128,7 +169,10 @@ void BM_WindowedFrames(benchmark::State& state) {
         frames += static_cast<double>(run.frames);
         seconds += run.seconds;
         longest = std::max(longest, run.longestFrame);
+        if (const char* plot = std::getenv("BARKWELL_BENCH_PLOT"); plot && *plot)
+            PlotFrames(run, std::filesystem::path(level).filename().string(), plot);
     }
+    state.SetLabel(std::filesystem::path(level).filename().string());
     state.counters["frames/s"] = seconds > 0 ? frames / seconds : 0.0;
     state.counters["longest frame"] = longest;
 }
