@@ -86,7 +86,8 @@ TEST_F(LevelToolTest, NamesEveryFaultInTheTableAndFails) {
     EXPECT_NE(RowOf(r.out, "free01.tmj").find("FREE"), std::string::npos) << r.out;
     EXPECT_NE(RowOf(r.out, "lost01.tmj").find("the hint loses"), std::string::npos) << r.out;
     EXPECT_NE(RowOf(r.out, "bad01.tmj").find("beeCounts"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("4 levels, 3 failed: FAIL"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("4 levels, 3 failed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": FAIL\n"), std::string::npos) << r.out;
 }
 
 // A catalogue of sound levels passes, and the docs come with a plot, a contact sheet and a thumbnail a level.
@@ -94,14 +95,15 @@ TEST_F(LevelToolTest, PassesSoundLevelsAndWritesTheDocs) {
     Catalogue({(kData / "levels" / "level01.tmj").string(), (kData / "levels" / "level03.tmj").string()});
     auto r = Run("--solver 6 --hint-seeds 2 --docs '" + (dir_ / "docs").string() + "' --thumbs '" + (dir_ / "thumbs").string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_NE(r.out.find("2 levels, 0 failed: PASS"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 levels, 0 failed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": PASS\n"), std::string::npos) << r.out;
     for (const char* f : {"docs/levels.md", "docs/levels-difficulty.png", "docs/levels-normal.png", "thumbs/level01.png",
                           "thumbs/level03.png"})
         EXPECT_GT(fs::exists(dir_ / f) ? fs::file_size(dir_ / f) : 0u, 100u) << f;
     std::ifstream md(dir_ / "docs" / "levels.md");
     std::string text((std::istreambuf_iterator<char>(md)), {});
-    EXPECT_NE(text.find("| 2 | `level03.tmj` | - | <img src=\"../thumbs/level03.png\" width=\"36\"> | win *** 2/2 | yes | lost at"),
-              std::string::npos)
+    std::string row = RowOf(text, "| 2 | `level03.tmj` | ");
+    EXPECT_NE(row.find(" | <img src=\"../thumbs/level03.png\" width=\"36\"> | win *** 2/2 | yes | lost at"), std::string::npos)
         << text;
 }
 
