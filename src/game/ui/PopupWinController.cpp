@@ -299,7 +299,7 @@ void PopupWinController::GetRandomSkinReward() {
         if (same && otherLeft) continue;
         break;
     }
-    eng::log::Error("next reward skin: " + std::string(candidate.typeSkin == ETypeSkin::LINE ? "line " : "character ") +
+    eng::log::Info("next reward skin: " + std::string(candidate.typeSkin == ETypeSkin::LINE ? "line " : "character ") +
                     std::to_string(candidate.idSkin));
     pdm->ChangeDataNextSkin(true, candidate.typeSkin, candidate.idSkin);
 }
@@ -398,7 +398,7 @@ int PopupWinController::GetRandomLV() {
         id = 1;
     }
     idLv = id;
-    eng::log::Error("GetRandomLV-" + std::to_string(id));
+    eng::log::Info("GetRandomLV-" + std::to_string(id));
     return id;
 }
 
