@@ -241,12 +241,15 @@ TEST(BattleHud, TheGaugeFallsPastEachStarsMarkAsTheStarIsLost) {
                 g.PointerMove({x, y});
                 g.Step();
                 float now = hud.sliderScore->value / hud.sliderScore->maxValue;
-                for (int star : {2, 1})
-                    if (before >= markAt(star) && now < markAt(star) - 0.02f)
-                        EXPECT_FALSE(Shown(hud.listImgScore[static_cast<std::size_t>(star)])) << "star " << star << " at " << now;
-                for (int star : {2, 1})
-                    if (now > markAt(star) + 0.02f)
-                        EXPECT_TRUE(Shown(hud.listImgScore[static_cast<std::size_t>(star)])) << "star " << star << " at " << now;
+                for (int star : {2, 1}) {
+                    bool shown = Shown(hud.listImgScore[static_cast<std::size_t>(star)]);
+                    if (before >= markAt(star) && now < markAt(star) - 0.02f) {
+                        EXPECT_FALSE(shown) << "star " << star << " at " << now;
+                    }
+                    if (now > markAt(star) + 0.02f) {
+                        EXPECT_TRUE(shown) << "star " << star << " at " << now;
+                    }
+                }
                 before = now;
             }
         }
