@@ -104,19 +104,20 @@ void UIBattleController::Init() {
         if (nameLV) nameLV->text = prefix + std::to_string(n);
     };
     const std::string* background = nullptr;
+    // A map file or a trial shows its own number; the record's current level is another.
+    auto* gpm = GamePlayManager::Instance.get();
+    auto number = [&](int current) { return gpm && gpm->playingUnrecorded() ? gpm->levelFileNumber() : current; };
     switch (d.typeLevelCurrent) {
-        case ETypeLevel::NORMAL: {
-            auto* gpm = GamePlayManager::Instance.get();
-            label("LEVEL ", gpm && gpm->playingLevelFile() ? gpm->levelFileNumber() : d.currentLV);
+        case ETypeLevel::NORMAL:
+            label("LEVEL ", number(d.currentLV));
             background = &bgGameplay;
             break;
-        }
         case ETypeLevel::NIGHTMARE:
-            label("NIGHTMARE: ", d.currentLVNM);
+            label("NIGHTMARE: ", number(d.currentLVNM));
             if (bgObj) bgObj->image = bgGameplay;
             return;
-        case ETypeLevel::BEEQUEEN: label("QEEN BEE: ", d.currentLVQueen); background = &bgQueenBee; break;
-        case ETypeLevel::LION: label("LION: ", d.currentLVLion); background = &bgLion; break;
+        case ETypeLevel::BEEQUEEN: label("QEEN BEE: ", number(d.currentLVQueen)); background = &bgQueenBee; break;
+        case ETypeLevel::LION: label("LION: ", number(d.currentLVLion)); background = &bgLion; break;
         default: return;
     }
     if (groupBtnHint) groupBtnHint->SetActive(level && level->hint && !level->showHintAtStart);
@@ -136,8 +137,10 @@ void UIBattleController::RePlay() {
     // The level is built again; opening the HUD for it runs Init.
     // A map played from a file is built again from its file; a catalogue level from the catalogue.
     auto* ui = UIManager::Instance.get();
-    if (ui && ui->onContinue) ui->onContinue(false);
-    else if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
+    auto* gpm = GamePlayManager::Instance.get();
+    if (gpm && gpm->playingTrial()) gpm->SpawnTrialAgain();
+    else if (ui && ui->onContinue) ui->onContinue(false);
+    else if (gpm) gpm->SpawnCurrentLV();
     TrackingClass::LevelEndTracking("lose", "retry");
     Init();
     if (auto* ads = AdvertisementManager::Instance())
