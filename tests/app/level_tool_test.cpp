@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -78,28 +79,173 @@ TEST_F(LevelToolTest, NamesEveryFaultInTheTableAndFails) {
     Catalogue({(kData / "levels" / "level01.tmj").string(), Write("free01.tmj", noBees), Write("lost01.tmj", lostHint),
                Write("bad01.tmj", missingField)});
 
-    auto r = Run("--strokes 2");
+    auto r = Run("--solver 4 --prop-strokes 2 --hint-seeds 2");
     EXPECT_EQ(r.exitCode, 1) << r.out;
-    EXPECT_NE(RowOf(r.out, "level01.tmj").find("win ***"), std::string::npos) << r.out;
+    EXPECT_NE(RowOf(r.out, "level01.tmj").find("win *** 2/2"), std::string::npos) << r.out;
     EXPECT_NE(RowOf(r.out, "level01.tmj").find(" ok"), std::string::npos) << r.out;
     EXPECT_NE(RowOf(r.out, "free01.tmj").find("FREE"), std::string::npos) << r.out;
     EXPECT_NE(RowOf(r.out, "lost01.tmj").find("the hint loses"), std::string::npos) << r.out;
     EXPECT_NE(RowOf(r.out, "bad01.tmj").find("beeCounts"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("4 levels, 3 failed: FAIL"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("4 levels, 3 failed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": FAIL\n"), std::string::npos) << r.out;
 }
 
 // A catalogue of sound levels passes, and the docs come with a plot, a contact sheet and a thumbnail a level.
 TEST_F(LevelToolTest, PassesSoundLevelsAndWritesTheDocs) {
     Catalogue({(kData / "levels" / "level01.tmj").string(), (kData / "levels" / "level03.tmj").string()});
-    auto r = Run("--strokes 3 --docs '" + (dir_ / "docs").string() + "' --thumbs '" + (dir_ / "thumbs").string() + "'");
+    auto r = Run("--solver 6 --hint-seeds 2 --docs '" + (dir_ / "docs").string() + "' --thumbs '" + (dir_ / "thumbs").string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_NE(r.out.find("2 levels, 0 failed: PASS"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 levels, 0 failed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": PASS\n"), std::string::npos) << r.out;
     for (const char* f : {"docs/levels.md", "docs/levels-difficulty.png", "docs/levels-normal.png", "thumbs/level01.png",
                           "thumbs/level03.png"})
         EXPECT_GT(fs::exists(dir_ / f) ? fs::file_size(dir_ / f) : 0u, 100u) << f;
     std::ifstream md(dir_ / "docs" / "levels.md");
     std::string text((std::istreambuf_iterator<char>(md)), {});
-    EXPECT_NE(text.find("| 2 | `level03.tmj` | win *** | yes | lost at"), std::string::npos) << text;
+    std::string row = RowOf(text, "| 2 | `level03.tmj` | ");
+    EXPECT_NE(row.find(" | <img src=\"../thumbs/level03.png\" width=\"36\"> | win *** 2/2 | yes | lost at"), std::string::npos)
+        << text;
+}
+
+// A lid a little wider than the dog, a little above it: the random bees get round it on some seeds only.
+json NarrowLid() { return Hint(json::parse(R"([{"x":0,"y":0},{"x":88,"y":0}])"), 276, 901.2); }
+
+json RandomHive() {
+    json hive = Hive(8);
+    hive["properties"] = {Prop("beeCounts", "int", 8), Prop("eTypeMove", "string", "RANDOM"),
+                          Prop("eachTimeSpwan", "float", 0.3), Prop("targetMoveFirst", "object", 3)};
+    return hive;
+}
+
+// Small maps, each with one fault, checked on their own: the tool names each fault by its cause, in its row.
+TEST_F(LevelToolTest, NamesEachPuzzleAndPlacementFaultByItsCause) {
+    json spinner = {{"id", 6}, {"type", "ObjectRotationController"}, {"x", 16}, {"y", 640}, {"width", 64}, {"height", 12}};
+    json wall = {{"id", 9}, {"x", 288}, {"y", 304}, {"width", 64}, {"height", 64}};
+    json halfGround = json::array({{{"id", 1}, {"x", 0}, {"y", 960}, {"width", 160}, {"height", 192}}});
+    json ground = Ground();
+    ground.push_back(wall);
+    struct Case {
+        const char* file;
+        json map;
+        const char* finding;
+    } cases[] = {
+        {"generic01.tmj", TiledMap(json::array({Dog(), Gather(), Hive(6), Dome()}), Ground()), "a generic stroke wins (dome"},
+        {"seeds01.tmj", TiledMap(json::array({Dog(), Gather(), RandomHive(), NarrowLid()}), Ground()),
+         "the hint loses on seeds 1, 2, 8"},
+        {"idle01.tmj", TiledMap(json::array({Dog(), Gather(), Hive(6), Dome(), spinner}), Ground()),
+         "ObjectRotationController 6 does nothing"},
+        {"walled01.tmj", TiledMap(json::array({Dog(), Gather(), Hive(6), Dome()}), ground), "hive 4 inside CantDrawOver 9"},
+        {"floating01.tmj", TiledMap(json::array({Dog(), Gather(), Hive(6), Dome()}), halfGround), "dog 2 standing on nothing"},
+    };
+    std::string args = "--solver 12 --prop-strokes 12";
+    for (const auto& c : cases) args += " --map '" + Write(c.file, c.map) + "'";
+    Catalogue({});
+    auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    for (const auto& c : cases) EXPECT_NE(RowOf(r.out, c.file).find(c.finding), std::string::npos) << c.file << "\n" << r.out;
+    // A finding belongs to its own map only.
+    for (const char* other : {"does nothing", "inside", "standing on nothing", "hint loses"})
+        EXPECT_EQ(RowOf(r.out, "generic01.tmj").find(other), std::string::npos) << other << "\n" << r.out;
+
+    // The table's columns never run into each other: every cell starts under its heading, after a space.
+    std::istringstream table(r.out);
+    std::string head;
+    std::getline(table, head);
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 1; i < head.size(); ++i)
+        if (head[i] != ' ' && head[i - 1] == ' ') starts.push_back(i);
+    for (std::string row; std::getline(table, row) && row.find(".tmj") != std::string::npos;)
+        for (std::size_t at : starts) {
+            ASSERT_LT(at, row.size()) << row;
+            EXPECT_TRUE(row[at - 1] == ' ' && row[at] != ' ') << "column at " << at << " in: " << row;
+        }
+}
+
+// The findings as JSON: per level its mode, idea, the generic strokes that won, the seeds the hint won on, each
+// prop's finding and the solver's figures.
+TEST_F(LevelToolTest, WritesTheFindingsAsJson) {
+    json map = TiledMap(json::array({Dog(), Gather(), Hive(6), Dome(),
+                                     {{"id", 6}, {"type", "ObjectRotationController"}, {"x", 16}, {"y", 640}, {"width", 64}, {"height", 12}}}),
+                        Ground(), json::array({Prop("idea", "string", "a dome over the dog")}));
+    Catalogue({});
+    auto r = Run("--solver 9 --prop-strokes 3 --hint-seeds 3 --map '" + Write("dome01.tmj", map) + "' --as beequeen --json '" +
+                 (dir_ / "out.json").string() + "'");
+    std::ifstream in(dir_ / "out.json");
+    json out = json::parse(in);
+    ASSERT_EQ(out["levels"].size(), 1u) << r.out;
+    const json& level = out["levels"][0];
+    EXPECT_EQ(level["mode"], "beequeen");
+    EXPECT_EQ(level["idea"], "a dome over the dog");
+    EXPECT_EQ(level["hintSeedsWon"], json::array({1, 2, 3}));
+    EXPECT_FALSE(level["genericWins"].empty());
+    ASSERT_EQ(level["props"].size(), 1u);
+    EXPECT_EQ(level["props"][0]["finding"], "does nothing");
+    EXPECT_EQ(level["solver"]["candidates"], 9);
+    EXPECT_GT(level["solver"]["wins"].get<int>(), 0);
+    EXPECT_GT(level["solver"]["leastInk"].get<double>(), 0.0);
+    // The idea is not in the ideas file: that fails the level too.
+    EXPECT_NE(RowOf(r.out, "dome01.tmj").find("idea 'a dome over the dog' is not in ideas.json"), std::string::npos) << r.out;
+}
+
+// A document that cannot be written fails the run, naming the file and why.
+TEST_F(LevelToolTest, ADocumentThatCannotBeWrittenFailsNamingTheFileAndTheReason) {
+    Catalogue({(kData / "levels" / "level01.tmj").string()});
+    const struct {
+        std::string args, says;
+    } rows[] = {
+        {"--json /dev/full", "option --json: cannot write /dev/full: No space left on device"},
+        {"--docs /dev/full --thumbs '" + (dir_ / "thumbs").string() + "'", "cannot write /dev/full/levels.md: Not a directory"},
+    };
+    for (const auto& row : rows) {
+        auto r = Run("--solver 2 --hint-seeds 1 " + row.args);
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_NE(r.out.find(row.says), std::string::npos) << r.out;
+    }
+}
+
+// The plays repeat exactly: the same findings whatever the number of threads they are spread over.
+TEST_F(LevelToolTest, FindingsDoNotDependOnTheThreads) {
+    json map = TiledMap(json::array({Dog(), Gather(), RandomHive(), NarrowLid(),
+                                     {{"id", 6}, {"type", "ObjectRotationController"}, {"x", 16}, {"y", 640}, {"width", 64}, {"height", 12}}}),
+                        Ground());
+    std::string file = Write("repeat01.tmj", map);
+    Catalogue({});
+    auto json1 = (dir_ / "one.json").string(), json3 = (dir_ / "three.json").string();
+    Run("--solver 24 --prop-strokes 8 --threads 1 --map '" + file + "' --json '" + json1 + "'");
+    Run("--solver 24 --prop-strokes 8 --threads 3 --map '" + file + "' --json '" + json3 + "'");
+    std::ifstream a(json1), b(json3);
+    std::string one((std::istreambuf_iterator<char>(a)), {}), three((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_FALSE(one.empty());
+    EXPECT_EQ(one, three);
+}
+
+// A list's difficulty rises when place and figure rank alike and no quarter of the list falls back.
+TEST(LevelRamps, RiseByRankAndByQuarter) {
+    auto Ramp = [](const std::vector<int>& wins) {  // of 100 solver candidates, per level in list order
+        std::vector<app::LevelVerdict> vs;
+        for (std::size_t i = 0; i < wins.size(); ++i) {
+            app::LevelVerdict v;
+            v.level.mode = "normal";
+            v.level.number = static_cast<int>(i + 1);
+            v.solver.candidates = 100;
+            v.solver.wins = wins[i];
+            vs.push_back(v);
+        }
+        return app::Ramps(vs).front();
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> wins;
+        bool rises;
+    } cases[] = {
+        {"steadily harder", {60, 50, 40, 30, 20, 10, 5, 2}, true},
+        {"harder with noise", {60, 40, 50, 20, 30, 5, 10, 1}, true},
+        {"steadily easier", {1, 2, 5, 10, 20, 30, 40, 60}, false},
+        {"flat", {20, 20, 20, 20, 20, 20, 20, 20}, false},
+        {"a hard start then a rise", {1, 1, 50, 40, 30, 20, 10, 5}, false},
+        {"too short to judge", {1, 50, 2}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ramp(c.wins).Rises(), c.rises) << c.what;
 }
 
 // The same map twice, or with one piece moved, is a near-copy; a different design is not.

@@ -62,6 +62,7 @@ void GamePlayManager::DestroyLV() {
     Unload(level_.get());
     level_.reset();
     levelFileNumber_ = 0;
+    trial_ = false;
     // A level built some other way (a test's own) is still the one level of the scene.
     if (auto* other = LevelController::Instance.get()) Unload(&other->gameObject());
     ResetDrawer(scene());
@@ -127,6 +128,22 @@ void GamePlayManager::SpawnLV(int idLV, ETypeLevel mode) {
     TrackingClass::LevelStartTracking();
 }
 
+void GamePlayManager::SpawnTrialLV(int idLV, ETypeLevel mode) {
+    DestroyLV();
+    CheckIDLv();
+    CreateLevel(idLV, mode);
+    levelFileNumber_ = idLV;
+    trial_ = true;
+    trialMode_ = mode;
+    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
+    PlayModeMusic(mode);
+    if (auto* ui = UIManager::Instance.get()) {
+        if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
+        else ui->ShowUIBattle();
+    }
+    TrackingClass::LevelStartTracking();
+}
+
 void GamePlayManager::SpawnCurrentLV() {
     DestroyLV();
     CheckIDLv();
@@ -142,9 +159,9 @@ void GamePlayManager::SpawnCurrentLV() {
     }
 }
 
-void GamePlayManager::SpawnLevelFile(const TiledLevel& level, int number) {
+void GamePlayManager::SpawnLevelFile(const TiledLevel& level, int number, ETypeLevel mode) {
     DestroyLV();
-    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = ETypeLevel::NORMAL;
+    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
     Build(level);
     levelFileNumber_ = number > 0 ? number : 1;
     if (auto* ui = UIManager::Instance.get()) ui->ShowUIBattle();

@@ -22,12 +22,14 @@ void PopupLoseController::AddOperations(eng::UIOperationTable& table) {
     table["MoreGame"] = [this] { ClickSound(); MoreGame(); };
 }
 
+void PopupLoseController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("btnSkip", btnSkip);
+    t.Need("btnRetry", btnRetry);
+    t.Need("imgMoreGame", imgMoreGame);
+}
+
 void PopupLoseController::FindWidgets() {
-    for (auto [name, ref] : {std::pair{"btnSkip", &btnSkip}, {"btnRetry", &btnRetry}}) {
-        if (eng::GameObject* o = gameObject().FindChild(name)) *ref = o->ref();
-        else eng::log::Error(gameObject().name + ": the layout has no widget '" + name + "'");
-    }
-    if (eng::GameObject* o = gameObject().FindChild("imgMoreGame")) imgMoreGame = o->GetComponent<eng::UIImage>();
+    BindDeclared(*this, gameObject());
     found_ = true;
 }
 
@@ -80,9 +82,9 @@ void PopupLoseController::SkipLV() {
                     if (auto* s = hive ? hive->GetComponent<SpawnBeeController>() : nullptr) s->StopBeeMoveAndSound();
                 level->StopDobboMove();
             }
-            // A map played from a file is not a catalogue level: its win touches no stored progress.
+            // A map played from a file, or a trial of a level not yet open, touches no stored progress.
             auto* gpm = GamePlayManager::Instance.get();
-            bool fromFile = gpm && gpm->playingLevelFile();
+            bool fromFile = gpm && gpm->playingUnrecorded();
             bool isNew = false;
             if (pdm && !fromFile) {
                 ETypeLevel mode = pdm->_playerData.typeLevelCurrent;

@@ -14,6 +14,7 @@
 #include "game/manager/AudioManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
+#include "game/ui/ScreenWidgets.h"
 
 namespace game {
 
@@ -39,38 +40,32 @@ void UIBattleController::AddOperations(eng::UIOperationTable& table) {
     table["OpenSkins"] = [this] { OpenSkins(); };
 }
 
-void UIBattleController::FindWidgets() {
-    eng::GameObject& screen = gameObject();
-    auto need = [&](auto* widget, const char* name) {
-        if (!widget) eng::log::Error(screen.name + ": the layout has no widget '" + name + "'");
-        return widget;
-    };
-    txtTimeToEndGame = need(eng::FindWidget<eng::UIText>(screen, "txtTimeToEndGame"), "txtTimeToEndGame");
-    sliderScore = need(eng::FindWidget<eng::UISlider>(screen, "sliderScore"), "sliderScore");
-    nameLV = need(eng::FindWidget<eng::UIText>(screen, "nameLV"), "nameLV");
-    btnSkin = need(eng::FindWidget<eng::UIButton>(screen, "btnSkin"), "btnSkin");
-    bgObj = need(eng::FindWidget<eng::UIImage>(screen, "bgObj"), "bgObj");
-    btnHintAnimator = eng::FindWidget<eng::UIPulse>(screen, "btnHint");
-    listImgScore.clear();
-    for (int i = 0; i < 3; ++i) {
-        std::string name = "imgScore" + std::to_string(i);
-        if (auto* star = need(eng::FindWidget<eng::UIImage>(screen, name), name.c_str())) listImgScore.push_back(star);
-    }
-    if (eng::GameObject* g = screen.FindChild("groupBtnHint")) groupBtnHint = g->ref();
-    if (eng::GameObject* h = screen.FindChild("hand")) hand = h->ref();
+void UIBattleController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("txtTimeToEndGame", txtTimeToEndGame);
+    t.Need("sliderScore", sliderScore);
+    t.Need("nameLV", nameLV);
+    t.Need("btnSkin", btnSkin);
+    t.Need("bgObj", bgObj);
+    t.Need("btnHint", btnHintAnimator);
+    t.NeedEach({"imgScore0", "imgScore1", "imgScore2"}, listImgScore);
+    t.Need("groupBtnHint", groupBtnHint);
+    t.Need("hand", hand);
 }
+
+void UIBattleController::FindWidgets() { BindDeclared(*this, gameObject()); }
 
 void UIBattleController::OnCreate() {
     Instance.Register(*this);
     FindWidgets();
-    PlaceStarMarks();
+    PlaceStarMarks(StarBands::kDefaultBudget);
 }
 
-// Each star mark sits on the gauge where that star is lost (the first, never lost, near the empty end);
-// the layout gives their look, the star bands their places.
-void UIBattleController::PlaceStarMarks() {
-    const float fractions[] = {0.12f, StarBands::kTwoStarsLeft / StarBands::kGaugeFull,
-                               StarBands::kThreeStarsLeft / StarBands::kGaugeFull};
+// Each star mark sits on the gauge where that star is lost in a level of this ink budget (the first, never
+// lost, near the empty end), so the player watches the gauge fall past it as the line is drawn; the layout
+// gives their look, the star bands their places.
+void UIBattleController::PlaceStarMarks(float budget) {
+    const float fractions[] = {0.12f, StarBands::GaugeWhereLost(StarBands::kTwoStarsLeft, budget),
+                               StarBands::GaugeWhereLost(StarBands::kThreeStarsLeft, budget)};
     eng::GameObject* gauge = listImgScore.empty() ? nullptr : listImgScore[0]->gameObject().parent();
     auto* track = gauge ? gauge->GetComponent<eng::UIAnchor>() : nullptr;
     if (!track) return;
@@ -98,6 +93,8 @@ void UIBattleController::Init() {
     }
     if (bgObj) bgObj->gameObject().SetActive(true);
     for (auto* star : listImgScore) star->gameObject().SetActive(true);
+    const auto* played = LevelController::Instance.get();
+    PlaceStarMarks(played ? played->maxLenghtLine : StarBands::kDefaultBudget);
     if (txtTimeToEndGame) txtTimeToEndGame->text = "10";
     auto* pdm = PlayerDataManager::Instance.get();
     if (!pdm) return;
@@ -107,19 +104,20 @@ void UIBattleController::Init() {
         if (nameLV) nameLV->text = prefix + std::to_string(n);
     };
     const std::string* background = nullptr;
+    // A map file or a trial shows its own number; the record's current level is another.
+    auto* gpm = GamePlayManager::Instance.get();
+    auto number = [&](int current) { return gpm && gpm->playingUnrecorded() ? gpm->levelFileNumber() : current; };
     switch (d.typeLevelCurrent) {
-        case ETypeLevel::NORMAL: {
-            auto* gpm = GamePlayManager::Instance.get();
-            label("LEVEL ", gpm && gpm->playingLevelFile() ? gpm->levelFileNumber() : d.currentLV);
+        case ETypeLevel::NORMAL:
+            label("LEVEL ", number(d.currentLV));
             background = &bgGameplay;
             break;
-        }
         case ETypeLevel::NIGHTMARE:
-            label("NIGHTMARE: ", d.currentLVNM);
+            label("NIGHTMARE: ", number(d.currentLVNM));
             if (bgObj) bgObj->image = bgGameplay;
             return;
-        case ETypeLevel::BEEQUEEN: label("QEEN BEE: ", d.currentLVQueen); background = &bgQueenBee; break;
-        case ETypeLevel::LION: label("LION: ", d.currentLVLion); background = &bgLion; break;
+        case ETypeLevel::BEEQUEEN: label("QEEN BEE: ", number(d.currentLVQueen)); background = &bgQueenBee; break;
+        case ETypeLevel::LION: label("LION: ", number(d.currentLVLion)); background = &bgLion; break;
         default: return;
     }
     if (groupBtnHint) groupBtnHint->SetActive(level && level->hint && !level->showHintAtStart);
@@ -139,8 +137,10 @@ void UIBattleController::RePlay() {
     // The level is built again; opening the HUD for it runs Init.
     // A map played from a file is built again from its file; a catalogue level from the catalogue.
     auto* ui = UIManager::Instance.get();
-    if (ui && ui->onContinue) ui->onContinue(false);
-    else if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
+    auto* gpm = GamePlayManager::Instance.get();
+    if (gpm && gpm->playingTrial()) gpm->SpawnTrialAgain();
+    else if (ui && ui->onContinue) ui->onContinue(false);
+    else if (gpm) gpm->SpawnCurrentLV();
     TrackingClass::LevelEndTracking("lose", "retry");
     Init();
     if (auto* ads = AdvertisementManager::Instance())

@@ -34,6 +34,7 @@ app::HeadlessOptions Options(const std::string& level = "") {
     if (!level.empty()) {
         std::string error;
         game::ParseCatalogueLevel(level, o.launch.levelMode, o.launch.levelNumber, error);
+        o.launch.namedLevelIsCurrent = true;
     }
     return o;
 }
@@ -59,7 +60,7 @@ TEST(GamePlayManager, EachSpawnReplacesTheLevelAndOpensTheModesHud) {
     ASSERT_TRUE(run.Levels().empty());
     run.gpm().SpawnLV(2, ETypeLevel::NORMAL);
     run.game.Step();
-    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level02"});
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{MapOf("normal", 2)});
     EXPECT_TRUE(run.Active("UIBattle"));
     EXPECT_FALSE(run.Active("UIBattleNightmare"));
 
