@@ -381,7 +381,8 @@ int RunHost(int argc, char** argv) {
     int code = Play(s, o, data.found);
     if (s.window) {
         const SdlWindow::Shown& shown = s.window->shown();
-        lastWindowRun = {std::chrono::duration<double>(shown.first - started).count(), shown.frames, shown.seconds, shown.longest};
+        lastWindowRun = {std::chrono::duration<double>(shown.first - started).count(), shown.frames, shown.seconds, shown.longest,
+                         shown.gaps, shown.work};
     }
     // Objects may save or stop sounds as they go; they do it while settings and back ends still exist.
     s.scene->DestroyImmediateAll();
