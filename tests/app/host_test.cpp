@@ -51,6 +51,49 @@ TEST_F(HostProgram, TheLogStaysInItsFileUnlessVerboseEchoesIt) {
     EXPECT_NE(err.find("[info]"), std::string::npos) << err;
 }
 
+// A new player's routine session (a level won with its hint, the next one, a video for the multiplied reward,
+// the banners and interstitials on the way) logs at info: warnings and errors are kept for faults, and every
+// line is filled in.
+TEST_F(HostProgram, ARoutineSessionLogsNoWarningNorErrorAndNoUnfilledLine) {
+    std::ofstream(dir_ / "session.script") << "at 0.5 stroke hint\n"
+                                              "at 14 tap btnUpperCoin\n"
+                                              "at 34 tap btnContinue\n"
+                                              "at 42 back\n";
+    ASSERT_EQ(Run("--headless --verbose --level normal:1 --script \"" + (dir_ / "session.script").string() + "\" " + Data()),
+              0)
+        << err;
+    std::istringstream lines(err);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
+        EXPECT_EQ(line.find("[warning]"), std::string::npos) << line;
+        EXPECT_EQ(line.find("{0}"), std::string::npos) << line;
+        EXPECT_EQ(line.find("{1}"), std::string::npos) << line;
+    }
+    EXPECT_GT(count, 50) << "the session was logged";
+    EXPECT_NE(err.find("Banner view paid "), std::string::npos);
+}
+
+// After NEXT a new player meets the full-screen ad; with the ads on the screen a player closes it with the close
+// button where it is drawn (a script's tap fails on a widget off the screen or under another), on several levels
+// and both phone shapes.
+TEST_F(HostProgram, TheAdAfterNextIsClosedByItsCloseButtonOnSeveralLevelsAndSizes) {
+    std::ofstream(dir_ / "next.script") << "at 0.5 stroke hint\n"
+                                           "at 17 tap btnContinue\n"
+                                           "at 23 tap btnClose\n";
+    for (const char* level : {"normal:1", "normal:2", "normal:7"})
+        for (const char* screen : {"720x1280", "720x1680"}) {
+            SCOPED_TRACE(std::string(level) + " " + screen);
+            fs::remove_all(dir_ / "data");
+            ASSERT_EQ(Run(std::string("--headless --verbose --ads-on-screen --screen ") + screen + " --level " + level +
+                          " --script \"" + (dir_ / "next.script").string() + "\" " + Data()),
+                      0)
+                << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
+            EXPECT_NE(err.find("show full ad"), std::string::npos);
+            EXPECT_NE(err.find("Close Full ads"), std::string::npos) << "the player closed the ad";
+        }
+}
+
 TEST_F(HostProgram, HeadlessRunMakesItsDataFolderAndReportsOneJsonLine) {
     ASSERT_EQ(Run("--headless --seconds 1 --report " + Data()), 0) << err;
     EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.sqlite3"));

@@ -112,7 +112,7 @@ struct LayoutPlan {
     struct Node {
         std::string name, kind, entry;
         std::optional<bool> active, pulse;
-        bool shield = false;
+        bool shield = false, back = false;
         std::optional<json> opacity;
         // UIAnchor
         Vec2 pivot, offset, size, cellSize;
@@ -151,10 +151,10 @@ struct Planner {
             {"panel", {"color", "image", "slice", "sliceScale", "circle", "preserveAspect", "cover", "tile"}},
             {"text", {"text", "font", "fontSize", "color", "align", "outline"}},
             {"button",
-             {"style", "label", "onTap", "color", "labelColor", "fontSize", "image", "slice", "icon", "interactable"}},
+             {"style", "label", "onTap", "back", "color", "labelColor", "fontSize", "image", "slice", "icon", "interactable"}},
             {"toggle",
-             {"style", "label", "onTap", "color", "labelColor", "fontSize", "image", "slice", "icon", "interactable", "isOn",
-              "offColor"}},
+             {"style", "label", "onTap", "back", "color", "labelColor", "fontSize", "image", "slice", "icon", "interactable",
+              "isOn", "offColor"}},
             {"slider", {"minValue", "maxValue", "value", "background", "fill"}},
             {"row", {"spacing", "padding", "fit"}},
             {"column", {"spacing", "padding", "fit"}},
@@ -221,7 +221,7 @@ struct Planner {
             fields.update(*style);
         }
         for (const auto& [key, value] : node.items())
-            if (!CommonKeys().count(key) && key != "font" && key != "style" && key != "onTap" && key != "fit" &&
+            if (!CommonKeys().count(key) && key != "font" && key != "style" && key != "onTap" && key != "back" && key != "fit" &&
                 key != "spacing" && key != "padding" && key != "columns" && key != "cellSize" && key != "pulse")
                 fields[key] = value;
         if (node.contains("order")) fields["sortingOrder"] = node["order"];
@@ -308,6 +308,10 @@ struct Planner {
         if ((kind == "button" || kind == "toggle") && node.contains("onTap")) {
             if (!node["onTap"].is_string()) Fail(entry, "onTap names an operation");
             out.onTap = node["onTap"].get<std::string>();
+        }
+        if (node.contains("back")) {
+            if (!node["back"].is_boolean()) Fail(entry, "back is true or false");
+            out.back = node["back"].get<bool>();
         }
         if (kind == "row" || kind == "column" || kind == "grid") {
             FieldReader f(node, source + ": " + entry);
@@ -406,6 +410,7 @@ struct Maker {
         std::copy(std::begin(node.margin), std::end(node.margin), anchor->margin);
         if (node.opacity) AddWidget<UIFadeGroup>(o, *node.opacity, entry);
         if (node.shield) o.AddComponent<UIInputShield>();
+        if (node.back) o.AddComponent<UIBackButton>();
         if (node.pulse) o.AddComponent<UIPulse>()->SetEnabled(*node.pulse);
         GameObject* childParent = &o;
         if (kind == "image" || kind == "panel") {

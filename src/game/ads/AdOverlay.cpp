@@ -97,10 +97,16 @@ void AdOverlay::PlaceClose() {
     }
     auto* anchor = close_->gameObject().GetComponent<eng::UIAnchor>();
     if (!chosen || !anchor) return;
-    // The button takes the spot's anchoring too, so a later fitting to another screen keeps it there.
+    // The button takes the spot's anchoring, so a later fitting to another screen keeps it there, and stands
+    // where the spot stands now: its object at the spot's middle, the widget on its object as every widget is.
     anchor->pivot = chosen->pivot;
     anchor->offset = chosen->offset;
-    close_->position = chosen->topLeft + chosen->rectSize * 0.5f;
+    anchor->size = chosen->rectSize;
+    anchor->topLeft = chosen->topLeft;
+    anchor->rectSize = chosen->rectSize;
+    close_->gameObject().SetPosition(chosen->topLeft + chosen->rectSize * 0.5f);
+    close_->position = {};
+    close_->size = chosen->rectSize;
 }
 
 bool AdOverlay::showing() const { return gameObject().activeSelf(); }

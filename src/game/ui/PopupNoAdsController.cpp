@@ -81,10 +81,11 @@ void PopupNoAdsController::FormatTimeRemain() {
 void PopupNoAdsController::WatchAds() {
     auto* ads = AdvertisementManager::Instance();
     if (!ads) return;
-    // The standing reward listener counts the video toward the period; this one reports it and refreshes.
+    // Only the videos watched here count toward the ad-free half hour, not those for hints, skips or coins.
     auto self = ref<PopupNoAdsController>();
     StartRoutine(ads->ShowRewardedVideo(
         [self] {
+            if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeNoAdsPartTime();
             TrackingClass::AdsTracking("ads_reward", "popup_no_ads", "re_noads", "succeed");
             if (auto* p = self.get()) p->Init();
         },

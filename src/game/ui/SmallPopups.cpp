@@ -157,12 +157,12 @@ void PopupNoConnectControl::Init(bool nullAds) {
     if (!noInternetContent || !nullAdsContent) BindDeclared(*this, gameObject());
     isNullAds = nullAds;
     if (isNullAds) {
-        eng::log::Error("nullads");
+        eng::log::Info("nullads");
         SetShown(noInternetContent, false);
         SetShown(nullAdsContent, true);
         if (auto* ads = AdvertisementManager::Instance()) ads->LoadRewardedAd();
     } else {
-        eng::log::Error("nullinternet");
+        eng::log::Info("nullinternet");
         SetShown(noInternetContent, true);
         SetShown(nullAdsContent, false);
     }
