@@ -39,7 +39,8 @@ add_library(barkwell_services STATIC ${SERVICES_SOURCES})
 target_link_libraries(barkwell_services PUBLIC barkwell_engine)
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/game/*.cpp)
-add_library(barkwell_game STATIC ${GAME_SOURCES})
+configure_file(cmake/Version.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/generated/Version.cpp @ONLY)
+add_library(barkwell_game STATIC ${GAME_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/generated/Version.cpp)
 target_link_libraries(barkwell_game PUBLIC barkwell_engine barkwell_services)
 
 # The page's host, with the desktop's drawing, sound and services; the desktop's own loops and programs

@@ -43,6 +43,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     scene_->random().Seed(options.seed);
     scene_->SetClock(&clock_);
     scene_->SetNetwork(&network_);
+    scene_->camera().screenSize = options.screenSize;
     scene_->AddFrameStartHook([this] { queue_.Drain(); });
     game::LaunchOptions launch = options.launch;
     std::vector<std::string> errors;

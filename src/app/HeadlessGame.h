@@ -33,6 +33,7 @@ struct HeadlessOptions {
     std::string settingsPath;          // empty: settings in memory
     game::LaunchOptions launch;        // which level to start in, which stroke to draw
     std::int64_t clockUnixSeconds = 1798243200;  // 2026-12-26 00:00 UTC
+    eng::Vec2 screenSize{720.0f, 1280.0f};       // the phone's screen in pixels (720 x 1680 is a 9:21 one)
     int utcOffsetMinutes = 0;
     bool online = true;                // network reachability at the start
     std::string analyticsDir;          // analytics lines go to files here; empty: kept in memory (analytics())

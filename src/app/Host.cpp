@@ -21,6 +21,7 @@
 #include "engine/storage/settings.h"
 #include "engine/scene/template.h"
 #include "game/DataPath.h"
+#include "game/Version.h"
 #include "game/Launch.h"
 #include "game/ads/AdOverlay.h"
 #include "game/ads/BannerOverlay.h"
@@ -98,12 +99,13 @@ std::optional<double> RunSeconds(const Options& o, const Script* script) {
 struct HeadlessShots {
     eng::Scene& scene;
     std::unique_ptr<OffscreenCanvas> canvas;
-    bool Save(const std::string& path) {
+    // "" when saved, else why not.
+    std::string Save(const std::string& path) {
         if (!canvas) {
             eng::Vec2 size = scene.camera().screenSize;
             canvas = std::make_unique<OffscreenCanvas>(static_cast<int>(size.x), static_cast<int>(size.y));
         }
-        return canvas->Save(scene, path);
+        return canvas->Save(scene, path) ? std::string() : canvas->lastError();
     }
 };
 
@@ -278,6 +280,7 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
         monkey.emplace(s.seed, [clock](std::int64_t seconds) { clock->Skip(seconds); });
     }
     std::optional<std::string> broken;
+    std::string shotError;
     try {
         if (s.window) {
             std::function<void()> before;
@@ -292,17 +295,20 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
                     if (broken) s.scene->RequestQuit();
                     else monkey->BeforeFrame(*s.scene);
                 };
-            s.window->Run(*s.scene, RunSeconds(o, lines), o.screenshot, before);
+            shotError = s.window->Run(*s.scene, RunSeconds(o, lines), o.screenshot, before);
         } else {
             HeadlessShots shots{*s.scene, nullptr};
             broken = RunHeadless(*s.scene, o, lines, monkey ? &*monkey : nullptr, shots);
-            if (!o.screenshot.empty() && !shots.Save(o.screenshot))
-                std::cerr << "barkwell: cannot save " << o.screenshot << "\n";
+            if (!o.screenshot.empty()) shotError = shots.Save(o.screenshot);
         }
     } catch (const ScriptError& e) {
         eng::log::FileOnlyError(e.what());
         std::cerr << "barkwell: " << e.what() << "\n";
         return 1;
+    }
+    if (QuitSignalled()) {
+        QuitSignalSeen();
+        eng::log::Info("signal " + std::to_string(QuitSignalNumber()) + ": the game saves and ends");
     }
     if (monkey) std::cerr << "barkwell: monkey " << monkey->Summary() << "\n";
     if (o.report) std::cout << game::Report(*s.scene).dump() << std::endl;
@@ -310,6 +316,10 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
         eng::log::FileOnlyError(*broken);
         std::cerr << "barkwell: " << *broken << "\n";
         return 3;
+    }
+    if (!shotError.empty()) {
+        std::cerr << "barkwell: option --screenshot: cannot save " << o.screenshot << ": " << shotError << "\n";
+        return 1;
     }
     return 0;
 }
@@ -334,6 +344,10 @@ int RunHost(int argc, char** argv) {
     const Options& o = parsed.options;
     if (o.help) {
         std::cout << Usage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "barkwell " << game::Version() << "\n";
         return 0;
     }
     CatchQuitSignals();

@@ -1,5 +1,7 @@
 #include "app/OffscreenCanvas.h"
 
+#include "app/SaveFile.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -43,10 +45,12 @@ eng::Color OffscreenCanvas::Pixel(int x, int y) const {
 }
 
 bool OffscreenCanvas::Save(eng::Scene& scene, const std::string& path) {
+    lastError_ = "no picture to draw into";
     if (!backend_) return false;
     Draw(scene);
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        eng::log::Warning("cannot save screenshot " + path + ": " + IMG_GetError());
+    lastError_ = SavePng(surface_, path);
+    if (!lastError_.empty()) {
+        eng::log::FileOnlyError("cannot save screenshot " + path + ": " + lastError_);
         return false;
     }
     eng::log::Info("screenshot saved to " + path);
@@ -54,6 +58,7 @@ bool OffscreenCanvas::Save(eng::Scene& scene, const std::string& path) {
 }
 
 bool OffscreenCanvas::SaveScaled(const std::string& path, int width, int height) {
+    lastError_ = "no picture to draw into";
     if (!backend_) return false;
     SDL_RenderFlush(renderer_);
     SDL_Surface* out = surface_;
@@ -64,10 +69,10 @@ bool OffscreenCanvas::SaveScaled(const std::string& path, int width, int height)
             out = nullptr;
         }
     }
-    bool ok = out && IMG_SavePNG(out, path.c_str()) == 0;
-    if (!ok) eng::log::Warning("cannot save picture " + path + ": " + (out ? IMG_GetError() : SDL_GetError()));
+    lastError_ = SavePng(out, path);
+    if (!lastError_.empty()) eng::log::FileOnlyError("cannot save picture " + path + ": " + lastError_);
     if (out && out != surface_) SDL_FreeSurface(out);
-    return ok;
+    return lastError_.empty();
 }
 
 }  // namespace app

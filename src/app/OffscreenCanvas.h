@@ -38,8 +38,11 @@ public:
     // Saves the picture as it stands (after Draw, or drawing through backend()), shrunk to width x height
     // with linear filtering; no size: as it is. False (logged) when it cannot.
     bool SaveScaled(const std::string& pngPath, int width = 0, int height = 0);
+    // Why the last save failed ("No space left on device"), or "".
+    const std::string& lastError() const { return lastError_; }
 
 private:
+    std::string lastError_;
     int width_, height_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -152,6 +152,7 @@ const std::map<std::string, Setter>& ValueOptions() {
 const std::map<std::string, bool Options::*>& FlagOptions() {
     static const std::map<std::string, bool Options::*> m = {
         {"--headless", &Options::headless}, {"--report", &Options::report}, {"--help", &Options::help},
+        {"--version", &Options::version},
         {"--offline", &Options::offline}, {"--verbose", &Options::verbose},
         {"--notifications", &Options::notifications},
         {"-h", &Options::help}};
@@ -234,6 +235,7 @@ std::string Usage() {
            "  --monkey S        play by itself for S seconds from the run's seed (taps, strokes, back,\n"
            "                    background, new days), checking the game's rules after every frame;\n"
            "                    a broken rule ends the run with status 3, its frame and seed\n"
+           "  --version         show the game's version\n"
            "  --help            show this text\n";
 }
 

@@ -37,6 +37,7 @@ struct Options {
     std::optional<double> monkey;        // game seconds of self-play with the rules checked every frame
     int screenWidth = 0, screenHeight = 0;  // a headless screen other than the window's 720x1280
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedOptions {

@@ -147,7 +147,8 @@ void Script::Run(const Line& line, eng::Scene& scene, const SaveShot& save) {
         case Line::Kind::Back: input.InjectBack(); break;
         case Line::Kind::Tilt: input.SetTilt({static_cast<float>(line.tilt), 0.0f}); break;
         case Line::Kind::Screenshot:
-            if (!save(line.argument)) Fail(line, "the picture cannot be saved");
+            if (std::string why = save(line.argument); !why.empty())
+                Fail(line, "cannot save the picture " + line.argument + ": " + why);
             break;
     }
 }

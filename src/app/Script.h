@@ -48,7 +48,8 @@ public:
         std::vector<eng::Vec2> points;  // world points of a stroke
         double tilt = 0.0;
     };
-    using SaveShot = std::function<bool(const std::string& file)>;
+    // Saves the picture of the frame; "" when saved, else why not.
+    using SaveShot = std::function<std::string(const std::string& file)>;
 
     static Script Parse(const std::string& text, const std::string& source);  // throws ScriptError
     static Script Load(const std::string& file);                              // throws ScriptError

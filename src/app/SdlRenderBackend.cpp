@@ -1,5 +1,7 @@
 #include "app/SdlRenderBackend.h"
 
+#include "app/SaveFile.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -651,7 +653,7 @@ void SdlRenderBackend::EvictUnused() {
         }
 }
 
-bool SdlRenderBackend::SaveFrame(const std::string& path, const std::function<void()>& draw) {
+std::string SdlRenderBackend::SaveFrame(const std::string& path, const std::function<void()>& draw) {
     SDL_Texture* target =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, logicalW_, logicalH_);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, logicalW_, logicalH_, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -660,15 +662,15 @@ bool SdlRenderBackend::SaveFrame(const std::string& path, const std::function<vo
         offscreen_ = true;
         draw();
         offscreen_ = false;
-        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
-             IMG_SavePNG(s, path.c_str()) == 0;
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
         SDL_SetRenderTarget(renderer_, nullptr);
     }
-    if (ok) eng::log::Info("screenshot saved to " + path);
-    else eng::log::Warning("cannot save screenshot " + path + ": " + SDL_GetError());
+    std::string why = ok ? SavePng(s, path) : std::string(SDL_GetError());
+    if (why.empty()) eng::log::Info("screenshot saved to " + path);
+    else eng::log::FileOnlyError("cannot save screenshot " + path + ": " + why);
     if (s) SDL_FreeSurface(s);
     if (target) SDL_DestroyTexture(target);
-    return ok;
+    return why;
 }
 
 void SdlRenderBackend::EndFrame() {

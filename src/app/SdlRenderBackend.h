@@ -46,7 +46,8 @@ public:
 
     // Runs draw (one whole frame, BeginFrame to EndFrame) into an off-screen picture of the logical size
     // and saves it as a PNG file, whatever the window's size. False when it cannot.
-    bool SaveFrame(const std::string& pngPath, const std::function<void()>& draw);
+    // "" when saved, else why not.
+    std::string SaveFrame(const std::string& pngPath, const std::function<void()>& draw);
     // The pixel format drawn onto (ARGB8888 unless told), which opaque pictures are kept in.
     void SetOutputFormat(std::uint32_t sdlPixelFormat) { outputFormat_ = sdlPixelFormat; }
     // Where rasterised pictures are kept between runs (none by default).

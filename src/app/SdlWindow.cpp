@@ -164,11 +164,11 @@ bool SdlWindow::Handle(const SDL_Event& e, eng::Scene& scene) {
     return true;
 }
 
-bool SdlWindow::SaveScreenshot(eng::Scene& scene, const std::string& path) {
+std::string SdlWindow::SaveScreenshot(eng::Scene& scene, const std::string& path) {
     return render_->SaveFrame(path, [&] { eng::DrawScene(scene, *render_, scene.background); });
 }
 
-void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std::string& screenshot,
+std::string SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std::string& screenshot,
                     const std::function<void()>& beforeFrame) {
     Uint64 last = SDL_GetPerformanceCounter();
     shown_ = {};
@@ -200,7 +200,7 @@ void SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, const std:
         dt = std::min(Seconds(now - last), 0.25);  // a stall (window dragged) does not jump the game ahead
         last = now;
     }
-    if (!screenshot.empty()) SaveScreenshot(scene, screenshot);
+    return screenshot.empty() ? std::string() : SaveScreenshot(scene, screenshot);
 }
 
 }  // namespace app

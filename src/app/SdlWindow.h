@@ -39,9 +39,10 @@ public:
     // the sound device can take a tenth of a second, which the first picture does not wait for).
     void Attach(eng::Scene& scene);
     // Frames at up to 60 per second with the measured real time, until the window closes or the scene's
-    // game time reaches `seconds`. With a screenshot path, the last frame is also saved there.
-    // beforeFrame, when given, runs before each frame (a script feeding input); it may throw to end the run.
-    void Run(eng::Scene& scene, std::optional<double> seconds, const std::string& screenshot,
+    // game time reaches `seconds`. With a screenshot path, the last frame is also saved there: "" when it
+    // was, else why not. beforeFrame, when given, runs before each frame (a script feeding input); it may
+    // throw to end the run.
+    std::string Run(eng::Scene& scene, std::optional<double> seconds, const std::string& screenshot,
              const std::function<void()>& beforeFrame = {});
     // When the frames of the last Run were shown: the first one, then the steady frames, those shown from a
     // second after it on (the first second holds the start's one-off work, such as opening the sound device).
@@ -52,7 +53,8 @@ public:
     };
     const Shown& shown() const { return shown_; }
     // Draws the scene into a picture of the logical size and saves it as PNG.
-    bool SaveScreenshot(eng::Scene& scene, const std::string& pngPath);
+    // "" when saved, else why not.
+    std::string SaveScreenshot(eng::Scene& scene, const std::string& pngPath);
     // Takes the back ends away from the scene again.
     void Detach(eng::Scene& scene);
 

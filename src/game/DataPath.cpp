@@ -27,7 +27,7 @@ DataPathSearch FindDataPath(const std::string& explicitPath, const std::string& 
         fs::path exe = exeDir.empty() ? fs::path(eng::ExecutableDirectory()) : fs::path(exeDir);
         if (!exe.empty()) {
             candidates.push_back(exe / "data");
-            candidates.push_back((exe / ".." / "share" / "barkwell" / "data").lexically_normal());
+            candidates.push_back((exe / InstalledDataFromPrograms()).lexically_normal());
         }
     }
     for (const auto& c : candidates) {

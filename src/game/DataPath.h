@@ -13,8 +13,12 @@ struct DataPathSearch {
 };
 
 // The explicit folder when given (no other place is tried then); else "data" beside the executable,
-// then the installed share folder ("../share/barkwell/data" from the executable's folder).
+// then the installed share folder (InstalledDataFromPrograms() from the executable's folder).
 DataPathSearch FindDataPath(const std::string& explicitPath = {}, const std::string& exeDir = {});
+
+// The installed data folder as seen from the installed programs' folder, as the build's install layout puts
+// them ("../share/games/barkwell/data" for programs in PREFIX/games).
+const char* InstalledDataFromPrograms();
 
 // The folder of sound and picture files that goes with a data folder: its sibling "assets".
 std::string AssetsPathFor(const std::string& dataPath);

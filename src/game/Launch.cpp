@@ -232,7 +232,7 @@ void Launch(eng::Scene& scene, eng::Settings& settings, const LaunchOptions& opt
     if (!options.levelFile.empty()) {
         auto* launched = host->AddComponent<LaunchedLevel>();
         launched->file = options.levelFile;
-        gpm->SpawnLevelFile(*level, LevelNumberOf(options.levelFile));
+        gpm->SpawnLevelFile(*level, LevelNumberOf(options.levelFile), options.levelFileMode);
         launched->winsBefore = ui->popupWinCount;
         ui->onContinue = [ref = launched->ref<LaunchedLevel>()](bool won) {
             if (auto* l = ref.get()) ContinueLevel(*l, won);

@@ -23,6 +23,7 @@ struct OptionError : eng::DataError {
 struct LaunchOptions {
     std::string dataDir;    // the game's data folder (levels, templates, sounds); empty: the one found beside the program
     std::string levelFile;  // start straight in this level map
+    ETypeLevel levelFileMode = ETypeLevel::NORMAL;  // the mode whose rules levelFile plays by
     ETypeLevel levelMode = ETypeLevel::NORMAL;  // with levelNumber: start in this catalogue level
     int levelNumber = 0;                        // 0: none
     bool startCurrentLevel = false;  // with no level named: start the record's current level

@@ -95,7 +95,10 @@ void RemoteConfig::OnCreate() {
             rc->SetDefaults();
             Fetch();
         } else {
-            eng::log::Error(std::string("Could not resolve all remote config dependencies: ") + svc::ToString(status));
+            // A build without a remote address is switched off, not broken.
+            std::string line = std::string("Could not resolve all remote config dependencies: ") + svc::ToString(status);
+            if (status == Service::DependencyStatus::UnavailableDisabled) eng::log::Info(line);
+            else eng::log::Warning(line);
         }
     });
 }

@@ -154,6 +154,55 @@ TEST_F(BadInput, TheSceneFileAndObjectTemplates) {
     });
 }
 
+// Sets a field of a component of a scene object in the scene file.
+void SetSceneField(const fs::path& data, const std::string& object, const std::string& component,
+                   const std::string& field, const nlohmann::json& value) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(ReadAll(data / "scene.json"));
+    for (auto& child : j["children"])
+        if (child["name"] == object)
+            for (auto& c : child["components"])
+                if (c["type"] == component) c[field] = value;
+    Write(data / "scene.json", j.dump());
+}
+
+// Row and item templates are built once at start like the screens, and every widget a screen's controller binds
+// is required of its layout: a broken one stops the start naming it, never a crash when its list opens.
+TEST_F(BadInput, RowAndItemTemplatesAndTheWidgetsControllersNeed) {
+    auto row = [](const char* object, const char* component, const char* field, const char* file) {
+        return [=](const fs::path& d) { SetSceneField(d, object, component, field, file); };
+    };
+    Check({
+        {"RowTemplateMissing", row("PopupSelectLV", "PopupListLVController", "rowLVPrefab", "Nope.json"), "", 1,
+         "PopupSelectLV: rowLVPrefab 'Nope.json' (named in the scene file): "},
+        {"RowTemplateAWholeScreen", row("PopupSelectLV", "PopupListLVController", "rowLVPrefab", "PopupWin.json"), "", 1,
+         "PopupWin.json: 'btnHome': unknown operation 'BackToHome'"},
+        {"SkinItemALevelRow", row("PopupSkins", "PopupSkinsController", "itemSkinPrefab", "RowLV.json"), "", 1,
+         "PopupSkins: itemSkinPrefab 'RowLV.json' (named in the scene file): "},
+        {"DayTemplateOutsideTheFolder", row("PopupLogginReward", "PopupLogginRewardController", "itemLoggin", "../scene.json"),
+         "", 1, "itemLoggin '../scene.json' (named in the scene file): names a layout file of the layout folder"},
+        {"RowButtonNotARowOperation",
+         [](const fs::path& d) { SetJson(d / "ui/RowLV.json", "/children/0/onTap", "NextLV"); }, "", 1,
+         "RowLV.json: 'normal': unknown operation 'NextLV'"},
+        {"RowWithoutItsStars",
+         [](const fs::path& d) { Write(d / "ui/ItemLvNM.json", R"({"name": "ItemLvNM", "size": [100, 100]})"); }, "", 1,
+         "itemLv 'ItemLvNM.json' (named in the scene file): the item needs widgets the template lacks: 'normal', "},
+        {"EmptyWinPopup", [](const fs::path& d) { Write(d / "ui/PopupWin.json", "{}"); }, "", 1,
+         "PopupWin.json: the screen needs widgets the layout lacks: 'imgScore0' (an image or panel)"},
+        {"CoinCounterNotAText",
+         [](const fs::path& d) {
+             nlohmann::ordered_json j = nlohmann::ordered_json::parse(ReadAll(d / "ui/HomeUI.json"));
+             std::function<void(nlohmann::ordered_json&)> walk = [&](nlohmann::ordered_json& w) {
+                 if (w.value("name", "") == "txtCoin") w = {{"name", "txtCoin"}, {"kind", "group"}, {"size", {10, 10}}};
+                 if (w.contains("children"))
+                     for (auto& c : w["children"]) walk(c);
+             };
+             walk(j);
+             Write(d / "ui/HomeUI.json", j.dump());
+         },
+         "", 1, "HomeUI.json: the screen needs widgets the layout lacks: 'txtCoin' is not a text"},
+    });
+}
+
 TEST_F(BadInput, CataloguesSoundsAndBuildSettings) {
     Check({
         {"LevelsNestedTooDeep", [](const fs::path& d) { Write(d / "levels.json", Deep(100000)); }, "", 0,
@@ -226,6 +275,20 @@ TEST_F(BadInput, ScriptsAndTheCommandLine) {
         {"LevelMapAPipe", [](const fs::path& d) { MakePipe(d / "levels" / "piped.tmj"); }, "--level data/levels/piped.tmj",
          1, "data/levels/piped.tmj: is not a plain file"},
     });
+}
+
+// A picture that cannot be written is an error with the path and the reason, never "saved".
+TEST_F(BadInput, PicturesThatCannotBeWrittenEndTheRunWithTheReason) {
+    Check({
+        {"ScreenshotOnAFullDisk", nullptr, "--screenshot /dev/full", 1,
+         "option --screenshot: cannot save /dev/full: No space left on device"},
+        {"ScreenshotInNoFolder", nullptr, "--screenshot nowhere/shot.png", 1,
+         "cannot save nowhere/shot.png: No such file or directory"},
+        {"ScriptScreenshotOnAFullDisk", [this](const fs::path&) { Write(dir_ / "play.txt", "at 0.5 screenshot /dev/full\n"); },
+         "--script play.txt", 1, "\"at 0.5 screenshot /dev/full\": cannot save the picture /dev/full: No space left on device"},
+    });
+    for (const char* said : {"screenshot saved to /dev/full", "screenshot saved to nowhere"})
+        EXPECT_EQ(Run("--seconds 0.5 --screenshot /dev/full").said.find(said), std::string::npos);
 }
 
 TEST_F(BadInput, RemoteAnswersAreLoggedAndTheGameGoesOn) {

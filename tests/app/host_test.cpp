@@ -51,6 +51,29 @@ TEST_F(HostProgram, TheLogStaysInItsFileUnlessVerboseEchoesIt) {
     EXPECT_NE(err.find("[info]"), std::string::npos) << err;
 }
 
+// A new player's routine session (a level won with its hint, the next one, a video for the multiplied reward,
+// the banners and interstitials on the way) logs at info: warnings and errors are kept for faults, and every
+// line is filled in.
+TEST_F(HostProgram, ARoutineSessionLogsNoWarningNorErrorAndNoUnfilledLine) {
+    std::ofstream(dir_ / "session.script") << "at 0.5 stroke hint\n"
+                                              "at 14 tap btnUpperCoin\n"
+                                              "at 34 tap btnContinue\n"
+                                              "at 42 back\n";
+    ASSERT_EQ(Run("--headless --verbose --level normal:1 --script \"" + (dir_ / "session.script").string() + "\" " + Data()),
+              0)
+        << err;
+    std::istringstream lines(err);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
+        EXPECT_EQ(line.find("[warning]"), std::string::npos) << line;
+        EXPECT_EQ(line.find("{0}"), std::string::npos) << line;
+        EXPECT_EQ(line.find("{1}"), std::string::npos) << line;
+    }
+    EXPECT_GT(count, 50) << "the session was logged";
+    EXPECT_NE(err.find("Banner view paid "), std::string::npos);
+}
+
 TEST_F(HostProgram, HeadlessRunMakesItsDataFolderAndReportsOneJsonLine) {
     ASSERT_EQ(Run("--headless --seconds 1 --report " + Data()), 0) << err;
     EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.sqlite3"));

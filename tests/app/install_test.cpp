@@ -29,15 +29,23 @@ TEST(DataFolder, InstalledGamePlaysOutsideTheSourceTreeAndAMissingFolderIsOneMes
     fs::path prefix = root / "prefix";
     Outcome install = Shell("cmake --install " + Q(buildDir) + " --prefix " + Q(prefix));
     ASSERT_EQ(install.exitCode, 0) << install.out;
-    ASSERT_TRUE(fs::is_regular_file(prefix / "share/barkwell/data/levels.json"));
+    ASSERT_TRUE(fs::is_regular_file(prefix / "share/games/barkwell/data/levels.json"));
+    // What a desktop needs to list and show the game, beside the programs Debian keeps in games/.
+    for (const char* installed : {"games/barkwell-levels", "share/applications/org.barkwell.barkwell.desktop",
+                                  "share/metainfo/org.barkwell.barkwell.metainfo.xml",
+                                  "share/icons/hicolor/scalable/apps/org.barkwell.barkwell.svg",
+                                  "share/icons/hicolor/48x48/apps/org.barkwell.barkwell.png",
+                                  "share/icons/hicolor/512x512/apps/org.barkwell.barkwell.png",
+                                  "share/man/man6/barkwell.6", "share/man/man6/barkwell-levels.6"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / installed)) << installed;
 
     std::string play = " --headless --level normal:2 --seconds 1 --report --data-dir " + Q(root / "save");
-    Outcome installed = Shell("cd " + Q(root / "elsewhere") + " && " + Q(prefix / "bin/barkwell") + play);
+    Outcome installed = Shell("cd " + Q(root / "elsewhere") + " && " + Q(prefix / "games/barkwell") + play);
     ASSERT_EQ(installed.exitCode, 0) << installed.out;
     EXPECT_NE(installed.out.find("\"level\":2"), std::string::npos) << installed.out;
 
     // A lone copy of the program has no data beside it and none installed next to it.
-    fs::copy_file(prefix / "bin/barkwell", root / "elsewhere/barkwell");
+    fs::copy_file(prefix / "games/barkwell", root / "elsewhere/barkwell");
     Outcome lone = Shell("cd " + Q(root / "elsewhere") + " && ./barkwell" + play);
     EXPECT_EQ(lone.exitCode, 1) << lone.out;
     EXPECT_NE(lone.out.find("cannot find the game's data folder"), std::string::npos) << lone.out;
@@ -45,11 +53,11 @@ TEST(DataFolder, InstalledGamePlaysOutsideTheSourceTreeAndAMissingFolderIsOneMes
     EXPECT_EQ(lone.out.find("Sanitizer"), std::string::npos) << lone.out;
 
     Outcome named = Shell("cd " + Q(root / "elsewhere") + " && ./barkwell --data-path " +
-                          Q(prefix / "share/barkwell/data") + play);
+                          Q(prefix / "share/games/barkwell/data") + play);
     EXPECT_EQ(named.exitCode, 0) << named.out;
 
     // Data beside the program wins without being named.
-    fs::create_directory_symlink(prefix / "share/barkwell/data", root / "elsewhere/data");
+    fs::create_directory_symlink(prefix / "share/games/barkwell/data", root / "elsewhere/data");
     Outcome beside = Shell("cd / && " + Q(root / "elsewhere/barkwell") + play);
     EXPECT_EQ(beside.exitCode, 0) << beside.out;
 

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -78,9 +79,9 @@ TEST_F(LevelToolTest, NamesEveryFaultInTheTableAndFails) {
     Catalogue({(kData / "levels" / "level01.tmj").string(), Write("free01.tmj", noBees), Write("lost01.tmj", lostHint),
                Write("bad01.tmj", missingField)});
 
-    auto r = Run("--strokes 2");
+    auto r = Run("--solver 4 --prop-strokes 2 --hint-seeds 2");
     EXPECT_EQ(r.exitCode, 1) << r.out;
-    EXPECT_NE(RowOf(r.out, "level01.tmj").find("win ***"), std::string::npos) << r.out;
+    EXPECT_NE(RowOf(r.out, "level01.tmj").find("win *** 2/2"), std::string::npos) << r.out;
     EXPECT_NE(RowOf(r.out, "level01.tmj").find(" ok"), std::string::npos) << r.out;
     EXPECT_NE(RowOf(r.out, "free01.tmj").find("FREE"), std::string::npos) << r.out;
     EXPECT_NE(RowOf(r.out, "lost01.tmj").find("the hint loses"), std::string::npos) << r.out;
@@ -91,7 +92,7 @@ TEST_F(LevelToolTest, NamesEveryFaultInTheTableAndFails) {
 // A catalogue of sound levels passes, and the docs come with a plot, a contact sheet and a thumbnail a level.
 TEST_F(LevelToolTest, PassesSoundLevelsAndWritesTheDocs) {
     Catalogue({(kData / "levels" / "level01.tmj").string(), (kData / "levels" / "level03.tmj").string()});
-    auto r = Run("--strokes 3 --docs '" + (dir_ / "docs").string() + "' --thumbs '" + (dir_ / "thumbs").string() + "'");
+    auto r = Run("--solver 6 --hint-seeds 2 --docs '" + (dir_ / "docs").string() + "' --thumbs '" + (dir_ / "thumbs").string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("2 levels, 0 failed: PASS"), std::string::npos) << r.out;
     for (const char* f : {"docs/levels.md", "docs/levels-difficulty.png", "docs/levels-normal.png", "thumbs/level01.png",
@@ -99,7 +100,105 @@ TEST_F(LevelToolTest, PassesSoundLevelsAndWritesTheDocs) {
         EXPECT_GT(fs::exists(dir_ / f) ? fs::file_size(dir_ / f) : 0u, 100u) << f;
     std::ifstream md(dir_ / "docs" / "levels.md");
     std::string text((std::istreambuf_iterator<char>(md)), {});
-    EXPECT_NE(text.find("| 2 | `level03.tmj` | win *** | yes | lost at"), std::string::npos) << text;
+    EXPECT_NE(text.find("| 2 | `level03.tmj` | - | <img src=\"../thumbs/level03.png\" width=\"36\"> | win *** 2/2 | yes | lost at"),
+              std::string::npos)
+        << text;
+}
+
+// A lid a little wider than the dog, a little above it: the random bees get round it on some seeds only.
+json NarrowLid() { return Hint(json::parse(R"([{"x":0,"y":0},{"x":88,"y":0}])"), 276, 901.2); }
+
+json RandomHive() {
+    json hive = Hive(8);
+    hive["properties"] = {Prop("beeCounts", "int", 8), Prop("eTypeMove", "string", "RANDOM"),
+                          Prop("eachTimeSpwan", "float", 0.3), Prop("targetMoveFirst", "object", 3)};
+    return hive;
+}
+
+// Small maps, each with one fault, checked on their own: the tool names each fault by its cause, in its row.
+TEST_F(LevelToolTest, NamesEachPuzzleAndPlacementFaultByItsCause) {
+    json spinner = {{"id", 6}, {"type", "ObjectRotationController"}, {"x", 16}, {"y", 640}, {"width", 64}, {"height", 12}};
+    json wall = {{"id", 9}, {"x", 288}, {"y", 304}, {"width", 64}, {"height", 64}};
+    json halfGround = json::array({{{"id", 1}, {"x", 0}, {"y", 960}, {"width", 160}, {"height", 192}}});
+    json ground = Ground();
+    ground.push_back(wall);
+    struct Case {
+        const char* file;
+        json map;
+        const char* finding;
+    } cases[] = {
+        {"generic01.tmj", TiledMap(json::array({Dog(), Gather(), Hive(6), Dome()}), Ground()), "a generic stroke wins (dome"},
+        {"seeds01.tmj", TiledMap(json::array({Dog(), Gather(), RandomHive(), NarrowLid()}), Ground()),
+         "the hint loses on seeds 1, 2, 8"},
+        {"idle01.tmj", TiledMap(json::array({Dog(), Gather(), Hive(6), Dome(), spinner}), Ground()),
+         "ObjectRotationController 6 does nothing"},
+        {"walled01.tmj", TiledMap(json::array({Dog(), Gather(), Hive(6), Dome()}), ground), "hive 4 inside CantDrawOver 9"},
+        {"floating01.tmj", TiledMap(json::array({Dog(), Gather(), Hive(6), Dome()}), halfGround), "dog 2 standing on nothing"},
+    };
+    std::string args = "--solver 12 --prop-strokes 12";
+    for (const auto& c : cases) args += " --map '" + Write(c.file, c.map) + "'";
+    Catalogue({});
+    auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    for (const auto& c : cases) EXPECT_NE(RowOf(r.out, c.file).find(c.finding), std::string::npos) << c.file << "\n" << r.out;
+    // A finding belongs to its own map only.
+    for (const char* other : {"does nothing", "inside", "standing on nothing", "hint loses"})
+        EXPECT_EQ(RowOf(r.out, "generic01.tmj").find(other), std::string::npos) << other << "\n" << r.out;
+
+    // The table's columns never run into each other: every cell starts under its heading, after a space.
+    std::istringstream table(r.out);
+    std::string head;
+    std::getline(table, head);
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 1; i < head.size(); ++i)
+        if (head[i] != ' ' && head[i - 1] == ' ') starts.push_back(i);
+    for (std::string row; std::getline(table, row) && row.find(".tmj") != std::string::npos;)
+        for (std::size_t at : starts) {
+            ASSERT_LT(at, row.size()) << row;
+            EXPECT_TRUE(row[at - 1] == ' ' && row[at] != ' ') << "column at " << at << " in: " << row;
+        }
+}
+
+// The findings as JSON: per level its mode, idea, the generic strokes that won, the seeds the hint won on, each
+// prop's finding and the solver's figures.
+TEST_F(LevelToolTest, WritesTheFindingsAsJson) {
+    json map = TiledMap(json::array({Dog(), Gather(), Hive(6), Dome(),
+                                     {{"id", 6}, {"type", "ObjectRotationController"}, {"x", 16}, {"y", 640}, {"width", 64}, {"height", 12}}}),
+                        Ground(), json::array({Prop("idea", "string", "a dome over the dog")}));
+    Catalogue({});
+    auto r = Run("--solver 9 --prop-strokes 3 --hint-seeds 3 --map '" + Write("dome01.tmj", map) + "' --as beequeen --json '" +
+                 (dir_ / "out.json").string() + "'");
+    std::ifstream in(dir_ / "out.json");
+    json out = json::parse(in);
+    ASSERT_EQ(out["levels"].size(), 1u) << r.out;
+    const json& level = out["levels"][0];
+    EXPECT_EQ(level["mode"], "beequeen");
+    EXPECT_EQ(level["idea"], "a dome over the dog");
+    EXPECT_EQ(level["hintSeedsWon"], json::array({1, 2, 3}));
+    EXPECT_FALSE(level["genericWins"].empty());
+    ASSERT_EQ(level["props"].size(), 1u);
+    EXPECT_EQ(level["props"][0]["finding"], "does nothing");
+    EXPECT_EQ(level["solver"]["candidates"], 9);
+    EXPECT_GT(level["solver"]["wins"].get<int>(), 0);
+    EXPECT_GT(level["solver"]["leastInk"].get<double>(), 0.0);
+    // The idea is not in the ideas file: that fails the level too.
+    EXPECT_NE(RowOf(r.out, "dome01.tmj").find("idea 'a dome over the dog' is not in ideas.json"), std::string::npos) << r.out;
+}
+
+// A document that cannot be written fails the run, naming the file and why.
+TEST_F(LevelToolTest, ADocumentThatCannotBeWrittenFailsNamingTheFileAndTheReason) {
+    Catalogue({(kData / "levels" / "level01.tmj").string()});
+    const struct {
+        std::string args, says;
+    } rows[] = {
+        {"--json /dev/full", "option --json: cannot write /dev/full: No space left on device"},
+        {"--docs /dev/full --thumbs '" + (dir_ / "thumbs").string() + "'", "cannot write /dev/full/levels.md: Not a directory"},
+    };
+    for (const auto& row : rows) {
+        auto r = Run("--strokes 1 " + row.args);
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_NE(r.out.find(row.says), std::string::npos) << r.out;
+    }
 }
 
 // The same map twice, or with one piece moved, is a near-copy; a different design is not.

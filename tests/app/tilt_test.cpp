@@ -33,7 +33,7 @@ TEST(TiltKeys, LeanEasesInAndOutWithoutOvershootAndRestsLevelAgain) {
 TEST(ScriptTilt, SetsTheDeviceTiltAtItsTime) {
     eng::Scene scene;
     auto script = app::Script::Parse("at 0 tilt -0.5\n", "test");
-    script.BeforeFrame(scene, [](const std::string&) { return true; });
+    script.BeforeFrame(scene, [](const std::string&) { return std::string(); });
     EXPECT_EQ(scene.input().Tilt().x, -0.5f);
     EXPECT_THROW(app::Script::Parse("at 0 tilt 2\n", "test"), app::ScriptError);
     EXPECT_THROW(app::Script::Parse("at 0 tilt left\n", "test"), app::ScriptError);

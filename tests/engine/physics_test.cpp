@@ -317,6 +317,50 @@ TEST(PhysicsCrowd, APressedCrowdStaysOutOfAThinWallAndApart) {
     }
 }
 
+// Balls of a crowded layer far from every other shape are moved by the world instead of Box2D: they fly as
+// Box2D would fly them, queries on their layer still find them, and a ball flying at a wall is handed back to
+// Box2D before it reaches it (the pressed crowd above).
+TEST(PhysicsCrowd, BallsAwayFromOtherShapesFlyAsBox2DWouldAndAreFound) {
+    std::vector<Vec2> box2d;
+    for (int from : {0, 2}) {
+        SCOPED_TRACE(from);
+        Scene s;
+        s.physics().layers().SetCrowd(s.physics().layers().Add("Crowd"), from);
+        std::vector<GameObject*> balls;
+        for (int i = 0; i < 3; ++i) {
+            balls.push_back(Spawn(s, CrowdBall("ball", {-4.0f, 2.0f * static_cast<float>(i)})));
+            balls.back()->AddComponent<PushRight>();
+            balls.back()->GetComponent<RigidBody>()->SetVelocity({0, 1});
+        }
+        Frames(s, 90);
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            if (from == 0) box2d.push_back(balls[i]->position());
+            else EXPECT_LT(Vec2::Distance(balls[i]->position(), box2d[i]), 1e-3f);
+        }
+        const LayerMask crowd = 1u << s.physics().layers().Index("Crowd");
+        auto found = s.physics().OverlapCircle(balls[1]->position(), 0.1f, crowd);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(&found[0]->gameObject(), balls[1]);
+        auto hit = s.physics().Raycast(balls[2]->position() + Vec2{-3, 0}, {1, 0}, 5, crowd);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object, balls[2]);
+    }
+}
+
+// A heap of crowded balls let out on one spot spreads out, and none of its frames looks at every pair of it.
+TEST(PhysicsCrowd, AHeapOnOneSpotSpreadsOut) {
+    Scene s;
+    s.physics().layers().SetCrowd(s.physics().layers().Add("Crowd"), 40);
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 300; ++i) balls.push_back(Spawn(s, CrowdBall("ball", {0, 0})));
+    Frames(s, 600);
+    float nearest = 1e9f;
+    for (std::size_t i = 0; i < balls.size(); ++i)
+        for (std::size_t j = i + 1; j < balls.size(); ++j)
+            nearest = std::min(nearest, Vec2::Distance(balls[i]->position(), balls[j]->position()));
+    EXPECT_GT(nearest, 0.4f);
+}
+
 // A resting ball falls through the ground once its layer, or the collision matrix, says they no longer touch.
 TEST(PhysicsLayers, ChangesAtRunTimeRefilterContacts) {
     for (bool viaMatrix : {false, true}) {

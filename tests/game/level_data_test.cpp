@@ -73,8 +73,17 @@ class ShippedLevel : public ::testing::TestWithParam<ShippedEntry> {};
 TEST(ShippedLevels, EveryMapIsInTheCatalogueAndEveryModeHasLevels) {
     std::set<std::string> listed;
     for (const auto& e : ShippedLevels()) listed.insert(fs::path(e.map).lexically_normal().string());
+    // Maps a redesign took out of every list wait in retired.txt, one file name a line, until they are cleared.
+    std::set<std::string> retired;
+    std::ifstream retiredList(fs::path(BARKWELL_SOURCE_DIR) / "data" / "levels" / "retired.txt");
+    for (std::string line; std::getline(retiredList, line);)
+        if (!line.empty() && line[0] != '#') retired.insert(line);
     for (const auto& f : fs::directory_iterator(fs::path(BARKWELL_SOURCE_DIR) / "data" / "levels")) {
         if (f.path().extension() != ".tmj") continue;
+        if (retired.count(f.path().filename().string())) {
+            EXPECT_FALSE(listed.count(f.path().lexically_normal().string())) << f.path().filename() << " is retired but listed";
+            continue;
+        }
         EXPECT_TRUE(listed.count(f.path().lexically_normal().string())) << f.path().filename() << " is in no mode";
     }
     nlohmann::json catalogue = ShippedCatalogue();

@@ -47,7 +47,8 @@ json ValidMap() {
                  {"rotation", 0}, {"polygon", {{{"x", 0}, {"y", 0}}, {{"x", 64}, {"y", 0}}, {{"x", 32}, {"y", -32}}}}};
     return {{"type", "map"}, {"version", "1.8"}, {"orientation", "orthogonal"}, {"infinite", false},
             {"width", 20}, {"height", 36}, {"tilewidth", 32}, {"tileheight", 32}, {"tilesets", json::array()},
-            {"properties", {Prop("timeToEndLv", "float", 12.5), Prop("coinTakePerScore", "int", 20)}},
+            {"properties", {Prop("timeToEndLv", "float", 12.5), Prop("coinTakePerScore", "int", 20),
+                            Prop("idea", "string", "glass floor under the dog")}},
             {"layers",
              {{{"type", "objectgroup"}, {"name", "Objects"},
                {"objects", {Obj(1, "Dobbo", 320, 960), hive, Obj(3, "GatherPoint", 320, 320), hint}}},
@@ -71,6 +72,7 @@ TEST_F(TiledLoader, ReadsClassesPropertiesAndGeometryInWorldUnits) {
     EXPECT_FLOAT_EQ(level.maxLenghtLine, 300.0f);  // absent: the default
     EXPECT_EQ(level.coinTakePerScore, 20);
     EXPECT_FALSE(level.showHintAtStart);
+    EXPECT_EQ(level.idea, "glass floor under the dog");
 
     const LevelPiece* dog = level.Find(1);
     ASSERT_TRUE(dog);

@@ -28,6 +28,7 @@ void ExpectSameLevel(const game::TiledLevel& a, const game::TiledLevel& b) {
     EXPECT_EQ(a.maxLenghtLine, b.maxLenghtLine);
     EXPECT_EQ(a.coinTakePerScore, b.coinTakePerScore);
     EXPECT_EQ(a.showHintAtStart, b.showHintAtStart);
+    EXPECT_EQ(a.idea, b.idea);
     ASSERT_EQ(a.pieces.size(), b.pieces.size());
     for (std::size_t i = 0; i < a.pieces.size(); ++i) {
         const auto& p = a.pieces[i];

@@ -277,7 +277,7 @@ void SpriteRenderer::Draw(RenderBackend& out, const Camera& cam) {
 
 namespace {
 std::string& ImageFolderSetting() {
-    static std::string folder;
+    thread_local std::string folder;  // each thread's games set their own
     return folder;
 }
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "engine/drawing/render.h"
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 
@@ -111,7 +112,7 @@ struct LayoutPlan {
     struct Node {
         std::string name, kind, entry;
         std::optional<bool> active, pulse;
-        bool shield = false;
+        bool shield = false, back = false;
         std::optional<json> opacity;
         // UIAnchor
         Vec2 pivot, offset, size, cellSize;
@@ -150,10 +151,10 @@ struct Planner {
             {"panel", {"color", "image", "slice", "sliceScale", "circle", "preserveAspect", "cover", "tile"}},
             {"text", {"text", "font", "fontSize", "color", "align", "outline"}},
             {"button",
-             {"style", "label", "onTap", "color", "labelColor", "fontSize", "image", "slice", "icon", "interactable"}},
+             {"style", "label", "onTap", "back", "color", "labelColor", "fontSize", "image", "slice", "icon", "interactable"}},
             {"toggle",
-             {"style", "label", "onTap", "color", "labelColor", "fontSize", "image", "slice", "icon", "interactable", "isOn",
-              "offColor"}},
+             {"style", "label", "onTap", "back", "color", "labelColor", "fontSize", "image", "slice", "icon", "interactable",
+              "isOn", "offColor"}},
             {"slider", {"minValue", "maxValue", "value", "background", "fill"}},
             {"row", {"spacing", "padding", "fit"}},
             {"column", {"spacing", "padding", "fit"}},
@@ -220,7 +221,7 @@ struct Planner {
             fields.update(*style);
         }
         for (const auto& [key, value] : node.items())
-            if (!CommonKeys().count(key) && key != "font" && key != "style" && key != "onTap" && key != "fit" &&
+            if (!CommonKeys().count(key) && key != "font" && key != "style" && key != "onTap" && key != "back" && key != "fit" &&
                 key != "spacing" && key != "padding" && key != "columns" && key != "cellSize" && key != "pulse")
                 fields[key] = value;
         if (node.contains("order")) fields["sortingOrder"] = node["order"];
@@ -307,6 +308,10 @@ struct Planner {
         if ((kind == "button" || kind == "toggle") && node.contains("onTap")) {
             if (!node["onTap"].is_string()) Fail(entry, "onTap names an operation");
             out.onTap = node["onTap"].get<std::string>();
+        }
+        if (node.contains("back")) {
+            if (!node["back"].is_boolean()) Fail(entry, "back is true or false");
+            out.back = node["back"].get<bool>();
         }
         if (kind == "row" || kind == "column" || kind == "grid") {
             FieldReader f(node, source + ": " + entry);
@@ -405,6 +410,7 @@ struct Maker {
         std::copy(std::begin(node.margin), std::end(node.margin), anchor->margin);
         if (node.opacity) AddWidget<UIFadeGroup>(o, *node.opacity, entry);
         if (node.shield) o.AddComponent<UIInputShield>();
+        if (node.back) o.AddComponent<UIBackButton>();
         if (node.pulse) o.AddComponent<UIPulse>()->SetEnabled(*node.pulse);
         GameObject* childParent = &o;
         if (kind == "image" || kind == "panel") {
@@ -578,6 +584,58 @@ void BuildTemplateLayout(GameObject& target, const std::string& file) {
     Make(target, *PlanOfFile(lib.Get(file), source, lib.theme, target.name), source, scene.camera().screenSize);
 }
 
+namespace {
+
+// "'a' (a text), 'b' (a slider) and 3 more": a message names the first few faults of a layout.
+std::string FaultList(const std::vector<std::string>& faults) {
+    constexpr std::size_t kNamed = 6;
+    std::string out;
+    for (std::size_t i = 0; i < faults.size() && i < kNamed; ++i) out += (i ? ", " : "") + faults[i];
+    if (faults.size() > kNamed) out += " and " + std::to_string(faults.size() - kNamed) + " more";
+    return out;
+}
+
+// Builds a template once, out of sight, with its item's controller, as its list will: a file that cannot be
+// read, a broken layout, a button bound to no operation of the item or a widget the item needs missing is
+// refused now, naming the screen, the field and the template.
+void CheckTemplate(Scene& scene, GameObject& screen, const UITemplateUse& use) {
+    const std::string where = screen.name + ": " + use.field + " '" + use.file + "' (named in the scene file)";
+    if (use.file.empty() || use.file.find('/') != std::string::npos || use.file.find('\\') != std::string::npos ||
+        use.file.size() < 6 || use.file.compare(use.file.size() - 5, 5, ".json") != 0 || use.file == "theme.json")
+        throw DataError(where + ": names a layout file of the layout folder (\"RowLV.json\")");
+    GameObject* scratch = scene.CreateObject("(template check)");
+    scratch->SetActive(false);
+    scratch->layer = screen.layer;
+    try {
+        GameObject* item = BuildTemplateItem(*scratch, use);
+        for (const auto& c : item->components())
+            if (auto* user = dynamic_cast<UIWidgetUser*>(c.get()))
+                if (auto faults = BindWidgets(*user, *item); !faults.empty())
+                    throw DataError(where + ": the item needs widgets the template lacks: " + FaultList(faults));
+    } catch (const DataError& e) {
+        scratch->Destroy();
+        if (std::string(e.what()).rfind(where, 0) == 0) throw;
+        throw DataError(where + ": " + e.what());
+    }
+    scratch->Destroy();
+}
+
+// Every controller of the screen gets the widgets it declares, and every template it builds items from is
+// built once; what is missing stops the start here.
+void CheckScreen(Scene& scene, GameObject& screen, const std::string& file) {
+    for (const auto& c : screen.components()) {
+        auto* user = dynamic_cast<UIWidgetUser*>(c.get());
+        if (!user) continue;
+        if (auto faults = BindWidgets(*user, screen); !faults.empty())
+            throw DataError(file + ": the screen needs widgets the layout lacks: " + FaultList(faults));
+        std::vector<UITemplateUse> uses;
+        user->DeclareTemplates(uses);
+        for (const UITemplateUse& use : uses) CheckTemplate(scene, screen, use);
+    }
+}
+
+}  // namespace
+
 void BuildScreens(Scene& scene, const std::string& layoutDir) {
     UITheme theme = UITheme::Load(layoutDir + "/theme.json");
     UILayoutLibrary& lib = scene.Local<UILayoutLibrary>();
@@ -588,6 +646,10 @@ void BuildScreens(Scene& scene, const std::string& layoutDir) {
         GameObject& o = screen->gameObject();
         std::string file = layoutDir + "/" + (screen->layout.empty() ? o.name + ".json" : screen->layout);
         BuildLayout(o, file, theme, scene.camera().screenSize);
+    }
+    for (UIScreen* screen : scene.FindObjectsOfType<UIScreen>(true)) {
+        GameObject& o = screen->gameObject();
+        CheckScreen(scene, o, layoutDir + "/" + (screen->layout.empty() ? o.name + ".json" : screen->layout));
     }
 }
 

@@ -115,8 +115,10 @@ bool UIElement::Contains(Vec2 screen) const {
 
 float UIElement::Opacity() const {
     float a = 1.0f;
-    for (const GameObject* o = &gameObject(); o; o = o->parent())
+    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
         if (auto* g = o->GetComponent<UIFadeGroup>(); g && g->enabled()) a *= Clamp(g->alpha, 0.0f, 1.0f);
+        if (auto* v = o->GetComponent<UIVeil>(); v && v->enabled()) return 0.0f;
+    }
     return a;
 }
 
@@ -209,13 +211,7 @@ void UIText::Load(const FieldReader& f) {
     outline = f.ColorValue("outline", outline);
 }
 
-void UIText::Draw(RenderBackend& out) {
-    if (text.empty()) return;
-    float opacity = Opacity();
-    if (opacity <= 0.0f) return;
-    Vec2 c = ScreenCenter(), s = ScreenSize();
-    float h = fontSize * TextScale(*this);
-    // Lines split at "\n" stack about the middle of the rectangle.
+std::vector<std::string> TextLines(const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t from = 0;;) {
         std::size_t nl = text.find('\n', from);
@@ -223,6 +219,51 @@ void UIText::Draw(RenderBackend& out) {
         if (nl == std::string::npos) break;
         from = nl + 1;
     }
+    return lines;
+}
+
+float FitTextHeight(RenderBackend& out, const std::vector<std::string>& lines, Vec2 box, float height) {
+    if (height <= 0.0f || lines.empty()) return height;
+    float widest = 0.0f;
+    for (const std::string& line : lines)
+        if (!line.empty()) widest = std::max(widest, out.MeasureText(line, height).x);
+    float k = 1.0f;
+    if (widest > box.x && widest > 0.0f) k = std::min(k, box.x / widest);
+    // Lines stand 1.2 heights apart; the last one needs only its own height.
+    float tall = height * (1.2f * static_cast<float>(lines.size() - 1) + 1.0f);
+    if (tall > box.y && tall > 0.0f) k = std::min(k, box.y / tall);
+    if (k >= 1.0f) return height;
+    // A font's width does not scale exactly with its height: step down until it fits.
+    float h = std::floor(height * k);
+    for (int i = 0; i < 8 && h > 1.0f; ++i, h -= 1.0f) {
+        float w = 0.0f;
+        for (const std::string& line : lines)
+            if (!line.empty()) w = std::max(w, out.MeasureText(line, h).x);
+        if (w <= box.x) break;
+    }
+    return std::max(h, 1.0f);
+}
+
+float UIText::FittedHeight(RenderBackend& out) const {
+    Vec2 box = ScreenSize();
+    float from = fontSize * TextScale(*this);
+    if (from != fitFrom_ || box.x != fitBox_.x || box.y != fitBox_.y || text != fitText_) {
+        fitHeight_ = FitTextHeight(out, TextLines(text), box, from);
+        fitFrom_ = from;
+        fitBox_ = box;
+        fitText_ = text;
+    }
+    return fitHeight_;
+}
+
+void UIText::Draw(RenderBackend& out) {
+    if (text.empty()) return;
+    float opacity = Opacity();
+    if (opacity <= 0.0f) return;
+    Vec2 c = ScreenCenter(), s = ScreenSize();
+    // Lines split at "\n" stack about the middle of the rectangle.
+    std::vector<std::string> lines = TextLines(text);
+    float h = FittedHeight(out);
     float lineHeight = h * 1.2f;
     float top = c.y - lineHeight * static_cast<float>(lines.size() - 1) * 0.5f;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -296,7 +337,7 @@ void UIButton::Draw(RenderBackend& out) {
         if (!pressed_) out.FillPolygon(RoundedRect(c + Vec2{0.0f, 6.0f}, s, r), Shade(body, 0.62f));
         out.FillPolygon(RoundedRect(c, s, r), body);
     }
-    float textHeight = fontSize * TextScale(*this) * (pressed_ ? 0.92f : 1.0f);
+    float textHeight = LabelHeight(out) * (pressed_ ? 0.92f : 1.0f);
     if (!icon.empty()) {
         // The icon keeps its proportions inside the body, leaving room for a label under it.
         Vec2 box = label.empty() ? s * 0.62f : Vec2{s.x * 0.55f, s.y * 0.5f};
@@ -308,10 +349,28 @@ void UIButton::Draw(RenderBackend& out) {
         d.size = img * k;
         d.tint = text.a < 1.0f ? Color{1.0f, 1.0f, 1.0f, text.a} : Color{1.0f, 1.0f, 1.0f, opacity};
         if (k > 0.0f) out.Image(ImagePath(icon), d);
-        if (!label.empty()) out.Text(label, c + Vec2{0.0f, s.y * 0.3f}, textHeight * 0.7f, text, 0);
+        if (!label.empty()) out.Text(label, c + Vec2{0.0f, s.y * 0.3f}, textHeight, text, 0);
         return;
     }
     if (!label.empty()) out.Text(label, c, textHeight, text, 0);
+}
+
+// The label keeps clear of the rounded ends; under an icon it has the lower third of the body.
+Vec2 UIButton::LabelBox() const {
+    Vec2 s = ScreenSize();
+    return icon.empty() ? Vec2{s.x * 0.88f, s.y * 0.9f} : Vec2{s.x * 0.92f, s.y * 0.34f};
+}
+
+float UIButton::LabelHeight(RenderBackend& out) const {
+    float from = fontSize * TextScale(*this) * (icon.empty() ? 1.0f : 0.7f);
+    Vec2 box = LabelBox();
+    if (from != fitFrom_ || box.x != fitBox_.x || box.y != fitBox_.y || label != fitLabel_) {
+        fitHeight_ = FitTextHeight(out, {label}, box, from);
+        fitFrom_ = from;
+        fitBox_ = box;
+        fitLabel_ = label;
+    }
+    return fitHeight_;
 }
 
 void UIToggle::Load(const FieldReader& f) {
@@ -376,6 +435,7 @@ namespace {
 
 void Collect(GameObject& o, int inherited, std::vector<std::pair<int, UIElement*>>& out) {
     if (!o.activeSelf() || o.isDestroying()) return;
+    if (auto* veil = o.GetComponent<UIVeil>(); veil && veil->enabled()) return;
     int order = inherited;
     for (const auto& c : o.components())
         if (auto* e = dynamic_cast<UIElement*>(c.get()); e && e->enabled()) {
@@ -455,7 +515,52 @@ UIScrollView* ScrollViewAt(UIElement* hit) {
 }
 }  // namespace
 
+void UISystem::Click(UIButton& b) {
+    if (auto* t = dynamic_cast<UIToggle*>(&b)) t->isOn = !t->isOn;
+    if (!b.onClick) return;
+    auto click = b.onClick;  // the handler may rebind or destroy the button
+    if (onButtonClick) onButtonClick();
+    click();
+}
+
+UIButton* UISystem::BackTarget() const {
+    const auto all = Elements();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        auto* b = dynamic_cast<UIButton*>(*it);
+        if (!b || !b->interactable || !b->gameObject().GetComponent<UIBackButton>()) continue;
+        if (ButtonOf(TopAt(all, b->ScreenCenter())) == b) return b;
+    }
+    return nullptr;
+}
+
+void UISystem::AnswerBack() {
+    Input& in = scene_.input();
+    if (!in.BackPressed()) return;
+    if (UIButton* b = BackTarget()) {
+        in.TakeBack();
+        Click(*b);
+        return;
+    }
+    Vec2 middle = scene_.camera().screenSize * 0.5f;
+    if (OnShield(ElementAt(middle))) in.TakeBack();
+}
+
+// The wheel turns the scroll view under the pointer, or the one around what lies there.
+void UISystem::Wheel() {
+    for (const Input::Wheel& w : scene_.input().WheelEvents()) {
+        UIElement* hit = ElementAt(w.position);
+        for (UIScrollView* view = ScrollViewAt(hit); view; view = view->ClippingView()) {
+            Vec2 before = view->scroll;
+            Vec2 step = view->vertical ? Vec2{0.0f, w.pixels} : Vec2{w.pixels, 0.0f};
+            view->ScrollTo(view->scroll + step);
+            if (view->scroll.x != before.x || view->scroll.y != before.y) break;  // an inner view at its end hands on
+        }
+    }
+}
+
 void UISystem::Update() {
+    AnswerBack();
+    Wheel();
     // Press, drag and release are judged where each happened, also when a quick tap falls within one frame.
     // A copy: a click may close a shield, and the frame's events are then hidden from later readers.
     const std::vector<PointerEvent> events = scene_.input().PointerEvents();
@@ -497,11 +602,7 @@ void UISystem::Update() {
         if (!b || !b->pressed_) continue;
         b->pressed_ = false;
         if (ButtonAt(e.position) != b) continue;
-        if (auto* t = dynamic_cast<UIToggle*>(b)) t->isOn = !t->isOn;
-        if (!b->onClick) continue;
-        auto click = b->onClick;  // the handler may rebind or destroy the button
-        if (onButtonClick) onButtonClick();
-        click();
+        Click(*b);
     }
     if (hide) scene_.input().HidePointerEvents();
 }

@@ -65,7 +65,21 @@ public:
     UIText() { raycastTarget = false; }
     void Load(const FieldReader& f) override;
     void Draw(RenderBackend& out) override;
+    // The height its lines are drawn at: the font's, or less where the text would not fit its rectangle (it
+    // shrinks, never grows, and stays what it says).
+    float FittedHeight(RenderBackend& out) const;
+
+private:
+    // The last fitting, kept while the text, its box and its height stay.
+    mutable std::string fitText_;
+    mutable Vec2 fitBox_;
+    mutable float fitFrom_ = -1.0f, fitHeight_ = 0.0f;
 };
+
+// The pixel height at which lines of text (one per entry) fit a box, starting from `height` and never
+// above it; a line spacing of 1.2 heights.
+float FitTextHeight(RenderBackend& out, const std::vector<std::string>& lines, Vec2 box, float height);
+std::vector<std::string> TextLines(const std::string& text);
 
 // A gauge: a rounded track filled from the left by value between minValue and maxValue.
 class UISlider : public UIElement {
@@ -94,11 +108,17 @@ public:
     bool pressed() const { return pressed_; }
     void Load(const FieldReader& f) override;
     void Draw(RenderBackend& out) override;
+    // Where the label is drawn (its box) and at what height, fitted as a text is.
+    Vec2 LabelBox() const;
+    float LabelHeight(RenderBackend& out) const;
     void OnDisable() override { pressed_ = false; }
 
 private:
     friend class UISystem;
     bool pressed_ = false;
+    mutable std::string fitLabel_;
+    mutable Vec2 fitBox_;
+    mutable float fitFrom_ = -1.0f, fitHeight_ = 0.0f;
 };
 
 // A button that holds an on/off state, flipped by each click before onClick runs.
@@ -134,6 +154,14 @@ private:
 // gesture, to its release, is hidden from the world's readers; the frame of the release included.
 class UIInputShield : public Component {};
 
+// Marks a button as its screen's way back (a close, a "no thanks", a home button): the back button (Escape,
+// the phone's or the browser's back) taps the topmost such button that a finger could tap where it stands.
+class UIBackButton : public Component {};
+
+// Puts a whole subtree aside while enabled: nothing under it is drawn or hit, though it stays active and its
+// components run on. A popup that another took the place of waits under one until it is given back.
+class UIVeil : public Component {};
+
 // A window onto content larger than itself: what lies outside is not drawn or hit, and a drag that starts
 // inside moves the content (the press on a button under the finger is dropped once the drag moves).
 class UIScrollView : public UIElement {
@@ -166,8 +194,13 @@ public:
     // True when a screen position is over an active raycast-target element on the layer "UI" (an element
     // whose object or an ancestor is on it); when the scene has no such layer, any element counts.
     bool IsPointerOverUIElement(Vec2 screen) const;
-    // Runs after input each frame: presses and clicks buttons, drags scroll views.
+    // Runs after input each frame: presses and clicks buttons, drags scroll views and turns them with the wheel,
+    // and answers the back button with the topmost back button a finger could tap (see UIBackButton). While
+    // something shields the whole screen (a full-screen ad, a form) and offers no back button, the back press is
+    // taken and does nothing, so the screens hidden below never see it.
     void Update();
+    // The back button's answer of that frame, as Update gives it: the button tapped, or nullptr.
+    UIButton* BackTarget() const;
     void Draw(RenderBackend& out);        // elements over the world
     void DrawBehind(RenderBackend& out);  // elements drawn before the world
     // The topmost active raycast-target element at a screen position, or nullptr.
@@ -184,6 +217,9 @@ public:
 private:
     std::vector<UIElement*> Elements() const;  // active ones, back to front
     UIButton* ButtonAt(Vec2 screen) const;     // the button a hit there belongs to, if it takes presses
+    void Click(UIButton& b);
+    void AnswerBack();
+    void Wheel();
     void DrawList(RenderBackend& out, bool behind);
     Scene& scene_;
     Ref<UIButton> pressed_;

@@ -82,6 +82,11 @@ struct BodyLink {
     // Radians the object is turned beyond its body: a round body turned in place by code keeps its angle.
     float turn = 0.0f;
     unsigned serial = 0;             // tells bodies apart from step to step (an address may be reused)
+    // A member of a crowded layer with nothing but its crowd near it is taken out of Box2D (disabled there)
+    // and moved by the world itself; it goes back in a while after it comes near anything else.
+    bool crowdFree = false;
+    int crowdNearSteps = 0;          // steps left before it may be taken out again
+    Vec2 force;                      // forces added for the coming step, for a body moved by the world
 };
 
 // The Box2D world behind a scene. One world unit is one metre; keep moving bodies between 0.1 and 10 units.

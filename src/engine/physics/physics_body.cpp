@@ -83,7 +83,8 @@ void RigidBody::UpdateEnabled() {
     if (!body_) return;
     b2Body* b = body_;
     bool on = enabled() && gameObject().activeInHierarchy();
-    if (b->IsEnabled() == on) return;
+    if (Live(*b) == on) return;
+    if (link_.crowdFree) gameObject().scene().physics().impl().SetFree(*b, link_, false);
     b->SetEnabled(on);
     if (on) PushPose(*b, link_);
 }
@@ -181,6 +182,7 @@ void RigidBody::AddForce(Vec2 force) {
     if (!Finite(force)) return;
     EnsureBody();
     body_->ApplyForceToCenter(ToB2(force), true);
+    if (body_->GetType() == b2_dynamicBody) link_.force = link_.force + force;  // for the world, should it move the body
 }
 
 void RigidBody::AddImpulse(Vec2 impulse) {

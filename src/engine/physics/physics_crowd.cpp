@@ -20,6 +20,8 @@ constexpr float kCrowdBaumgarte = 0.6f;
 constexpr float kCrowdMaxPush = 3.0f;
 // Grid cells are kept in a range where their numbers cannot overflow.
 constexpr float kCellLimit = 1 << 29;
+// How many members of one grid cell another member looks at: more than a pressed crowd ever holds in a cell.
+constexpr int kCellReach = 8;
 
 // The grid cell of a point, its coordinates kept where their key cannot overflow.
 std::int64_t CellOf(float v, float cell) {
@@ -59,7 +61,7 @@ void PhysicsWorld::Impl::SeparateCrowds(float dt) {
     c.counts.fill(0);
     float maxRadius = 0.0f;
     for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
-        if (!b->IsEnabled()) continue;
+        if (!Live(*b)) continue;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             const int layer = LayerOf(*f);
             if (!layers.IsCrowd(layer) || !layers.Collides(layer, layer) || !CrowdShape(*f)) continue;
@@ -78,25 +80,34 @@ void PhysicsWorld::Impl::SeparateCrowds(float dt) {
         if ((c.crowded >> m.layer) & 1u) {
             c.members[kept++] = m;
             maxRadius = std::max(maxRadius, m.radius);
+        } else if (BodyLink* link = LinkOf(*m.body); link->crowdFree) {
+            SetFree(*m.body, *link, false);  // its layer is no longer crowded: Box2D takes it back
         }
     c.members.resize(kept);
     c.touching.Reset(0);
-    if (c.members.size() < 2 || !(maxRadius > 0.0f)) return;
+    if (c.members.empty() || !(maxRadius > 0.0f)) return;
 
     // Every member in the grid cell of its centre; a cell as wide as the widest pair can reach, so a member
-    // meets only those of its own cell and of the eight around it. Each pair is looked at once: in the own
-    // cell those listed after it, and the whole of four of the neighbours.
+    // meets only those of its own cell and of the eight around it. Members that cannot move are listed apart:
+    // two of them never push each other, and a hive releasing bees at one spot puts dozens of them in one cell.
+    // Only members that can move look for pairs, each pair once: in the own cell those listed after it and the
+    // whole of four of the neighbours, and every neighbour of the still ones. A cell is looked at no further
+    // than its first kCellReach members, so a heap of bodies on one spot costs in proportion to its size;
+    // those further down still look themselves, and are pushed out with the rest.
     const float cell = 2.0f * maxRadius;
     const int count = static_cast<int>(c.members.size());
     c.cells.Reset(c.members.size());
+    c.still.Reset(c.members.size());
     for (int i = 0; i < count; ++i) {
         CrowdState::Member& m = c.members[i];
         m.cellX = CellOf(m.p.x, cell);
         m.cellY = CellOf(m.p.y, cell);
-        int& head = c.cells.At(CellKey(m.cellX, m.cellY), -1);
+        int& head = (m.invMass > 0.0f ? c.cells : c.still).At(CellKey(m.cellX, m.cellY), -1);
         m.next = head;
         head = i;
     }
+    FreeMembers(dt, cell);
+    if (count < 2) return;
     auto meet = [&](int i, int j) {
         const CrowdState::Member& a = c.members[i];
         const CrowdState::Member& b = c.members[j];
@@ -109,14 +120,21 @@ void PhysicsWorld::Impl::SeparateCrowds(float dt) {
         const b2Vec2 n = dist > b2_epsilon ? (1.0f / dist) * d : b2Vec2(1.0f, 0.0f);
         c.pairs.push_back({i, j, n, reach - dist, 0.0f});
     };
+    auto walk = [&](int i, int j) {
+        for (int seen = 0; j >= 0 && seen < kCellReach; j = c.members[j].next, ++seen) meet(i, j);
+    };
     static constexpr int kForward[4][2] = {{1, -1}, {1, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < count; ++i) {
         const CrowdState::Member& a = c.members[i];
-        for (int j = a.next; j >= 0; j = c.members[j].next) meet(i, j);
+        if (!(a.invMass > 0.0f)) continue;
+        walk(i, a.next);
         for (const auto& d : kForward) {
             const int* head = c.cells.Find(CellKey(a.cellX + d[0], a.cellY + d[1]));
-            for (int j = head ? *head : -1; j >= 0; j = c.members[j].next) meet(i, j);
+            if (head) walk(i, *head);
         }
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                if (const int* head = c.still.Find(CellKey(a.cellX + dx, a.cellY + dy))) walk(i, *head);
     }
 
     // Sequential impulses along each pair's normal: approach stopped, and the overlap pushed out gently.
@@ -150,6 +168,105 @@ void PhysicsWorld::Impl::SeparateCrowds(float dt) {
             n->point = FromB2(0.5f * (onA + onB));
             n->normal = FromB2(p.normal);
         }
+    }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+namespace {
+
+// A shape whose box covers more grid cells than this keeps every member in Box2D for the step.
+constexpr std::int64_t kMostNearCells = 1 << 16;
+
+}  // namespace
+
+void PhysicsWorld::Impl::SetFree(b2Body& b, BodyLink& link, bool free) {
+    if (link.crowdFree == free) return;
+    link.crowdFree = free;
+    freeCount += free ? 1 : -1;
+    b.SetEnabled(!free);
+}
+
+void PhysicsWorld::Impl::RestoreFree() {
+    if (freeCount == 0) return;
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (BodyLink* link = LinkOf(*b); link->crowdFree) {
+            SetFree(*b, *link, false);
+            link->crowdNearSteps = kCrowdNearSteps;
+        }
+}
+
+// Marks the grid cells within reach of every shape outside the crowds (its box in the broad phase, grown by
+// a cell and twice what its body travels in a step). A member whose cell is not marked cannot touch any of
+// them in the coming step, and Box2D leaves it out: no island of its own, no broad-phase pairs, no contacts.
+void PhysicsWorld::Impl::FreeMembers(float dt, float cell) {
+    CrowdState& c = crowd;
+    c.nearKeys.clear();
+    bool everywhere = false;
+    for (b2Body* b = world.GetBodyList(); b && !everywhere; b = b->GetNext()) {
+        if (!b->IsEnabled()) continue;
+        const float travel = 2.0f * dt * (b->GetLinearVelocity().Length() + std::fabs(b->GetAngularVelocity()));
+        for (b2Fixture* f = b->GetFixtureList(); f && !everywhere; f = f->GetNext()) {
+            const int layer = LayerOf(*f);
+            if (!(layers.CollisionMask(ClampLayer(layer)) & c.crowded)) continue;
+            if (layer >= 0 && layer <= 31 && ((c.crowded >> layer) & 1u) && CrowdShape(*f)) continue;  // a member
+            const float grow = cell + travel;
+            for (int32 child = 0; child < f->GetShape()->GetChildCount() && !everywhere; ++child) {
+                const b2AABB& box = f->GetAABB(child);
+                const std::int64_t x0 = CellOf(box.lowerBound.x - grow, cell), x1 = CellOf(box.upperBound.x + grow, cell);
+                const std::int64_t y0 = CellOf(box.lowerBound.y - grow, cell), y1 = CellOf(box.upperBound.y + grow, cell);
+                everywhere = (x1 - x0 + 1) * (y1 - y0 + 1) > kMostNearCells ||
+                             c.nearKeys.size() > static_cast<std::size_t>(4 * kMostNearCells);
+                for (std::int64_t x = x0; x <= x1 && !everywhere; ++x)
+                    for (std::int64_t y = y0; y <= y1; ++y) c.nearKeys.push_back(CellKey(x, y));
+            }
+        }
+    }
+    c.near.Reset(c.nearKeys.size());
+    for (std::uint64_t key : c.nearKeys) c.near.At(key, 1);
+    for (const CrowdState::Member& m : c.members) {
+        b2Body& b = *m.body;
+        BodyLink& link = *LinkOf(b);
+        // Only a body of one round shape that code does not sweep is the crowd's alone.
+        const bool eligible = link.rigidBody && b.GetType() != b2_kinematicBody && !link.driven && !link.sweepPending &&
+                              b.GetFixtureList() == m.fixture && !m.fixture->GetNext();
+        if (everywhere || !eligible || c.near.Find(CellKey(m.cellX, m.cellY))) {
+            link.crowdNearSteps = kCrowdNearSteps;
+            SetFree(b, link, false);
+        } else if (link.crowdNearSteps > 0) {
+            --link.crowdNearSteps;
+        } else {
+            SetFree(b, link, true);
+        }
+    }
+}
+
+// What Box2D's step does to a lone body, for the members it left out: forces and gravity, damping, then the
+// move, with Box2D's limits on a step's travel and turn.
+void PhysicsWorld::Impl::MoveFreeMembers(float dt) {
+    if (freeCount == 0) return;
+    const b2Vec2 gravity = world.GetGravity();
+    for (const CrowdState::Member& m : crowd.members) {
+        b2Body& b = *m.body;
+        BodyLink& link = *LinkOf(b);
+        if (!link.crowdFree || b.GetType() != b2_dynamicBody || !b.IsAwake()) continue;
+        const float mass = b.GetMass(), invMass = mass > 0.0f ? 1.0f / mass : 0.0f;
+        b2Vec2 v = b.GetLinearVelocity();
+        float w = b.GetAngularVelocity();
+        v += dt * invMass * (b.GetGravityScale() * mass * gravity + ToB2(link.force));
+        v *= 1.0f / (1.0f + dt * b.GetLinearDamping());
+        w *= 1.0f / (1.0f + dt * b.GetAngularDamping());
+        const b2Vec2 travel = dt * v;
+        if (b2Dot(travel, travel) > b2_maxTranslationSquared) v *= b2_maxTranslation / travel.Length();
+        const float turn = dt * w;
+        if (turn * turn > b2_maxRotationSquared) w *= b2_maxRotation / std::fabs(turn);
+        const float angle = b.GetAngle() + dt * w;
+        const b2Vec2 centre = b.GetWorldCenter() + dt * v;
+        b.SetLinearVelocity(v);
+        b.SetAngularVelocity(w);
+        b.SetTransform(centre - b2Mul(b2Rot(angle), b.GetLocalCenter()), angle);
     }
 }
 

@@ -20,6 +20,9 @@ namespace physics_detail {
 inline constexpr int kVelocityIterations = 8;
 inline constexpr int kPositionIterations = 3;
 inline constexpr float kMinCastDistance = 1e-6f;
+// Steps a crowd member stays in Box2D after it last came near a shape outside its crowd, so one
+// flying past the edge of a wall is not taken out and put back every step.
+inline constexpr int kCrowdNearSteps = 30;
 
 inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
@@ -38,6 +41,8 @@ inline b2BodyType ToB2(BodyType t) {
 }
 
 inline BodyLink* LinkOf(b2Body& b) { return reinterpret_cast<BodyLink*>(b.GetUserData().pointer); }
+// Enabled as the game sees it: a crowd member the world took out of Box2D is still there.
+inline bool Live(b2Body& b) { return b.IsEnabled() || LinkOf(b)->crowdFree; }
 inline Collider* ColliderOf(b2Fixture& f) { return reinterpret_cast<Collider*>(f.GetUserData().pointer); }
 // Each fixture keeps the layer of its collider's object in the group index, which our own filter replaces:
 // the parts of one body may sit on different layers.
@@ -103,7 +108,10 @@ struct CrowdState {
     std::vector<Pair> pairs;
     LayerMask crowded = 0;     // crowd layers whose shapes the world keeps apart now
     std::array<int, 32> counts{};
-    FlatTable cells;           // grid cell -> first member in it
+    FlatTable cells;           // grid cell -> first member in it that can move
+    FlatTable still;           // grid cell -> first member in it that cannot (a static or massless body)
+    FlatTable near;            // grid cells close to a shape outside the crowd: their members stay in Box2D
+    std::vector<std::uint64_t> nearKeys;
     FlatTable touching, wasTouching;  // pairs of body serials that overlap now, and a step ago
 };
 
@@ -160,6 +168,14 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     // Keeps the round shapes of each crowd layer apart for the coming step and records the touches begun.
     void SeparateCrowds(float dt);
     void Crowd(physics_detail::CrowdState& c);
+    // Which members need Box2D in the coming step (those near a shape outside their crowd) and which are
+    // moved by the world alone; the latter are moved after Box2D's step by MoveFreeMembers.
+    void FreeMembers(float dt, float cell);
+    void MoveFreeMembers(float dt);
+    void SetFree(b2Body& b, BodyLink& link, bool free);
+    // Puts every member taken out back into Box2D, for a query that may look for them.
+    void RestoreFree();
+    int freeCount = 0;
 
     PhysicsLayers& layers;
     b2World world{b2Vec2(0.0f, -9.81f)};

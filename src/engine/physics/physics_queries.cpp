@@ -26,11 +26,17 @@ struct FixtureQuery : b2QueryCallback {
     std::vector<b2Fixture*> found;
 };
 
-// Queries answer for the poses objects have now, also those moved by code since the last step.
-std::vector<b2Fixture*> Candidates(b2World& w, b2AABB box, LayerMask mask) {
-    PushMovedPoses(w);
+// Queries answer for the poses objects have now, also those moved by code since the last step, and find the
+// members of a crowd that the world moves by itself.
+void BeforeQuery(PhysicsWorld::Impl& impl, LayerMask mask) {
+    if (mask & impl.crowd.crowded) impl.RestoreFree();
+    PushMovedPoses(impl.world);
+}
+
+std::vector<b2Fixture*> Candidates(PhysicsWorld::Impl& impl, b2AABB box, LayerMask mask) {
+    BeforeQuery(impl, mask);
     FixtureQuery q(mask);
-    w.QueryAABB(&q, box);
+    impl.world.QueryAABB(&q, box);
     return q.found;
 }
 
@@ -88,7 +94,7 @@ std::optional<RaycastHit> PhysicsWorld::CircleCast(Vec2 origin, float radius, Ve
     b2Transform xf(ToB2(origin), b2Rot(0.0f));
     Vec2 unit = dir.Normalized();
     if (distance <= kMinCastDistance || unit.SqrLength() == 0.0f) {
-        for (b2Fixture* f : Candidates(impl_->world, CircleBox(origin, circle.m_radius), mask))
+        for (b2Fixture* f : Candidates(*impl_, CircleBox(origin, circle.m_radius), mask))
             if (Overlaps(*f, circle, xf)) return HitAt(*f, origin, -unit, 0.0f, 0.0f);
         return std::nullopt;
     }
@@ -96,7 +102,7 @@ std::optional<RaycastHit> PhysicsWorld::CircleCast(Vec2 origin, float radius, Ve
     b2AABB box = CircleBox(origin, circle.m_radius);
     box.Combine(CircleBox(end, circle.m_radius));
     std::optional<RaycastHit> best;
-    for (b2Fixture* f : Candidates(impl_->world, box, mask)) {
+    for (b2Fixture* f : Candidates(*impl_, box, mask)) {
         auto out = SweepAgainst(*f, circle, xf, ToB2(unit * distance));
         if (!out || (best && out->lambda >= best->fraction)) continue;
         Vec2 normal = FromB2(out->normal);
@@ -127,12 +133,12 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec2 origin, Vec2 dir, float dis
     Vec2 unit = dir.Normalized();
     if (distance <= kMinCastDistance || unit.SqrLength() == 0.0f) {
         // A ray of no length reports a shape that contains its origin.
-        for (b2Fixture* f : Candidates(impl_->world, CircleBox(origin, kMinCastDistance), mask))
+        for (b2Fixture* f : Candidates(*impl_, CircleBox(origin, kMinCastDistance), mask))
             if (ContainsPoint(*f, origin)) return HitAt(*f, origin, {}, 0.0f, 0.0f);
         return std::nullopt;
     }
     ClosestRay ray(mask);
-    PushMovedPoses(impl_->world);
+    BeforeQuery(*impl_, mask);
     impl_->world.RayCast(&ray, ToB2(origin), ToB2(origin + unit * distance));
     if (ray.hit) ray.hit->distance = ray.hit->fraction * distance;
     return ray.hit;
@@ -144,7 +150,7 @@ std::vector<Collider*> PhysicsWorld::OverlapCircle(Vec2 center, float radius, La
     circle.m_radius = std::max(radius, 0.0f);
     b2Transform xf(ToB2(center), b2Rot(0.0f));
     std::vector<Collider*> out;
-    for (b2Fixture* f : Candidates(impl_->world, CircleBox(center, circle.m_radius), mask)) {
+    for (b2Fixture* f : Candidates(*impl_, CircleBox(center, circle.m_radius), mask)) {
         Collider* c = ColliderOf(*f);
         if (std::find(out.begin(), out.end(), c) == out.end() && Overlaps(*f, circle, xf)) out.push_back(c);
     }

@@ -111,7 +111,7 @@ void PushMovedPoses(b2World& w) {
 }
 
 static void PullPose(b2Body& b, BodyLink& link) {
-    if (b.GetType() == b2_staticBody || !b.IsAwake() || !b.IsEnabled()) return;
+    if (b.GetType() == b2_staticBody || !b.IsAwake() || !Live(b)) return;
     link.object->SetPosition(FromB2(b.GetPosition()));
     link.object->SetRotation((b.GetAngle() + link.turn) * kRadToDeg);
     link.pose = link.object->poseVersion();
@@ -225,6 +225,7 @@ void PhysicsWorld::Step(float dt) {
     impl_->SeparateCrowds(dt);
     impl_->world.SetContinuousPhysics(NeedsSweep(asking, dt));
     impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+    impl_->MoveFreeMembers(dt);
     // Parents first, so a child's world pose is written after the parent it hangs from has moved: the bodies
     // by their depth in the object tree, in world order within one depth (counted out, as depths are few).
     for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
@@ -236,13 +237,14 @@ void PhysicsWorld::Step(float dt) {
     bool nested = false;
     for (b2Body* b : order) {
         BodyLink& link = *LinkOf(*b);
-        if (b->GetType() != b2_staticBody && b->IsAwake() && b->IsEnabled() && link.object->poseVersion() != link.pose)
+        if (b->GetType() != b2_staticBody && b->IsAwake() && Live(*b) && link.object->poseVersion() != link.pose)
             nested = true;
         PullPose(*b, link);
+        link.force = {};
     }
     if (nested)
         for (b2Body* b : order)
-            if (b->GetType() == b2_dynamicBody && b->IsAwake() && b->IsEnabled()) LinkOf(*b)->pose = LinkOf(*b)->object->poseVersion();
+            if (b->GetType() == b2_dynamicBody && b->IsAwake() && Live(*b)) LinkOf(*b)->pose = LinkOf(*b)->object->poseVersion();
 }
 
 namespace {

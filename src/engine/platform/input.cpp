@@ -6,14 +6,23 @@ void Input::InjectPointerDown(Vec2 s) { queue_.push_back({false, {PointerEvent::
 void Input::InjectPointerMove(Vec2 s) { queue_.push_back({false, {PointerEvent::Kind::Move, s}}); }
 void Input::InjectPointerUp(Vec2 s) { queue_.push_back({false, {PointerEvent::Kind::Up, s}}); }
 void Input::InjectBack() { queue_.push_back({true, {}}); }
+void Input::InjectWheel(Vec2 s, float pixels) {
+    if (pixels != 0.0f) queue_.push_back({false, {PointerEvent::Kind::Move, s}, pixels});
+}
 
 void Input::BeginFrame() {
     down_ = up_ = back_ = false;
     events_.clear();
+    wheel_.clear();
     while (!queue_.empty()) {
         const Queued q = queue_.front();
         if (q.back) {
             back_ = true;
+            queue_.pop_front();
+            continue;
+        }
+        if (q.wheel != 0.0f) {
+            wheel_.push_back({q.pointer.position, q.wheel});
             queue_.pop_front();
             continue;
         }

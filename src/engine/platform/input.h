@@ -23,6 +23,9 @@ public:
     void InjectPointerMove(Vec2 screen);
     void InjectPointerUp(Vec2 screen);
     void InjectBack();
+    // A turn of the mouse wheel over a screen position: positive moves the content up, as a finger dragging
+    // upwards does, by that many pixels.
+    void InjectWheel(Vec2 screen, float pixels);
     void SetTilt(Vec2 tilt) { tilt_ = tilt; }
 
     // Queries for this frame.
@@ -33,6 +36,12 @@ public:
     // Every pointer event of this frame, in the order they arrived; readers that trace the pointer use these.
     const std::vector<PointerEvent>& PointerEvents() const { return events_; }
     bool BackPressed() const { return back_; }
+    // The wheel's turns of this frame, where the pointer stood.
+    struct Wheel {
+        Vec2 position;
+        float pixels = 0.0f;
+    };
+    const std::vector<Wheel>& WheelEvents() const { return wheel_; }
     // The back press of this frame, answered once: later readers in the same frame no longer see it.
     bool TakeBack() {
         bool was = back_;
@@ -50,7 +59,9 @@ private:
     struct Queued {
         bool back;
         PointerEvent pointer;
+        float wheel = 0.0f;  // not 0: a wheel turn at pointer.position
     };
+    std::vector<Wheel> wheel_;
     std::deque<Queued> queue_;
     std::vector<PointerEvent> events_;
     bool down_ = false, up_ = false, held_ = false, back_ = false;

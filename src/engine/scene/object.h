@@ -17,26 +17,32 @@ struct Collision;
 class Collider;
 class FieldReader;
 
-// A reference that reads as empty once its object (or component) has been destroyed.
+// A reference that reads as empty once its object (or component) has been destroyed. Reading it only asks
+// whether the owner is gone (the scene and its objects live on one thread): no count is taken and given back
+// at every look, which a swarm's many looks a frame would pay for.
 template <class T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    explicit Ref(std::weak_ptr<T> p) : ptr_(std::move(p)) {}
+    explicit Ref(std::weak_ptr<T> p) : ptr_(std::move(p)), raw_(ptr_.lock().get()) {}
     template <class U>
-    Ref(const Ref<U>& o) : ptr_(o.weak()) {}
+    Ref(const Ref<U>& o) : ptr_(o.weak()), raw_(o.get()) {}
 
-    T* get() const { return ptr_.lock().get(); }
+    T* get() const { return ptr_.expired() ? nullptr : raw_; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return !ptr_.expired(); }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     const std::weak_ptr<T>& weak() const { return ptr_; }
-    void reset() { ptr_.reset(); }
+    void reset() {
+        ptr_.reset();
+        raw_ = nullptr;
+    }
 
 private:
     std::weak_ptr<T> ptr_;
+    T* raw_ = nullptr;
 };
 
 // Base of every behaviour and every engine part attached to an object.

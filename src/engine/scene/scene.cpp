@@ -29,9 +29,10 @@ void Guarded(Component& c, const char* hook, Fn fn) {
 constexpr double kMaxFrameDelta = 0.25;  // a stalled window must not make physics catch up for seconds
 constexpr std::int64_t kSettingsRetryFrames = 60;  // about once a second
 
-// Scenes alive, oldest first, and the one stepping now; both empty once the last scene is gone.
-std::vector<Scene*> gAliveScenes;
-Scene* gSteppingScene = nullptr;
+// Scenes alive, oldest first, and the one stepping now; both empty once the last scene is gone. Per thread:
+// a thread's games see only their own scenes, so several games may run at once on threads of their own.
+thread_local std::vector<Scene*> gAliveScenes;
+thread_local Scene* gSteppingScene = nullptr;
 
 // Makes a scene the current one for a scope (its frame, its teardown).
 class CurrentScope {

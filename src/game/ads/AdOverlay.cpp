@@ -20,18 +20,21 @@ void AdOverlay::AddOperations(eng::UIOperationTable& table) {
     table["PressLearnMore"] = [this] { PressLearnMore(); };
 }
 
+void AdOverlay::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("txtTitle", title_);
+    t.Need("txtBody", body_);
+    t.Need("txtStatus", status_);
+    t.Need("sliderProgress", progress_);
+    t.Need("btnClose", close_);
+    t.Need("PanelGiveUp", confirm_);
+    t.Need("CloseSpots", spots_);
+}
+
 bool AdOverlay::FindWidgets() {
     if (close_) return true;
-    eng::GameObject& screen = gameObject();
-    title_ = eng::FindWidget<eng::UIText>(screen, "txtTitle");
-    body_ = eng::FindWidget<eng::UIText>(screen, "txtBody");
-    status_ = eng::FindWidget<eng::UIText>(screen, "txtStatus");
-    progress_ = eng::FindWidget<eng::UISlider>(screen, "sliderProgress");
-    close_ = eng::FindWidget<eng::UIButton>(screen, "btnClose");
-    confirm_ = screen.FindChild("PanelGiveUp");
-    spots_ = screen.FindChild("CloseSpots");
-    if (title_ && body_ && status_ && progress_ && close_ && confirm_) return true;
-    eng::log::Error(screen.name + ": the layout lacks one of txtTitle, txtBody, txtStatus, sliderProgress, btnClose, PanelGiveUp");
+    std::vector<std::string> faults = eng::BindWidgets(*this, gameObject());
+    if (faults.empty()) return true;
+    eng::log::Error(gameObject().name + ": the layout has no widget " + faults.front());
     close_ = nullptr;
     return false;
 }
@@ -94,10 +97,16 @@ void AdOverlay::PlaceClose() {
     }
     auto* anchor = close_->gameObject().GetComponent<eng::UIAnchor>();
     if (!chosen || !anchor) return;
-    // The button takes the spot's anchoring too, so a later fitting to another screen keeps it there.
+    // The button takes the spot's anchoring, so a later fitting to another screen keeps it there, and stands
+    // where the spot stands now: its object at the spot's middle, the widget on its object as every widget is.
     anchor->pivot = chosen->pivot;
     anchor->offset = chosen->offset;
-    close_->position = chosen->topLeft + chosen->rectSize * 0.5f;
+    anchor->size = chosen->rectSize;
+    anchor->topLeft = chosen->topLeft;
+    anchor->rectSize = chosen->rectSize;
+    close_->gameObject().SetPosition(chosen->topLeft + chosen->rectSize * 0.5f);
+    close_->position = {};
+    close_->size = chosen->rectSize;
 }
 
 bool AdOverlay::showing() const { return gameObject().activeSelf(); }

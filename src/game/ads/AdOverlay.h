@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "services/AdPresenter.h"
 
@@ -17,12 +18,13 @@ namespace game {
 // It runs on real time, over everything else, and takes every tap while it is up. Its widgets come from
 // the screen's layout (AdOverlay.json); it finds them by name. The close button goes to the first of the
 // layout's close spots with no game button beneath it, so a tap that finds it gone hits nothing.
-class AdOverlay : public eng::Component, public svc::AdPresenter, public eng::UIOperations {
+class AdOverlay : public eng::Component, public svc::AdPresenter, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     // The overlay of the scene, hidden until an ad shows.
     static AdOverlay* Find(eng::Scene& scene);
 
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
     void Present(Session session) override;
     void OnUpdate() override;
 

@@ -49,10 +49,6 @@ void AdvertisementManager::OnCreate() {
     coutdown = false;
     fullAdUnitId = Services().build.interstitialAdUnitId;
     rewardedAdUnitId = Services().build.rewardedAdUnitId;
-    // Every rewarded video watched to its end, on any screen, counts toward the ad-free half hour.
-    RewardedVideoSucessfulExtraEvent = [] {
-        if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeNoAdsPartTime();
-    };
     AppOpenAdManager::Instance().LoadAd(nullptr);
 }
 
@@ -102,7 +98,7 @@ void AdvertisementManager::SubscribeMediation() {
         if (!m) return;
         m->initDone = true;
         AppOpenAdManager::Instance().LoadAd(nullptr);
-        eng::log::Warning("mobile ads started");
+        eng::log::Info("mobile ads started");
     };
     l.onAppStateChanged = [self](bool foreground) { if (auto* m = self.get()) m->OnAppStateChanged(foreground); };
     net->SetListener(std::move(l));
@@ -151,7 +147,7 @@ void AdvertisementManager::OpenAdInit() {
 }
 
 void AdvertisementManager::ShowOpenAdsAtStartGame() {
-    eng::log::Error("ShowOpenAdsAtStartGame");
+    eng::log::Info("ShowOpenAdsAtStartGame");
     StartRoutine(CRShowOpenAdsAtStartGame());
 }
 
@@ -213,19 +209,19 @@ eng::Routine AdvertisementManager::ShowInterstitial(std::function<void()> OnClos
             StartCountdown();
         }
         Run(FailEvent);
-        eng::log::Warning("cant show full ads by: countdown = " + Shortest(forceAdsCountdown) +
+        eng::log::Info("cant show full ads by: countdown = " + Shortest(forceAdsCountdown) +
                           "; noads =" + (IsNoAds() ? "True" : "False"));
         co_return;
     }
     if (IsNoInternet()) {
-        eng::log::Warning("cant show full ads by: No internet");
+        eng::log::Info("cant show full ads by: No internet");
         co_return;
     }
     if (!doneAdsInterval) {
         Run(OnClose);
         co_return;
     }
-    eng::log::Error("show full ad");
+    eng::log::Info("show full ad");
     if (IsInterstitialAdsReady()) {
         if (UIManager* ui = UI()) ui->ShowPopupBreakAds();
         co_await eng::WaitSeconds(1.0);
@@ -235,7 +231,7 @@ eng::Routine AdvertisementManager::ShowInterstitial(std::function<void()> OnClos
         InterstitialAdFailedEvent = std::move(FailEvent);
         co_return;
     }
-    eng::log::Error("cant show full ads by: ad unready");
+    eng::log::Info("cant show full ads by: ad unready");
     LoadInterstitialAd();
     Run(OnClose);
     Run(FailEvent);
@@ -252,16 +248,16 @@ eng::Routine AdvertisementManager::ShowRewardedVideo(std::function<void()> suces
     }
     // A rewarded ad re-arms the interstitial countdown; a running countdown goes on from the new value.
     forceAdsCountdown = RemoteConfig::forceAdsCountdown;
-    eng::log::Error("show ads reward");
+    eng::log::Info("show ads reward");
     if (UIManager* ui = UI()) ui->ShowPopupLoadingAds();
     co_await eng::WaitSeconds(1.0);
     if (IsRewardedVideoAvailable()) {
-        eng::log::Error("ads reward");
+        eng::log::Info("ads reward");
         InjectSucessfulRewardEvent = std::move(sucessEvent);
         if (svc::AdNetwork* net = Network()) net->Show(AdKind::Rewarded, rewardedAdUnitId);
         co_return;
     }
-    eng::log::Error("show ads reward fail:IsRewardedVideoAvailable = False");
+    eng::log::Info("show ads reward fail:IsRewardedVideoAvailable = False");
     // No ad will come to close the loading popup, so it goes now rather than staying up for good.
     if (UIManager* ui = UI()) ui->ClosePopupLoadingAds();
     Run(failEvent);
@@ -305,12 +301,12 @@ void AdvertisementManager::OnInterstitialAdFailedToDisplayEvent() {
 }
 
 void AdvertisementManager::OnInterstitialClickedEvent() {
-    eng::log::Error("Click Full ads");
+    eng::log::Info("Click Full ads");
     isAdClicked = true;
 }
 
 void AdvertisementManager::OnInterstitialHiddenEvent() {
-    eng::log::Error("Close Full ads");
+    eng::log::Info("Close Full ads");
     RunOnce(InterstitialAdCloseEvent);
     waitFailTime = 0;
     doneAdsInterval = false;
@@ -345,7 +341,7 @@ void AdvertisementManager::OnRewardedAdFailedToDisplayEvent() {
 void AdvertisementManager::OnRewardedAdClickedEvent() { isAdClicked = true; }
 
 void AdvertisementManager::OnRewardedAdHiddenEvent() {
-    eng::log::Error("close ads reward");
+    eng::log::Info("close ads reward");
     if (UIManager* ui = UI()) ui->ClosePopupLoadingAds();
     LoadRewardedAd();
 }

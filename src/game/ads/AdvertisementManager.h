@@ -14,7 +14,7 @@ namespace game {
 // Callers run ShowInterstitial and ShowRewardedVideo as timed routines on themselves.
 class AdvertisementManager : public MonoSingleton<AdvertisementManager> {
 public:
-    std::function<void()> RewardedVideoSucessfulExtraEvent;  // after every earned reward; never cleared here
+    std::function<void()> RewardedVideoSucessfulExtraEvent;  // after every earned reward, for a listener that wants them all; the game sets none
     std::function<void()> InjectSucessfulRewardEvent;
     std::function<void()> InterstitialAdCloseEvent;
     std::function<void()> InterstitialAdSucceededEvent;
@@ -30,8 +30,8 @@ public:
     int waitFailTimeMax = 5;
     int addWaitFailTime = 5;
     int retryAttempt = 0;
-    static inline std::string fullAdUnitId;
-    static inline std::string rewardedAdUnitId;
+    static inline thread_local std::string fullAdUnitId;
+    static inline thread_local std::string rewardedAdUnitId;
     bool initDone = false;
     bool isLoading = false;
     bool coutdown = false;

@@ -14,7 +14,7 @@ void AppBannerCollapseAdManager::OnCreate() {
 void AppBannerCollapseAdManager::OnStart() { LoadBannerCollapse(); }
 
 void AppBannerCollapseAdManager::LoadBannerCollapse() {
-    eng::log::Warning("Load banner collapse");
+    eng::log::Info("Load banner collapse");
     svc::MobileAds* ads = Services().mobileAds;
     if (!ads) return;
     ads->Start([self = ref<AppBannerCollapseAdManager>()] {
@@ -25,7 +25,7 @@ void AppBannerCollapseAdManager::LoadBannerCollapse() {
 void AppBannerCollapseAdManager::ShowBannerCollapse() {
     if (auto* ads = AdvertisementManager::Instance()) ads->OpenAdInit();
     if (bannerShowed) return;
-    eng::log::Error("ShowBannerCollapse");
+    eng::log::Info("ShowBannerCollapse");
     bannerShowed = true;
     if (!banner.bannerView) {
         eng::log::Info("Banner Collapse null");
@@ -36,7 +36,7 @@ void AppBannerCollapseAdManager::ShowBannerCollapse() {
 }
 
 void AppBannerCollapseAdManager::HideBannerCollapse() {
-    eng::log::Error("HideBannerCollapse");
+    eng::log::Info("HideBannerCollapse");
     if (auto* ads = AdvertisementManager::Instance()) ads->OpenAdInit();
     bannerShowed = false;
     if (banner.bannerView) {

@@ -15,7 +15,7 @@ void AppBannerRectangleAdManager::OnCreate() {
 void AppBannerRectangleAdManager::OnStart() { LoadBannerRectangle(); }
 
 void AppBannerRectangleAdManager::LoadBannerRectangle() {
-    eng::log::Warning("Load banner rectangle");
+    eng::log::Info("Load banner rectangle");
     svc::MobileAds* ads = Services().mobileAds;
     if (!ads) return;
     ads->Start([self = ref<AppBannerRectangleAdManager>()] {
@@ -25,7 +25,7 @@ void AppBannerRectangleAdManager::LoadBannerRectangle() {
 
 void AppBannerRectangleAdManager::ShowBannerRectangle() {
     if (auto* ads = AdvertisementManager::Instance()) ads->OpenAdInit();
-    eng::log::Error("ShowBannerRectangle");
+    eng::log::Info("ShowBannerRectangle");
     if (bannerShowed) return;
     if (auto* collapse = AppBannerCollapseAdManager::Instance()) collapse->HideBannerCollapse();
     if (!banner.bannerView) {
@@ -39,7 +39,7 @@ void AppBannerRectangleAdManager::ShowBannerRectangle() {
 
 void AppBannerRectangleAdManager::HideBannerRectangle() {
     if (auto* ads = AdvertisementManager::Instance()) ads->OpenAdInit();
-    eng::log::Error("HideBannerRectangle");
+    eng::log::Info("HideBannerRectangle");
     if (banner.bannerView) {
         bannerShowed = false;
         banner.Hide();

@@ -14,14 +14,17 @@ void BannerOverlay::AddOperations(eng::UIOperationTable& table) {
     table["ClickRectangle"] = [this] { ClickRectangle(); };
 }
 
+void BannerOverlay::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("Strip", strip_);
+    t.Need("StripOpen", stripOpen_);
+    t.Need("Rectangle", box_);
+}
+
 bool BannerOverlay::FindWidgets() {
     if (strip_) return true;
-    eng::GameObject& screen = gameObject();
-    strip_ = screen.FindChild("Strip");
-    stripOpen_ = screen.FindChild("StripOpen");
-    box_ = screen.FindChild("Rectangle");
-    if (strip_ && stripOpen_ && box_) return true;
-    eng::log::Error(screen.name + ": the layout lacks one of Strip, StripOpen, Rectangle");
+    std::vector<std::string> faults = eng::BindWidgets(*this, gameObject());
+    if (faults.empty()) return true;
+    eng::log::Error(gameObject().name + ": the layout has no widget " + faults.front());
     strip_ = nullptr;
     return false;
 }

@@ -1,5 +1,7 @@
 #include "game/ads/BannerViewHolder.h"
 
+#include <cstdio>
+
 #include "engine/platform/log.h"
 #include "game/GameServices.h"
 #include "game/TrackingClass.h"
@@ -28,7 +30,7 @@ bool BannerViewHolder::IsCollapsibleBanner(const svc::AdRequest& adRequest) {
 void BannerViewHolder::LoadAndShowBanner() {
     CreateBannerView();
     svc::AdRequest request = AdRequestBuild();
-    eng::log::Error(IsCollapsibleBanner(request) ? words_.isBanner : words_.isNotBanner);
+    eng::log::Info(IsCollapsibleBanner(request) ? words_.isBanner : words_.isNotBanner);
     request.extras["collapsible"] = "bottom";
     svc::MobileAds* ads = Ads();
     if (!ads || !bannerView) return;
@@ -41,20 +43,22 @@ svc::BannerEvents BannerViewHolder::ListenToAdEvents() {
     svc::BannerEvents e;
     e.onLoaded = [](const std::string& response) { eng::log::Info("Banner view loaded an ad with response : " + response); };
     e.onLoadFailed = [](const std::string& error) {
-        eng::log::Error("Banner view failed to load an ad with error : " + error);
+        eng::log::Warning("Banner view failed to load an ad with error : " + error);
     };
     e.onPaid = [](double value, const std::string& currency) {
-        eng::log::Error("Banner view paid {0} {1}." + std::to_string(value) + currency);
+        char amount[32];
+        std::snprintf(amount, sizeof amount, "%.6f", value);
+        eng::log::Info("Banner view paid " + std::string(amount) + " " + currency + ".");
     };
     e.onImpression = [] {
-        eng::log::Error("Banner view recorded an impression.");
+        eng::log::Info("Banner view recorded an impression.");
         TrackingClass::LogEvent("ad_impression", {{"ad_platform", Services().build.bannerPlatform},
                                                   {"ad_format", "app_banner"},
                                                   {"currency", "USD"}});
     };
-    e.onClicked = [] { eng::log::Error("Banner view was clicked."); };
-    e.onOpened = [] { eng::log::Error("Banner view full screen content opened."); };
-    e.onClosed = [] { eng::log::Error("Banner view full screen content closed."); };
+    e.onClicked = [] { eng::log::Info("Banner view was clicked."); };
+    e.onOpened = [] { eng::log::Info("Banner view full screen content opened."); };
+    e.onClosed = [] { eng::log::Info("Banner view full screen content closed."); };
     return e;
 }
 

@@ -542,12 +542,14 @@ void ReadMapProperties(const json& map, const Where& w, TiledLevel& level) {
         Optional("maxLenghtLine", PType::Float),
         Optional("coinTakePerScore", PType::Int),
         Optional("showHintAtStart", PType::Bool),
+        Optional("idea", PType::String),
     };
     auto props = ReadProperties(map, rules, w);
     if (props.count("timeToEndLv")) level.timeToEndLv = props["timeToEndLv"].floatValue;
     if (props.count("maxLenghtLine")) level.maxLenghtLine = props["maxLenghtLine"].floatValue;
     if (props.count("coinTakePerScore")) level.coinTakePerScore = props["coinTakePerScore"].intValue;
     if (props.count("showHintAtStart")) level.showHintAtStart = props["showHintAtStart"].boolValue;
+    if (props.count("idea")) level.idea = props["idea"].text;
     // A countdown that never reaches zero would be a level that never ends.
     if (level.timeToEndLv <= 0) w.Fail("timeToEndLv", "must be above 0 (the level is won when it runs out)");
     CheckRange(level.timeToEndLv, 0, kMaxCountdown, "timeToEndLv", w);

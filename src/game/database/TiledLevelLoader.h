@@ -53,6 +53,7 @@ struct TiledLevel {
     float maxLenghtLine = StarBands::kDefaultBudget;
     int coinTakePerScore = 10;
     bool showHintAtStart = false;
+    std::string idea;  // the puzzle's idea, named in data/levels/ideas.json
     std::vector<LevelPiece> pieces;  // in map order
 
     const LevelPiece* Find(int id) const;

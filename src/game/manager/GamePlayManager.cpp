@@ -142,9 +142,9 @@ void GamePlayManager::SpawnCurrentLV() {
     }
 }
 
-void GamePlayManager::SpawnLevelFile(const TiledLevel& level, int number) {
+void GamePlayManager::SpawnLevelFile(const TiledLevel& level, int number, ETypeLevel mode) {
     DestroyLV();
-    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = ETypeLevel::NORMAL;
+    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
     Build(level);
     levelFileNumber_ = number > 0 ? number : 1;
     if (auto* ui = UIManager::Instance.get()) ui->ShowUIBattle();

@@ -35,7 +35,8 @@ public:
     void SpawnCurrentLV();
     // Loads a map file as a normal level numbered after the file; for designers trying a map. The record's
     // levels are left alone: such a level is not a catalogue level, whatever its number.
-    void SpawnLevelFile(const TiledLevel& level, int number);
+    // A map that is not in the catalogue, played by the rules of `mode` (the bee queen comes out in BEEQUEEN).
+    void SpawnLevelFile(const TiledLevel& level, int number, ETypeLevel mode = ETypeLevel::NORMAL);
     // Whether the level up is a map file's, and the number it was given.
     bool playingLevelFile() const { return level_ && levelFileNumber_ > 0; }
     int levelFileNumber() const { return levelFileNumber_; }

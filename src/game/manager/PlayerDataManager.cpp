@@ -305,7 +305,11 @@ void PlayerDataManager::CheckDiffData() {
 
 // ---- simple changes
 
-void PlayerDataManager::ChangeCoinPlayer(int coin) { _playerData.coinCounts += coin; }
+// Coins are stored the frame they are paid or spent: a run that ends any way at all never loses them.
+void PlayerDataManager::ChangeCoinPlayer(int coin) {
+    _playerData.coinCounts += coin;
+    SaveData();
+}
 
 void PlayerDataManager::ChangeCurrentLv(int idLV) {
     _playerData.typeLevelCurrent = ETypeLevel::NORMAL;

@@ -13,8 +13,8 @@ void TimeManager::OnCreate() { Instance.Register(*this); }
 
 void TimeManager::OnStart() {
     if (auto* pdm = PlayerDataManager::Instance.get()) {
-        eng::log::Error("date now: " + DateTimeHelper::Now(pdm->clock()).ToString());
-        eng::log::Error("lastDay: " + pdm->_playerData.lastTimeLogin.ToString());
+        eng::log::Info("date now: " + DateTimeHelper::Now(pdm->clock()).ToString());
+        eng::log::Info("lastDay: " + pdm->_playerData.lastTimeLogin.ToString());
     }
     checkdate = true;
     CheckDateLogin();

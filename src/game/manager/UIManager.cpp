@@ -1,5 +1,6 @@
 #include "game/manager/UIManager.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "engine/interface/layout.h"
@@ -44,13 +45,14 @@ T* Need(eng::GameObject& screen, const char* what) {
 // Activates the screen named, runs init on its controller C, then the zoom when asked.
 // False only when the screen was found but could not be shown as the operation says.
 template <class C, class Init>
-bool Show(const UIManager& ui, const char* name, const char* controller, bool zoom, Init init) {
+bool Show(UIManager& ui, const char* name, const char* controller, bool zoom, Init init) {
     eng::GameObject* screen = ui.FindScreen(name);
     if (!screen) {
         NoScreenNamed(name, "shown");
         return true;
     }
     screen->SetActive(true);
+    ui.Raise(*screen);
     C* c = Need<C>(*screen, controller);
     if (!c) return false;
     init(*c);
@@ -150,6 +152,66 @@ void UIManager::Load(const eng::FieldReader& f) {
         }
     }
     completePopup = f.String("completePopup", completePopup);
+    auto names = [&](const char* key, std::vector<std::string>& into) {
+        if (!f.Has(key)) return;
+        const auto& list = f.raw().at(key);
+        if (!list.is_array()) f.Fail(key, "is a list of screen-object names");
+        into.clear();
+        for (const auto& n : list) {
+            if (!n.is_string()) f.Fail(key, "is a list of screen-object names");
+            into.push_back(n.get<std::string>());
+        }
+    };
+    names("popups", popupNames);
+    names("toasts", toastNames);
+}
+
+namespace {
+bool Named(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names)
+        if (n == name) return true;
+    return false;
+}
+}  // namespace
+
+void UIManager::Raise(eng::GameObject& screen) {
+    bool toast = Named(toastNames, screen.name);
+    if (!toast && !Named(popupNames, screen.name)) return;
+    std::erase_if(stack_, [&](const eng::Ref<eng::GameObject>& r) { return r.get() == &screen; });
+    auto at = stack_.end();
+    if (!toast)
+        at = std::find_if(stack_.begin(), stack_.end(),
+                          [&](const eng::Ref<eng::GameObject>& r) { return r.get() && Named(toastNames, r->name); });
+    stack_.insert(at, screen.ref());
+    Settle();
+}
+
+void UIManager::Settle() {
+    auto veil = [](eng::GameObject& o, bool aside) {
+        auto* v = o.GetComponent<eng::UIVeil>();
+        if (!v && !aside) return;
+        if (!v) v = o.AddComponent<eng::UIVeil>();
+        if (v->enabled() != aside) v->SetEnabled(aside);
+    };
+    for (const auto& r : stack_)
+        if (eng::GameObject* o = r.get(); o && !o->isDestroying() && !o->activeSelf()) veil(*o, false);
+    std::erase_if(stack_, [](const eng::Ref<eng::GameObject>& r) {
+        eng::GameObject* o = r.get();
+        return !o || o->isDestroying() || !o->activeSelf();
+    });
+    eng::GameObject* top = nullptr;
+    for (const auto& r : stack_)
+        if (!Named(toastNames, r->name)) top = r.get();
+    for (const auto& r : stack_) veil(*r, top ? r.get() != top : false);
+}
+
+void UIManager::OnUpdate() { Settle(); }
+
+std::vector<eng::GameObject*> UIManager::PopupStack() const {
+    std::vector<eng::GameObject*> out;
+    for (const auto& r : stack_)
+        if (eng::GameObject* o = r.get(); o && o->activeSelf() && !Named(toastNames, o->name)) out.push_back(o);
+    return out;
 }
 
 void UIManager::ResolveScreens(eng::GameObject& root, const std::string& sceneFile) {
@@ -388,6 +450,7 @@ void UIManager::BackOnBaseScreen() {
 void UIManager::CloseAllPopup() {
     for (const auto& entry : listUI)
         if (eng::GameObject* o = entry.get(); o && !o->isDestroying()) o->SetActive(false);
+    Settle();
 }
 
 bool UIManager::CompletePopupActive() const {

@@ -27,6 +27,10 @@ public:
     // What the scene file names: the screens of listUI and which of them is the level-complete screen.
     std::vector<std::string> screenNames;
     std::string completePopup = "PopupWin";
+    // One popup on top at a time: of the popups named here (cards the player reads and answers) only the last
+    // one shown is seen; those it opened over wait, put aside, and come back as it closes. A toast (the ad
+    // break's card) is seen only while no popup is open, so it never covers one.
+    std::vector<std::string> popupNames, toastNames;
     // The run opens with the first screen (privacy or loading); a level started from the command line skips it.
     bool showFirstScreen = true;
 
@@ -39,9 +43,10 @@ public:
     // next map, false for the same one again. Empty for catalogue levels.
     std::function<void(bool won)> onContinue;
 
-    void Load(const eng::FieldReader& f) override;  // listUI (names), completePopup
+    void Load(const eng::FieldReader& f) override;  // listUI (names), completePopup, popups, toasts
     void OnCreate() override;
     void OnStart() override;
+    void OnUpdate() override;
 
     // Hides every screen and then takes these as the registry's list.
     void SetScreens(std::vector<eng::Ref<eng::GameObject>> screens);
@@ -133,8 +138,15 @@ public:
     eng::UIButton* endPanelButton() const;
     // Forgets the last level's end, for the next one.
     void ResetLevelCounters();
+    // The popups open, the one seen last; a screen that was closed leaves it at the next look.
+    std::vector<eng::GameObject*> PopupStack() const;
+    // A screen just shown goes on top of the popups (a toast on top of the toasts), and what is seen is settled.
+    void Raise(eng::GameObject& screen);
 
 private:
+    // Drops closed screens and shows the top popup alone, or the toasts while no popup is open.
+    void Settle();
+    std::vector<eng::Ref<eng::GameObject>> stack_;
     void RequestInterstitial(const char* operation);
     void ShareOperations();
 };

@@ -17,8 +17,10 @@ namespace game {
 
 // Loading.
 
+void PopupLoadingController::DeclareWidgets(eng::UIWidgetTable& t) { t.Need("sliderLoading", sliderLoading); }
+
 void PopupLoadingController::Init() {
-    if (!sliderLoading) sliderLoading = NeedWidget<eng::UISlider>(gameObject(), "sliderLoading");
+    if (!sliderLoading) BindDeclared(*this, gameObject());
     readyLoading = false;
     if (sliderLoading) {
         sliderLoading->minValue = 0.0f;
@@ -84,18 +86,21 @@ void UIHomeController::AddOperations(eng::UIOperationTable& table) {
     table["PlayModeLion"] = [this] { PlayModeLion(); };
 }
 
+void UIHomeController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("bgSprite", bgSprite);
+    t.Need("buttonNoAds", buttonNoAds);
+    t.Need("buttonShowLVQueen", buttonShowLVQueen);
+    t.Need("iconAds", iconAds);
+    t.Need("lockNightmare", lockNightmare);
+    t.Need("lockQueenBee", lockQueenBee);
+    t.Need("txtCoin", txtCoin);
+    t.Need("txtLevel", txtLevel);
+}
+
 void UIHomeController::Bind() {
     if (bound_) return;
     bound_ = true;
-    eng::GameObject& s = gameObject();
-    bgSprite = NeedWidget<eng::UIImage>(s, "bgSprite");
-    buttonNoAds = NeedObject(s, "buttonNoAds");
-    buttonShowLVQueen = NeedObject(s, "buttonShowLVQueen");
-    iconAds = NeedObject(s, "iconAds");
-    lockNightmare = NeedObject(s, "lockNightmare");
-    lockQueenBee = NeedObject(s, "lockQueenBee");
-    txtCoin = NeedWidget<eng::UIText>(s, "txtCoin");
-    txtLevel = NeedWidget<eng::UIText>(s, "txtLevel");
+    BindDeclared(*this, gameObject());
 }
 
 void UIHomeController::Init() {

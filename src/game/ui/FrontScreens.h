@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
 #include "game/manager/PopupBase.h"
@@ -8,8 +9,9 @@ namespace game {
 
 // The loading screen ("PopupLoadding"): fills its bar in five seconds of game time while the app-open ad
 // gets ready, then shows that ad if there is one and opens home, or the first level on the very first run.
-class PopupLoadingController : public PopupBase {
+class PopupLoadingController : public PopupBase, public eng::UIWidgetUser {
 public:
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
     static constexpr float kLoadingSeconds = 5.0f;
     static constexpr double kCloseDelay = 0.5;
 
@@ -30,7 +32,7 @@ public:
 
 // The home screen ("HomeUI"): the scrolling background, the play button, the three mode buttons with their
 // locks, the coin counter, and the back button asking to quit.
-class UIHomeController : public PopupBase, public eng::UIOperations {
+class UIHomeController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     eng::UIImage* bgSprite = nullptr;
     float speed = 0.2f;
@@ -43,6 +45,7 @@ public:
 
     void Load(const eng::FieldReader& f) override;  // speed
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
     void Init() override;
     void OnUpdate() override;
     void StartGame();

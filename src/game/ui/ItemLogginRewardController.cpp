@@ -8,25 +8,29 @@
 
 namespace game {
 
+void ItemLogginRewardController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("objReward", objReward);
+    t.Need("objCanTake", objCanTake);
+    t.Need("blockObj", blockObj);
+    listTxtCoin.assign(2, nullptr);  // by look: the normal one, the highlighted one
+    t.Need("txtCoin0", listTxtCoin[0]);
+    t.Need("txtCoin1", listTxtCoin[1]);
+    t.NeedEach({"iconCoin0", "iconCoin1"}, iconCoins);
+    t.NeedEach({"iconSkin0", "iconSkin1"}, iconSkins);
+    t.NeedEach({"coinArea0", "coinArea1"}, coinArea);
+    t.Need("txtDay", txtDay_);
+    t.Need("txtDayToday", txtDayToday_);
+}
+
 void ItemLogginRewardController::FindWidgets() {
     found_ = true;
-    eng::GameObject& day = gameObject();
-    auto obj = [&](const std::string& name) {
-        eng::GameObject* o = day.FindChild(name);
-        if (!o) eng::log::Error("login day: the template has no widget '" + name + "'");
-        return o ? o->ref() : eng::Ref<eng::GameObject>();
-    };
-    objReward = obj("objReward");
-    objCanTake = obj("objCanTake");
-    blockObj = obj("blockObj");
-    for (int look = 0; look < 2; ++look) {
-        std::string n = std::to_string(look);
-        eng::GameObject* text = day.FindChild("txtCoin" + n);
-        listTxtCoin.push_back(text ? text->GetComponent<eng::UIText>() : nullptr);
-        iconCoins.push_back(obj("iconCoin" + n));
-        iconSkins.push_back(obj("iconSkin" + n));
-        coinArea.push_back(obj("coinArea" + n));
-    }
+    BindDeclared(*this, gameObject());
+}
+
+void ItemLogginRewardController::SetDay(int day) {
+    if (!found_) FindWidgets();
+    for (eng::UIText* label : {txtDay_, txtDayToday_})
+        if (label) label->text = "DAY " + std::to_string(day);
 }
 
 void ItemLogginRewardController::ShowSkin(int look) {

@@ -23,27 +23,23 @@ void ItemSkinsController::AddOperations(eng::UIOperationTable& table) {
     table["TakeSkinByLoggin"] = [this] { TakeSkinByLoggin(); };
 }
 
+void ItemSkinsController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.NeedEach({"btnUse", "btnInUse", "btnCoin", "btnAds", "btnLoggin"}, listButton);
+    t.Need("iconLock", iconLock);
+    t.Need("skinNull", skinNull);
+    listTextCondition.assign(2, nullptr);  // by position: the price, the ads watched
+    t.Need("txtPrice", listTextCondition[0]);
+    t.Need("txtAds", listTextCondition[1]);
+    t.Need("iconLine", iconLine);
+    t.Need("dobboAnimController", dogStand_);
+}
+
 void ItemSkinsController::FindWidgets() {
     found_ = true;
-    eng::GameObject& item = gameObject();
-    auto obj = [&](const char* name) {
-        eng::GameObject* o = item.FindChild(name);
-        if (!o) eng::log::Error("skin item: the template has no widget '" + std::string(name) + "'");
-        return o ? o->ref() : eng::Ref<eng::GameObject>();
-    };
-    listButton.clear();
-    for (const char* name : {"btnUse", "btnInUse", "btnCoin", "btnAds", "btnLoggin"}) listButton.push_back(obj(name));
-    iconLock = obj("iconLock");
-    skinNull = obj("skinNull");
-    listTextCondition.clear();
-    for (const char* name : {"txtPrice", "txtAds"}) {
-        eng::GameObject* o = item.FindChild(name);
-        listTextCondition.push_back(o ? o->GetComponent<eng::UIText>() : nullptr);
-    }
-    if (eng::GameObject* o = item.FindChild("iconLine")) iconLine = o->GetComponent<eng::UIImage>();
-    if (eng::GameObject* stand = item.FindChild("dobboAnimController")) {
-        dobboAnimController = stand->GetComponent<DobboAnimController>();
-        if (!dobboAnimController) dobboAnimController = stand->AddComponent<DobboAnimController>();
+    BindDeclared(*this, gameObject());
+    if (dogStand_) {
+        dobboAnimController = dogStand_->GetComponent<DobboAnimController>();
+        if (!dobboAnimController) dobboAnimController = dogStand_->AddComponent<DobboAnimController>();
     }
 }
 

@@ -36,13 +36,20 @@ void LevelListBase::AddOperations(eng::UIOperationTable& table) {
     table["PreviousPage"] = [this] { ChangePage(false); };
 }
 
+void LevelListBase::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.NeedEach({"btnPreviousPage", "btnNextPage"}, groupButton);
+    t.Need("transformLstRow", transformLstRow);
+    t.Need("txtPage", txtPage);
+}
+
+void LevelListBase::DeclareTemplates(std::vector<eng::UITemplateUse>& uses) const {
+    uses.push_back({RowTemplateKey(), rowTemplate, [this](eng::GameObject& row) { AddRowController(row); }});
+}
+
 void LevelListBase::BindWidgets() {
     if (bound_) return;
     bound_ = true;
-    eng::GameObject& screen = gameObject();
-    groupButton = {NeedObject(screen, "btnPreviousPage"), NeedObject(screen, "btnNextPage")};
-    transformLstRow = NeedObject(screen, "transformLstRow");
-    txtPage = eng::FindWidget<eng::UIText>(screen, "txtPage");
+    BindDeclared(*this, gameObject());
 }
 
 void LevelListBase::Init() {
@@ -60,14 +67,9 @@ void LevelListBase::Init() {
     auto score = [&](int id) { return pdm ? pdm->GetScoreLevel(id, Mode()) : -1; };
     if (page.count() != static_cast<int>(listLVObj.size())) {
         DestroyPrefabInList();
-        for (int i = 0; i < page.count(); ++i) {
-            std::string name = rowTemplate.substr(0, rowTemplate.rfind('.'));
-            eng::GameObject* row = scene().CreateObject(name, parent);
-            row->layer = parent->layer;
-            AddRowController(*row);
-            eng::BuildTemplateLayout(*row, rowTemplate);
-            listLVObj.push_back(row->ref());
-        }
+        std::vector<eng::UITemplateUse> uses;
+        DeclareTemplates(uses);
+        for (int i = 0; i < page.count(); ++i) listLVObj.push_back(eng::BuildTemplateItem(*parent, uses.front())->ref());
     }
     for (int i = 0; i < page.count(); ++i)
         if (eng::GameObject* row = listLVObj[i].get()) InitRow(*row, page.first + i, score(page.first + i));

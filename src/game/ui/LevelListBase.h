@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 #include "game/manager/PopupBase.h"
@@ -27,7 +28,7 @@ struct LevelPage {
 
 // What the four level lists share: a page of rows made from a row template, the two page buttons and the
 // interstitial asked for on every page change. Each list says its mode and how its rows look.
-class LevelListBase : public PopupBase, public eng::UIOperations {
+class LevelListBase : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     static constexpr int kRowsPerPage = 30;
 
@@ -41,6 +42,8 @@ public:
 
     void Load(const eng::FieldReader& f) override;  // the row template field named by RowTemplateKey()
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
+    void DeclareTemplates(std::vector<eng::UITemplateUse>& uses) const override;
 
     void Init() override;
     void ChangePage(bool isNext);
@@ -55,7 +58,7 @@ protected:
     virtual const char* PagePositionSucceed() const = 0;
     virtual const char* PagePositionFail() const = 0;
     // Adds the row's controller to a new row object, before its layout is built.
-    virtual void AddRowController(eng::GameObject& row) = 0;
+    virtual void AddRowController(eng::GameObject& row) const = 0;
     virtual void InitRow(eng::GameObject& row, int id, int score) = 0;
     void BindWidgets();
 

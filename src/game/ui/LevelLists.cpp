@@ -53,10 +53,14 @@ void ItemLvNMController::AddOperations(eng::UIOperationTable& table) {
     table["UnlockLV"] = [this] { UnlockLV(); };
 }
 
+void ItemLvNMController::DeclareWidgets(eng::UIWidgetTable& t) {
+    look.Declare(t);
+    t.Need("txtCoinUnlock", txtCoinUnlock);
+}
+
 void ItemLvNMController::Init(int idLv, int score, int coinUnlock) {
     if (!bound_) {
-        look.Bind(gameObject());
-        txtCoinUnlock = NeedWidget<eng::UIText>(gameObject(), "txtCoinUnlock");
+        look.Bind(*this, gameObject());
         bound_ = true;
     }
     id_ = idLv;
@@ -118,8 +122,13 @@ void PopupSelectLvNMController::AddOperations(eng::UIOperationTable& table) {
     table["AddCoinByAds"] = [this] { AddCoinByAds(); };
 }
 
+void PopupSelectLvNMController::DeclareWidgets(eng::UIWidgetTable& t) {
+    LevelListBase::DeclareWidgets(t);
+    t.Need("playerCoin", playerCoin);
+}
+
 void PopupSelectLvNMController::OnUpdate() {
-    if (!playerCoin) playerCoin = NeedWidget<eng::UIText>(gameObject(), "playerCoin");
+    BindWidgets();
     auto* pdm = PlayerDataManager::Instance.get();
     if (playerCoin && pdm) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
     if (BackPressed(*this)) BackToHome();

@@ -17,7 +17,7 @@ protected:
     const char* RowTemplateKey() const override { return "rowLVPrefab"; }
     const char* PagePositionSucceed() const override { return "btn_change_page_lv"; }
     const char* PagePositionFail() const override { return "btn_chang_page_lv"; }
-    void AddRowController(eng::GameObject& row) override { row.AddComponent<RowLVController>(); }
+    void AddRowController(eng::GameObject& row) const override { row.AddComponent<RowLVController>(); }
     void InitRow(eng::GameObject& row, int id, int score) override;
 };
 
@@ -31,7 +31,7 @@ protected:
     const char* RowTemplateKey() const override { return "itemLVPrefab"; }
     const char* PagePositionSucceed() const override { return "btn_change_page_lv_queen"; }
     const char* PagePositionFail() const override { return "btn_chang_page_lv_queen"; }
-    void AddRowController(eng::GameObject& row) override { row.AddComponent<RowLVController>(); }
+    void AddRowController(eng::GameObject& row) const override { row.AddComponent<RowLVController>(); }
     void InitRow(eng::GameObject& row, int id, int score) override;
 };
 
@@ -45,12 +45,12 @@ protected:
     const char* RowTemplateKey() const override { return "itemLVPrefab"; }
     const char* PagePositionSucceed() const override { return "btn_change_page_lv_lion"; }
     const char* PagePositionFail() const override { return "btn_chang_page_lv_lion"; }
-    void AddRowController(eng::GameObject& row) override { row.AddComponent<RowLVController>(); }
+    void AddRowController(eng::GameObject& row) const override { row.AddComponent<RowLVController>(); }
     void InitRow(eng::GameObject& row, int id, int score) override;
 };
 
 // One nightmare item: opened one at a time for coins, played when open.
-class ItemLvNMController : public eng::Component, public eng::UIOperations {
+class ItemLvNMController : public eng::Component, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     LevelRowLook look;
     eng::UIText* txtCoinUnlock = nullptr;
@@ -58,6 +58,7 @@ public:
     int score() const { return score_; }
 
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
     void Init(int idLv, int score, int coinUnlock);
     void SetCurrentLV();
     void UnlockLV();
@@ -75,6 +76,7 @@ public:
 
     void Load(const eng::FieldReader& f) override;  // itemLv, coinToUnlockLv
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
     void OnUpdate() override;
     void AddCoinByAds();
     void BackToHome();
@@ -85,7 +87,7 @@ protected:
     bool ExactPages() const override { return true; }
     const char* PagePositionSucceed() const override { return "btn_change_page_lv_nm"; }
     const char* PagePositionFail() const override { return "btn_change_page_lv_nm"; }
-    void AddRowController(eng::GameObject& row) override { row.AddComponent<ItemLvNMController>(); }
+    void AddRowController(eng::GameObject& row) const override { row.AddComponent<ItemLvNMController>(); }
     void InitRow(eng::GameObject& row, int id, int score) override;
 };
 

@@ -7,14 +7,16 @@
 
 namespace game {
 
+void PopupLoadingAdsControl::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("popup", popup);
+    t.Need("txtContent", txtContent);
+}
+
 bool PopupLoadingAdsControl::FindWidgets() {
     if (popup && txtContent) return true;
-    eng::GameObject& screen = gameObject();
-    eng::GameObject* group = screen.FindChild("popup");
-    popup = group ? group->GetComponent<eng::UIFadeGroup>() : screen.GetComponent<eng::UIFadeGroup>();
-    txtContent = eng::FindWidget<eng::UIText>(screen, "txtContent");
-    if (popup && txtContent) return true;
-    eng::log::Error(screen.name + ": the layout lacks the faded \"popup\" group or txtContent");
+    std::vector<std::string> faults = eng::BindWidgets(*this, gameObject());
+    if (faults.empty()) return true;
+    eng::log::Error(gameObject().name + ": the layout has no widget " + faults.front());
     return false;
 }
 

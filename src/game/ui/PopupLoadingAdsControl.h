@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
 #include "engine/scene/tween.h"
@@ -12,8 +13,9 @@ namespace game {
 
 // The wait shown around an ad: "PopupAdsLoadding" before a rewarded video, "PopupBreakAds" before an
 // interstitial and thanking the player after it. Both fade in; the break popup also fades out.
-class PopupLoadingAdsControl : public eng::Component {
+class PopupLoadingAdsControl : public eng::Component, public eng::UIWidgetUser {
 public:
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
     static constexpr float kFadeInSeconds = 0.8f;
     static constexpr float kFadeOutSeconds = 1.0f;
     static constexpr double kThankYouSeconds = 1.0;

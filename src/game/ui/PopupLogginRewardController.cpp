@@ -39,23 +39,30 @@ void PopupLogginRewardController::AddOperations(eng::UIOperationTable& table) {
     table["ClaimX2Reward"] = [this] { ClickSound(); ClaimX2Reward(); };
 }
 
+void PopupLogginRewardController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("btnClaim", btnClaim);
+    t.Need("btnClaimX2", btnClaimX2);
+    t.Need("playerCoin", playerCoin);
+    t.Need("transformDays", transformDays_);
+}
+
+void PopupLogginRewardController::DeclareTemplates(std::vector<eng::UITemplateUse>& uses) const {
+    uses.push_back({"itemLoggin", itemLoggin, [](eng::GameObject& day) { day.AddComponent<ItemLogginRewardController>(); }});
+}
+
 void PopupLogginRewardController::FindWidgets() {
     found_ = true;
     eng::GameObject& s = gameObject();
-    btnClaim = NeedObject(s, "btnClaim");
-    btnClaimX2 = NeedObject(s, "btnClaimX2");
-    playerCoin = eng::FindWidget<eng::UIText>(s, "playerCoin");
+    BindDeclared(*this, s);
     spawnCoinMove_ = s.GetComponent<SpawnCoinMove>();
-    eng::Ref<eng::GameObject> days = NeedObject(s, "transformDays");
+    eng::GameObject* days = transformDays_.get();
     if (!days) return;
     // The days' views are built once from the day template, in day order.
+    std::vector<eng::UITemplateUse> uses;
+    DeclareTemplates(uses);
     for (std::size_t k = 0; k < rewardLoggins.size(); ++k) {
-        eng::GameObject* view = scene().CreateObject(itemLoggin.substr(0, itemLoggin.rfind('.')), days.get());
-        view->layer = days->layer;
-        auto* item = view->AddComponent<ItemLogginRewardController>();
-        eng::BuildTemplateLayout(*view, itemLoggin);
-        if (auto* label = eng::FindWidget<eng::UIText>(*view, "txtDay")) label->text = "DAY " + std::to_string(k + 1);
-        if (auto* label = eng::FindWidget<eng::UIText>(*view, "txtDayToday")) label->text = "DAY " + std::to_string(k + 1);
+        auto* item = eng::BuildTemplateItem(*days, uses.front())->GetComponent<ItemLogginRewardController>();
+        item->SetDay(static_cast<int>(k) + 1);
         rewardLoggins[k].itemLogginRewardController = item;
     }
     eng::FitLayout(s, scene().camera().screenSize);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 #include "game/manager/PopupBase.h"
@@ -22,7 +23,7 @@ struct RewardLoggin {
 
 // The seven-day login calendar: today's reward claimed plainly or doubled by a rewarded video; coins fly
 // into the counter, skins count toward the catalogue's login-reward skins.
-class PopupLogginRewardController : public PopupBase, public eng::UIOperations {
+class PopupLogginRewardController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     static constexpr int kCoinsPerFlyingCoin = 5;
     static constexpr float kFlightWait = 0.2f;
@@ -35,6 +36,8 @@ public:
     // itemLoggin, rewardLoggins: seven of {"eType": "COIN"|"SKIN"|"ALL", "valueCoin", "idSkin"}
     void Load(const eng::FieldReader& f) override;
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
+    void DeclareTemplates(std::vector<eng::UITemplateUse>& uses) const override;
     void OnUpdate() override;
     void Init() override;
     void ClaimReward();
@@ -48,6 +51,7 @@ private:
     bool found_ = false;
     int dayTakeReward_ = -1;
     SpawnCoinMove* spawnCoinMove_ = nullptr;
+    eng::Ref<eng::GameObject> transformDays_;
 };
 
 }  // namespace game

@@ -22,12 +22,14 @@ void PopupLoseController::AddOperations(eng::UIOperationTable& table) {
     table["MoreGame"] = [this] { ClickSound(); MoreGame(); };
 }
 
+void PopupLoseController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("btnSkip", btnSkip);
+    t.Need("btnRetry", btnRetry);
+    t.Need("imgMoreGame", imgMoreGame);
+}
+
 void PopupLoseController::FindWidgets() {
-    for (auto [name, ref] : {std::pair{"btnSkip", &btnSkip}, {"btnRetry", &btnRetry}}) {
-        if (eng::GameObject* o = gameObject().FindChild(name)) *ref = o->ref();
-        else eng::log::Error(gameObject().name + ": the layout has no widget '" + name + "'");
-    }
-    if (eng::GameObject* o = gameObject().FindChild("imgMoreGame")) imgMoreGame = o->GetComponent<eng::UIImage>();
+    BindDeclared(*this, gameObject());
     found_ = true;
 }
 

@@ -18,16 +18,20 @@ void PopupNewSkinController::AddOperations(eng::UIOperationTable& table) {
     table["CloseNewSkin"] = [this] { ClickSound(); ClosePopup(); };
 }
 
+void PopupNewSkinController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("btnClaim", btnClaim);
+    t.Need("light", light);
+    t.Need("btnClose", btnClose);
+    t.Need("iconNewSkin", iconNewSkin);
+    t.Need("animCharacterControll", animStand_);
+}
+
 void PopupNewSkinController::FindWidgets() {
     found_ = true;
-    eng::GameObject& s = gameObject();
-    btnClaim = NeedObject(s, "btnClaim");
-    light = NeedObject(s, "light");
-    btnClose = NeedObject(s, "btnClose");
-    iconNewSkin = eng::FindWidget<eng::UIImage>(s, "iconNewSkin");
-    if (eng::GameObject* stand = s.FindChild("animCharacterControll")) {
-        animCharacterControll = stand->GetComponent<DobboAnimController>();
-        if (!animCharacterControll) animCharacterControll = stand->AddComponent<DobboAnimController>();
+    BindDeclared(*this, gameObject());
+    if (animStand_) {
+        animCharacterControll = animStand_->GetComponent<DobboAnimController>();
+        if (!animCharacterControll) animCharacterControll = animStand_->AddComponent<DobboAnimController>();
     }
 }
 

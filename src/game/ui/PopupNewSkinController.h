@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 #include "game/manager/PopupBase.h"
@@ -9,7 +10,7 @@ namespace game {
 class DobboAnimController;
 
 // The offer to keep the skin being tried for one rewarded video; closing it ends the trial.
-class PopupNewSkinController : public PopupBase, public eng::UIOperations {
+class PopupNewSkinController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     static constexpr float kCloseWait = 2.0f, kLightDegreesPerFrame = 0.3f;
 
@@ -18,6 +19,7 @@ public:
     DobboAnimController* animCharacterControll = nullptr;
 
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
     void OnUpdate() override;
     void Init() override;
     void ClaimSkin();
@@ -30,6 +32,7 @@ private:
     // The skin offered: the win popup may end the trial while the offer is still up.
     ETypeSkin offeredKind_ = ETypeSkin::CHARACTER;
     int offeredId_ = 0;
+    eng::GameObject* animStand_ = nullptr;
 };
 
 }  // namespace game

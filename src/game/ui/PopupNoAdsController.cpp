@@ -17,20 +17,21 @@ void PopupNoAdsController::AddOperations(eng::UIOperationTable& table) {
     table["WatchAds"] = [this] { WatchAds(); };
 }
 
+void PopupNoAdsController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("noAdsPT", noAdsPT);
+    t.Need("noAdsParttime", noAdsParttime);
+    t.Need("btnAds", btnAds);
+    t.Need("timeRemain", timeRemain);
+    t.NeedEach({"imgProgress0", "imgProgress1", "imgProgress2"}, listImgProgress);
+    t.Need("sliderProgress", sliderProgress);
+}
+
 bool PopupNoAdsController::FindWidgets() {
     if (sliderProgress) return true;
     eng::GameObject& screen = gameObject();
-    noAdsPT = screen.FindChild("noAdsPT");
-    noAdsParttime = screen.FindChild("noAdsParttime");
-    btnAds = screen.FindChild("btnAds");
-    timeRemain = eng::FindWidget<eng::UIText>(screen, "timeRemain");
-    listImgProgress.clear();
-    for (const char* name : {"imgProgress0", "imgProgress1", "imgProgress2"})
-        if (auto* img = eng::FindWidget<eng::UIImage>(screen, name)) listImgProgress.push_back(img);
-    sliderProgress = eng::FindWidget<eng::UISlider>(screen, "sliderProgress");
-    if (noAdsPT && noAdsParttime && btnAds && timeRemain && listImgProgress.size() == 3 && sliderProgress) return true;
-    eng::log::Error(screen.name + ": the layout lacks one of noAdsPT, noAdsParttime, btnAds, timeRemain, "
-                                  "imgProgress0..2, sliderProgress");
+    std::vector<std::string> faults = eng::BindWidgets(*this, screen);
+    if (faults.empty()) return true;
+    eng::log::Error(screen.name + ": the layout has no widget " + faults.front());
     sliderProgress = nullptr;
     return false;
 }
@@ -80,10 +81,11 @@ void PopupNoAdsController::FormatTimeRemain() {
 void PopupNoAdsController::WatchAds() {
     auto* ads = AdvertisementManager::Instance();
     if (!ads) return;
-    // The standing reward listener counts the video toward the period; this one reports it and refreshes.
+    // Only the videos watched here count toward the ad-free half hour, not those for hints, skips or coins.
     auto self = ref<PopupNoAdsController>();
     StartRoutine(ads->ShowRewardedVideo(
         [self] {
+            if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeNoAdsPartTime();
             TrackingClass::AdsTracking("ads_reward", "popup_no_ads", "re_noads", "succeed");
             if (auto* p = self.get()) p->Init();
         },

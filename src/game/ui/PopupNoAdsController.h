@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "game/manager/PopupBase.h"
 
 namespace eng {
@@ -15,7 +16,7 @@ namespace game {
 
 // The ad-free offer: three rewarded videos, one at a time, earn half an hour without interstitials and
 // app-open ads. Shows how many of the three are watched and, while the period runs, the time left.
-class PopupNoAdsController : public PopupBase, public eng::UIOperations {
+class PopupNoAdsController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     eng::GameObject* noAdsPT = nullptr;
     eng::GameObject* noAdsParttime = nullptr;
@@ -27,6 +28,7 @@ public:
     int time = 0;
 
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
     void Init() override;
     void OnUpdate() override;
     void WatchAds();

@@ -23,23 +23,22 @@ void PopupNoNMController::AddOperations(eng::UIOperationTable& table) {
     table["UnlockBuyMode"] = [this] { UnlockBuyMode(); };
 }
 
+void PopupNoNMController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("txt", txt);
+    t.Need("txtCantPlayMode", txtCantPlayMode);
+    t.Need("contenUnlock", contenUnlock);
+    t.Need("contenNoti", contenNoti);
+    t.Need("unlockType1", unlockType1);
+    t.Need("unlockType2", unlockType2);
+    t.Need("infoModeNM", infoModeNM);
+    t.NeedEach({"contentQueenBee0", "contentQueenBee1", "contentQueenBee2"}, listContentQueenBee);
+    t.NeedEach({"contentLion0", "contentLion1", "contentLion2"}, listContentLion);
+}
+
 void PopupNoNMController::Bind() {
     if (bound_) return;
     bound_ = true;
-    eng::GameObject& s = gameObject();
-    txt = NeedWidget<eng::UIText>(s, "txt");
-    txtCantPlayMode = NeedWidget<eng::UIText>(s, "txtCantPlayMode");
-    contenUnlock = NeedObject(s, "contenUnlock");
-    contenNoti = NeedObject(s, "contenNoti");
-    unlockType1 = NeedObject(s, "unlockType1");
-    unlockType2 = NeedObject(s, "unlockType2");
-    infoModeNM = NeedObject(s, "infoModeNM");
-    listContentQueenBee.clear();
-    listContentLion.clear();
-    for (int i = 0; i < 3; ++i) {
-        listContentQueenBee.push_back(NeedObject(s, "contentQueenBee" + std::to_string(i)));
-        listContentLion.push_back(NeedObject(s, "contentLion" + std::to_string(i)));
-    }
+    BindDeclared(*this, gameObject());
 }
 
 void PopupNoNMController::CloseAllObj() {

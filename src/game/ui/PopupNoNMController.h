@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 
@@ -9,7 +10,7 @@ namespace game {
 
 // Every notice and offer about locked modes and nightmare levels, one panel per content type 0..11: the
 // nightmare notices and unlock offer, the bee-queen panels and the lion panels with their unlock offers.
-class PopupNoNMController : public eng::Component, public eng::UIOperations {
+class PopupNoNMController : public eng::Component, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     static constexpr int kLevelPrice = 100;
     static constexpr int kLionPrice = 1000;
@@ -23,6 +24,7 @@ public:
     bool closeUIBattle = false;
 
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
     void Init(int type, bool fromLVNM);
     void CloseAllObj();
     void ChangeContentUnlockLVNM();

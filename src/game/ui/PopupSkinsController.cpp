@@ -31,20 +31,28 @@ void PopupSkinsController::AddOperations(eng::UIOperationTable& table) {
     };
 }
 
+void PopupSkinsController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("transformListCharacter", transformListCharacter);
+    t.Need("transformListLine", transformListLine);
+    t.Need("tabCharacterContent", tabCharacterContent);
+    t.Need("tabLineContent", tabLineContent);
+    t.Need("playerCoin", playerCoin);
+    t.Need("previewLine", previewLine_);
+    t.Need("btnTabCharacter", tabButtonCharacter_);
+    t.Need("btnTabLine", tabButtonLine_);
+    t.Need("previewDog", previewStand_);
+}
+
+void PopupSkinsController::DeclareTemplates(std::vector<eng::UITemplateUse>& uses) const {
+    uses.push_back({"itemSkinPrefab", itemSkinPrefab, [](eng::GameObject& item) { item.AddComponent<ItemSkinsController>(); }});
+}
+
 void PopupSkinsController::FindWidgets() {
     found_ = true;
-    eng::GameObject& s = gameObject();
-    transformListCharacter = NeedObject(s, "transformListCharacter");
-    transformListLine = NeedObject(s, "transformListLine");
-    tabCharacterContent = NeedObject(s, "tabCharacterContent");
-    tabLineContent = NeedObject(s, "tabLineContent");
-    playerCoin = eng::FindWidget<eng::UIText>(s, "playerCoin");
-    previewLine_ = eng::FindWidget<eng::UIImage>(s, "previewLine");
-    tabButtonCharacter_ = eng::FindWidget<eng::UIButton>(s, "btnTabCharacter");
-    tabButtonLine_ = eng::FindWidget<eng::UIButton>(s, "btnTabLine");
-    if (eng::GameObject* stand = s.FindChild("previewDog")) {
-        previewDog_ = stand->GetComponent<DobboAnimController>();
-        if (!previewDog_) previewDog_ = stand->AddComponent<DobboAnimController>();
+    BindDeclared(*this, gameObject());
+    if (previewStand_) {
+        previewDog_ = previewStand_->GetComponent<DobboAnimController>();
+        if (!previewDog_) previewDog_ = previewStand_->AddComponent<DobboAnimController>();
     }
 }
 
@@ -92,14 +100,9 @@ void PopupSkinsController::BuildTab(ETypeSkin kind) {
     if (!parent) return;
     if (static_cast<int>(list.size()) != n) {
         DestroyPrefabInList(line ? 1 : 0);
-        std::string name = itemSkinPrefab.substr(0, itemSkinPrefab.rfind('.'));
-        for (int k = 1; k <= n; ++k) {
-            eng::GameObject* item = scene().CreateObject(name, parent);
-            item->layer = parent->layer;
-            item->AddComponent<ItemSkinsController>();
-            eng::BuildTemplateLayout(*item, itemSkinPrefab);
-            list.push_back(item->ref());
-        }
+        std::vector<eng::UITemplateUse> uses;
+        DeclareTemplates(uses);
+        for (int k = 1; k <= n; ++k) list.push_back(eng::BuildTemplateItem(*parent, uses.front())->ref());
         eng::FitLayout(gameObject(), scene().camera().screenSize);
     }
     for (int k = 1; k <= static_cast<int>(list.size()); ++k)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 #include "game/manager/PopupBase.h"
@@ -13,7 +14,7 @@ class DobboAnimController;
 
 // The skin shop: a tab of dogs and a tab of lines, one item per catalogue entry built from the item
 // template, the player's coins, and a preview of the dog and the line in the skins in use.
-class PopupSkinsController : public PopupBase, public eng::UIOperations {
+class PopupSkinsController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     static constexpr int kFreeCoins = 50;
 
@@ -25,6 +26,8 @@ public:
 
     void Load(const eng::FieldReader& f) override;  // itemSkinPrefab
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
+    void DeclareTemplates(std::vector<eng::UITemplateUse>& uses) const override;
     void OnUpdate() override;
     // Opened over the win popup, the shop hides its rectangle banner (which would cover the shop's bottom
     // row) and shows it again when it closes.
@@ -47,6 +50,7 @@ private:
     DobboAnimController* previewDog_ = nullptr;
     eng::UIImage* previewLine_ = nullptr;
     eng::UIButton *tabButtonCharacter_ = nullptr, *tabButtonLine_ = nullptr;
+    eng::GameObject* previewStand_ = nullptr;
 };
 
 }  // namespace game

@@ -53,48 +53,36 @@ void PopupWinController::AddOperations(eng::UIOperationTable& table) {
     table["OpenSkins"] = [this] { ClickSound(); OpenSkins(); };
 }
 
+void PopupWinController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.NeedEach({"imgScore0", "imgScore1", "imgScore2"}, listImgScore);
+    t.Need("txtCoin", txtCoin);
+    t.Need("txtUpper", txtUpper);
+    t.Need("playerCoin", playerCoin);
+    t.Need("txtProrgessNewSkin", txtProrgessNewSkin);
+    t.Need("sliderNewSkin", sliderNewSkin);
+    t.Need("bannerObj", bannerObj);
+    t.Need("lightImg", lightImg);
+    t.Need("iconNewSkin", iconNewSkin);
+    t.Need("btnContinue", btnContinue);
+    t.Need("btnUpperCoin", btnUpperCoin);
+    t.Need("mainContent", mainContent);
+    t.Need("fxWin", fxWin);
+    t.Need("lightNewSkin", lightNewSkin);
+    t.Need("showFirst", showFirst);
+    t.Need("showSeccond", showSeccond);
+    t.Need("iconBuy", iconBuy);
+    t.Need("animCharacterControll", animStand_);
+}
+
 void PopupWinController::FindWidgets() {
     eng::GameObject& s = gameObject();
-    auto need = [&](const std::string& name) {
-        eng::GameObject* o = s.FindChild(name);
-        if (!o) eng::log::Error(s.name + ": the layout has no widget '" + name + "'");
-        return o;
-    };
-    auto obj = [&](const char* name) {
-        eng::GameObject* o = need(name);
-        return o ? o->ref() : eng::Ref<eng::GameObject>();
-    };
-    auto widget = [&](auto* type, const char* name) {
-        using T = std::remove_pointer_t<decltype(type)>;
-        eng::GameObject* o = need(name);
-        return o ? o->GetComponent<T>() : nullptr;
-    };
-    listImgScore.clear();
-    for (int i = 0; i < 3; ++i)
-        if (auto* img = widget(static_cast<eng::UIImage*>(nullptr), ("imgScore" + std::to_string(i)).c_str()))
-            listImgScore.push_back(img);
-    txtCoin = widget(static_cast<eng::UIText*>(nullptr), "txtCoin");
-    txtUpper = widget(static_cast<eng::UIText*>(nullptr), "txtUpper");
-    playerCoin = widget(static_cast<eng::UIText*>(nullptr), "playerCoin");
-    txtProrgessNewSkin = widget(static_cast<eng::UIText*>(nullptr), "txtProrgessNewSkin");
-    sliderNewSkin = widget(static_cast<eng::UISlider*>(nullptr), "sliderNewSkin");
-    bannerObj = widget(static_cast<eng::UIImage*>(nullptr), "bannerObj");
-    lightImg = widget(static_cast<eng::UIImage*>(nullptr), "lightImg");
-    iconNewSkin = widget(static_cast<eng::UIImage*>(nullptr), "iconNewSkin");
-    btnContinue = obj("btnContinue");
-    btnUpperCoin = obj("btnUpperCoin");
-    mainContent = obj("mainContent");
-    fxWin = obj("fxWin");
-    lightNewSkin = obj("lightNewSkin");
-    showFirst = obj("showFirst");
-    showSeccond = obj("showSeccond");
-    iconBuy = obj("iconBuy");
+    BindDeclared(*this, s);
     spawnCoinMove = s.GetComponent<SpawnCoinMove>();
     if (!spawnCoinMove) eng::log::Error(s.name + ": no SpawnCoinMove for the coin reward");
     // The dog that shows a character reward skin stands on its marker widget.
-    if (eng::GameObject* stand = need("animCharacterControll")) {
-        animCharacterControll = stand->GetComponent<DobboAnimController>();
-        if (!animCharacterControll) animCharacterControll = stand->AddComponent<DobboAnimController>();
+    if (animStand_) {
+        animCharacterControll = animStand_->GetComponent<DobboAnimController>();
+        if (!animCharacterControll) animCharacterControll = animStand_->AddComponent<DobboAnimController>();
     }
     found_ = true;
 }
@@ -311,7 +299,7 @@ void PopupWinController::GetRandomSkinReward() {
         if (same && otherLeft) continue;
         break;
     }
-    eng::log::Error("next reward skin: " + std::string(candidate.typeSkin == ETypeSkin::LINE ? "line " : "character ") +
+    eng::log::Info("next reward skin: " + std::string(candidate.typeSkin == ETypeSkin::LINE ? "line " : "character ") +
                     std::to_string(candidate.idSkin));
     pdm->ChangeDataNextSkin(true, candidate.typeSkin, candidate.idSkin);
 }
@@ -410,7 +398,7 @@ int PopupWinController::GetRandomLV() {
         id = 1;
     }
     idLv = id;
-    eng::log::Error("GetRandomLV-" + std::to_string(id));
+    eng::log::Info("GetRandomLV-" + std::to_string(id));
     return id;
 }
 

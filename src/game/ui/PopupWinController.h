@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 #include "game/manager/PopupBase.h"
@@ -16,7 +17,7 @@ class UIManager;
 // The level-complete popup: celebration, star reveal, the coin reward flown into the counter, the
 // multiplied reward for a rewarded video, the reward-skin bar (every fifth new level lends a skin) and the
 // way on to the next level of the mode. Its widgets come from the screen's layout file, found by name.
-class PopupWinController : public PopupBase, public eng::UIOperations {
+class PopupWinController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     static constexpr int kBuyMarkerCoins = 500;
     static constexpr float kRevealWait = 1.5f, kRevealStep = 0.5f, kContinueWait = 2.0f;
@@ -50,6 +51,7 @@ public:
     void OnStart() override;
     void OnUpdate() override;
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
 
     using PopupBase::Init;
     void Init(bool useADs, bool isNewLevel);
@@ -82,6 +84,7 @@ private:
     void NextInListMode(ETypeLevel mode, void (UIManager::*showList)(bool));
     void SetBar(float percent);
     bool found_ = false;
+    eng::GameObject* animStand_ = nullptr;  // where the reward skin's dog stands
 };
 
 }  // namespace game

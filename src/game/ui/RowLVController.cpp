@@ -12,14 +12,16 @@
 
 namespace game {
 
-void LevelRowLook::Bind(eng::GameObject& row) {
-    normal = NeedObject(row, "normal");
-    select = NeedObject(row, "select");
-    block = NeedObject(row, "block");
-    star = NeedObject(row, "star");
-    listStar.clear();
-    for (int i = 0; i < 3; ++i)
-        if (auto* img = NeedWidget<eng::UIImage>(row, "star" + std::to_string(i))) listStar.push_back(img);
+void LevelRowLook::Declare(eng::UIWidgetTable& t) {
+    t.Need("normal", normal);
+    t.Need("select", select);
+    t.Need("block", block);
+    t.Need("star", star);
+    t.NeedEach({"star0", "star1", "star2"}, listStar);
+}
+
+void LevelRowLook::Bind(eng::UIWidgetUser& user, eng::GameObject& row) {
+    BindDeclared(user, row);
     listText.clear();
     std::vector<eng::GameObject*> todo{&row};
     while (!todo.empty()) {
@@ -80,7 +82,7 @@ void RowLVController::AddOperations(eng::UIOperationTable& table) {
 
 void RowLVController::Init(int idLv, int score, ETypeLevel type) {
     if (!bound_) {
-        look.Bind(gameObject());
+        look.Bind(*this, gameObject());
         bound_ = true;
     }
     id_ = idLv;

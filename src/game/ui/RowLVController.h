@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "game/GameTypes.h"
 
@@ -16,7 +17,10 @@ struct LevelRowLook {
     std::vector<eng::UIImage*> listStar;
     std::vector<eng::UIText*> listText;
 
-    void Bind(eng::GameObject& row);
+    // The looks and the stars a row needs of its template.
+    void Declare(eng::UIWidgetTable& t);
+    // Binds them, and finds the texts that show the number.
+    void Bind(eng::UIWidgetUser& user, eng::GameObject& row);
     // The number on the row; its three looks are named "btnLevel<id>", so a script taps a level by its number.
     void SetNumber(int id);
     // Locked: only the block look. Otherwise the stars, and the selected or the normal look.
@@ -29,7 +33,7 @@ struct LevelRowLook {
 
 // One row of the normal, bee-queen and lion lists: the level number, a locked, normal or selected look and up
 // to three stars; a tap on an open row starts its level.
-class RowLVController : public eng::Component, public eng::UIOperations {
+class RowLVController : public eng::Component, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     LevelRowLook look;
     int id() const { return id_; }
@@ -37,6 +41,7 @@ public:
     ETypeLevel eTypeLevel() const { return eTypeLevel_; }
 
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override { look.Declare(t); }
     void Init(int idLv, int score, ETypeLevel eTypeLevel);
     void SetCurrentLV();
 

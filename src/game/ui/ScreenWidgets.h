@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/interface/layout.h"
+#include "engine/interface/widget_table.h"
 #include "engine/platform/log.h"
 #include "engine/scene/object.h"
 
@@ -23,6 +24,14 @@ inline eng::Ref<eng::GameObject> NeedObject(eng::GameObject& screen, const std::
         return {};
     }
     return o->ref();
+}
+
+// Binds a controller's declared widgets under root; each one missing is logged, naming root and the widget.
+// (The screens' check at start has already refused a layout without them, so this logs only for an item
+// built outside a checked screen.)
+inline void BindDeclared(eng::UIWidgetUser& user, eng::GameObject& root) {
+    for (const std::string& fault : eng::BindWidgets(user, root))
+        eng::log::Error(root.name + ": the layout has no widget " + fault);
 }
 
 inline void SetShown(const eng::Ref<eng::GameObject>& o, bool shown) {

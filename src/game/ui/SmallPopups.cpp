@@ -4,6 +4,7 @@
 #include "engine/scene/scene.h"
 #include "game/GameServices.h"
 #include "game/TrackingClass.h"
+#include "game/Version.h"
 #include "game/ads/AdvertisementManager.h"
 #include "game/manager/AudioManager.h"
 #include "game/manager/PlayerDataManager.h"
@@ -38,12 +39,17 @@ void PopupSettingController::OnUpdate() {
     if (BackPressed(*this)) ClosePopup();
 }
 
+void PopupSettingController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.NeedEach({"musicOn", "soundOn"}, btnActive);
+    t.NeedEach({"musicOff", "soundOff"}, btnInActive);
+    t.Need("txtVersion", txtVersion);
+}
+
 void PopupSettingController::Init() {
     PopupBase::Init();
     if (btnActive.empty()) {
-        eng::GameObject& s = gameObject();
-        btnActive = {NeedObject(s, "musicOn"), NeedObject(s, "soundOn")};
-        btnInActive = {NeedObject(s, "musicOff"), NeedObject(s, "soundOff")};
+        BindDeclared(*this, gameObject());
+        if (txtVersion) txtVersion->text = std::string("v") + Version();
     }
     if (auto* pdm = PlayerDataManager::Instance.get()) {
         music = pdm->_playerData.musicOn;
@@ -88,10 +94,12 @@ void PopupRattingController::OnUpdate() {
     if (BackPressed(*this)) ClosePopup();
 }
 
+void PopupRattingController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.NeedEach({"btnStar0", "btnStar1", "btnStar2", "btnStar3", "btnStar4"}, listBtnStar);
+}
+
 void PopupRattingController::Init() {
-    if (listBtnStar.empty())
-        for (int i = 0; i < 5; ++i)
-            if (auto* b = NeedWidget<eng::UIButton>(gameObject(), "btnStar" + std::to_string(i))) listBtnStar.push_back(b);
+    if (listBtnStar.empty()) BindDeclared(*this, gameObject());
     SetScore(0);
 }
 
@@ -140,17 +148,21 @@ void PopupReallyToPlayController::ClosePopup() {
 
 // No connection.
 
+void PopupNoConnectControl::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("noInternetContent", noInternetContent);
+    t.Need("nullAdsContent", nullAdsContent);
+}
+
 void PopupNoConnectControl::Init(bool nullAds) {
-    if (!noInternetContent) noInternetContent = NeedObject(gameObject(), "noInternetContent");
-    if (!nullAdsContent) nullAdsContent = NeedObject(gameObject(), "nullAdsContent");
+    if (!noInternetContent || !nullAdsContent) BindDeclared(*this, gameObject());
     isNullAds = nullAds;
     if (isNullAds) {
-        eng::log::Error("nullads");
+        eng::log::Info("nullads");
         SetShown(noInternetContent, false);
         SetShown(nullAdsContent, true);
         if (auto* ads = AdvertisementManager::Instance()) ads->LoadRewardedAd();
     } else {
-        eng::log::Error("nullinternet");
+        eng::log::Info("nullinternet");
         SetShown(noInternetContent, true);
         SetShown(nullAdsContent, false);
     }
@@ -167,9 +179,11 @@ void popupNoConnectInternet::ClosePopup() { SetShown(noConnectInternet, false); 
 
 void PopupAddCoinController::AddOperations(eng::UIOperationTable& table) { table["AddCoin"] = [this] { AddCoin(); }; }
 
+void PopupAddCoinController::DeclareWidgets(eng::UIWidgetTable& t) { t.Need("playerCoin", playerCoin); }
+
 void PopupAddCoinController::OnUpdate() {
     if (BackPressed(*this)) ClosePopup();
-    if (!playerCoin) playerCoin = NeedWidget<eng::UIText>(gameObject(), "playerCoin");
+    if (!playerCoin) BindDeclared(*this, gameObject());
     auto* pdm = PlayerDataManager::Instance.get();
     if (playerCoin && pdm) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
 }

@@ -24,18 +24,18 @@ void SpawnCoinMove::Load(const eng::FieldReader& f) {
     }
 }
 
+// The markers named by the scene file are widgets of the screen's layout.
+void SpawnCoinMove::DeclareWidgets(eng::UIWidgetTable& t) {
+    if (!markerNames_.empty()) t.NeedEach(markerNames_, listTargetSpawnCoin);
+    if (!targetName_.empty()) t.Need(targetName_, targetCoinMove);
+}
+
 // Screens are built after the scene file, so the widgets are found when they are first needed.
 void SpawnCoinMove::ResolveNames() {
-    auto find = [this](const std::string& name) {
-        eng::GameObject* o = gameObject().FindChild(name);
-        if (!o) eng::log::Error(gameObject().name + ": no widget '" + name + "' for the coin flight");
-        return o ? o->ref() : eng::Ref<eng::GameObject>();
-    };
-    if (!markerNames_.empty() && (listTargetSpawnCoin.size() != 2 || !listTargetSpawnCoin[0] || !listTargetSpawnCoin[1])) {
-        listTargetSpawnCoin.clear();
-        for (const auto& n : markerNames_) listTargetSpawnCoin.push_back(find(n));
-    }
-    if (!targetName_.empty() && !targetCoinMove) targetCoinMove = find(targetName_);
+    bool markers = markerNames_.empty() || (listTargetSpawnCoin.size() == 2 && listTargetSpawnCoin[0] && listTargetSpawnCoin[1]);
+    if (markers && (targetName_.empty() || targetCoinMove)) return;
+    for (const std::string& fault : eng::BindWidgets(*this, gameObject()))
+        eng::log::Error(gameObject().name + ": no widget " + fault + " for the coin flight");
 }
 
 eng::Vec2 SpawnCoinMove::Marker(int i) const {

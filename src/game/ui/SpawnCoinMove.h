@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
 
@@ -14,8 +15,9 @@ namespace game {
 // Pays a coin reward as a batch of coins scattered over an area that then fly, one after another,
 // to the coin counter. On a screen, the markers and the counter are widgets named in the scene file and
 // looked up under this component's object when a batch is spawned.
-class SpawnCoinMove : public eng::Component {
+class SpawnCoinMove : public eng::Component, public eng::UIWidgetUser {
 public:
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
     static constexpr double kLaunchInterval = 0.05;
 
     std::vector<eng::Ref<eng::GameObject>> listTargetSpawnCoin;  // two markers bounding the area

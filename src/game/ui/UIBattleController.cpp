@@ -14,6 +14,7 @@
 #include "game/manager/AudioManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
+#include "game/ui/ScreenWidgets.h"
 
 namespace game {
 
@@ -39,26 +40,19 @@ void UIBattleController::AddOperations(eng::UIOperationTable& table) {
     table["OpenSkins"] = [this] { OpenSkins(); };
 }
 
-void UIBattleController::FindWidgets() {
-    eng::GameObject& screen = gameObject();
-    auto need = [&](auto* widget, const char* name) {
-        if (!widget) eng::log::Error(screen.name + ": the layout has no widget '" + name + "'");
-        return widget;
-    };
-    txtTimeToEndGame = need(eng::FindWidget<eng::UIText>(screen, "txtTimeToEndGame"), "txtTimeToEndGame");
-    sliderScore = need(eng::FindWidget<eng::UISlider>(screen, "sliderScore"), "sliderScore");
-    nameLV = need(eng::FindWidget<eng::UIText>(screen, "nameLV"), "nameLV");
-    btnSkin = need(eng::FindWidget<eng::UIButton>(screen, "btnSkin"), "btnSkin");
-    bgObj = need(eng::FindWidget<eng::UIImage>(screen, "bgObj"), "bgObj");
-    btnHintAnimator = eng::FindWidget<eng::UIPulse>(screen, "btnHint");
-    listImgScore.clear();
-    for (int i = 0; i < 3; ++i) {
-        std::string name = "imgScore" + std::to_string(i);
-        if (auto* star = need(eng::FindWidget<eng::UIImage>(screen, name), name.c_str())) listImgScore.push_back(star);
-    }
-    if (eng::GameObject* g = screen.FindChild("groupBtnHint")) groupBtnHint = g->ref();
-    if (eng::GameObject* h = screen.FindChild("hand")) hand = h->ref();
+void UIBattleController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("txtTimeToEndGame", txtTimeToEndGame);
+    t.Need("sliderScore", sliderScore);
+    t.Need("nameLV", nameLV);
+    t.Need("btnSkin", btnSkin);
+    t.Need("bgObj", bgObj);
+    t.Need("btnHint", btnHintAnimator);
+    t.NeedEach({"imgScore0", "imgScore1", "imgScore2"}, listImgScore);
+    t.Need("groupBtnHint", groupBtnHint);
+    t.Need("hand", hand);
 }
+
+void UIBattleController::FindWidgets() { BindDeclared(*this, gameObject()); }
 
 void UIBattleController::OnCreate() {
     Instance.Register(*this);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "engine/scene/instance.h"
 #include "engine/scene/object.h"
 #include "game/StarBands.h"
@@ -14,7 +15,7 @@ namespace game {
 // ink gauge with three stars, level name, the mode's background and the in-level buttons. Its widgets come
 // from the screen's layout file and are found by name; the level talks to it through SetTime, SpendInk,
 // HideStar and OnPlayStarted.
-class UIBattleController : public PopupBase, public eng::UIOperations {
+class UIBattleController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     static inline eng::SceneInstance<UIBattleController> Instance;
     static constexpr float kGaugeMax = StarBands::kGaugeFull;
@@ -35,6 +36,7 @@ public:
     void OnCreate() override;
     void OnUpdate() override;
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
 
     // Resets the HUD for the level that was just loaded.
     void Init() override;

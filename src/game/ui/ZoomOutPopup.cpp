@@ -9,11 +9,14 @@ namespace game {
 
 void ZoomOutPopup::Load(const eng::FieldReader& f) { objZoomName = f.String("objZoom", objZoomName); }
 
+void ZoomOutPopup::DeclareWidgets(eng::UIWidgetTable& t) {
+    if (!objZoomName.empty()) t.Need(objZoomName, objZoom);
+}
+
 void ZoomOutPopup::ZoomPopup() {
-    if (!objZoom && !objZoomName.empty()) {
-        if (eng::GameObject* o = gameObject().FindChild(objZoomName)) objZoom = o->ref();
-        else eng::log::Error(gameObject().name + ": no panel '" + objZoomName + "' to zoom");
-    }
+    if (!objZoom && !objZoomName.empty())
+        for (const std::string& fault : eng::BindWidgets(*this, gameObject()))
+            eng::log::Error(gameObject().name + ": no panel " + fault + " to zoom");
     eng::GameObject* panel = objZoom.get();
     if (!panel) return;
     scene().tweens().KillAll(*panel);

@@ -1,13 +1,15 @@
 #pragma once
 #include <string>
 
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 
 namespace game {
 
 // The zoom-in of a popup as it opens: its panel grows from half size.
-class ZoomOutPopup : public eng::Component {
+class ZoomOutPopup : public eng::Component, public eng::UIWidgetUser {
 public:
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
     static constexpr float kStartScale = 0.5f;
     static constexpr float kDuration = 0.5f;
 

@@ -1,8 +1,10 @@
-// The desktop's full-screen ad over a running level: its close button lies over no button of the game, and
-// no tap on it reaches the level or the HUD, while it is up or in the frame it closes.
+// The desktop's full-screen ad over a running level: its close button stands wholly inside the screen at every
+// size the game is played at, lies over no button of the game, is hit where it is drawn and answers the back
+// button; no tap on the ad reaches the level or the HUD, while it is up or in the frame it closes.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "app/HeadlessGame.h"
 #include "engine/interface/layout.h"
@@ -11,14 +13,19 @@
 #include "game/ads/AdOverlay.h"
 #include "game/controller/DrawLine.h"
 #include "game/controller/LevelController.h"
+#include "game/manager/UIManager.h"
 
 namespace {
 
 class AdOverlayTest : public ::testing::Test {
 public:
-    void SetUp() override {
+    void SetUp() override { Start({720.0f, 1280.0f}); }
+    void Start(eng::Vec2 screen) {
+        overlay_ = nullptr;
+        game_.reset();
         app::HeadlessOptions o;
         o.launch.startCurrentLevel = true;
+        o.screenSize = screen;
         game_ = std::make_unique<app::HeadlessGame>(o);
         game_->Step(5);
         overlay_ = game::AdOverlay::Find(game_->scene());
@@ -26,15 +33,17 @@ public:
         level_ = game::LevelController::Instance;
         ASSERT_TRUE(level_);
     }
-    void Present() {
+    void Present(double closeAfter = 0.0, svc::AdKind kind = svc::AdKind::Interstitial) {
         svc::AdPresenter::Session s;
-        s.kind = svc::AdKind::Interstitial;
-        s.closeAfter = 0.0;
+        s.kind = kind;
+        s.closeAfter = closeAfter;
+        s.rewardedSeconds = 15.0;
         s.onClosed = [this] { ++closed_; };
         overlay_->Present(std::move(s));
         game_->Step(2);
     }
     eng::UIButton& close() { return *eng::FindWidget<eng::UIButton>(overlay_->gameObject(), "btnClose"); }
+    std::string status() { return eng::FindWidget<eng::UIText>(overlay_->gameObject(), "txtStatus")->text; }
     // Down and up within one frame, as a quick finger does.
     void QuickTap(eng::Vec2 at) {
         game_->scene().input().InjectPointerDown(at);
@@ -49,6 +58,53 @@ public:
     eng::Ref<game::LevelController> level_;
     int closed_ = 0;
 };
+
+// The phone sizes: the window and headless 9:16, headless 9:21, and the two browser pages (390 x 844 and
+// 360 x 780 CSS pixels, drawn 720 wide).
+TEST_F(AdOverlayTest, TheCloseButtonStandsWhollyInsideTheScreenAndIsHitWhereItIsDrawn) {
+    for (eng::Vec2 screen : {eng::Vec2{720, 1280}, eng::Vec2{720, 1680}, eng::Vec2{720, 1558}, eng::Vec2{720, 1560}}) {
+        SCOPED_TRACE(std::to_string(screen.y));
+        Start(screen);
+        Present();
+        ASSERT_TRUE(close().isActiveAndEnabled());
+        eng::Vec2 c = close().ScreenCenter(), half = close().ScreenSize() * 0.5f;
+        EXPECT_GE(c.x - half.x, 0.0f);
+        EXPECT_GE(c.y - half.y, 0.0f);
+        EXPECT_LE(c.x + half.x, screen.x);
+        EXPECT_LE(c.y + half.y, screen.y);
+        EXPECT_GE(half.x * 2.0f, 60.0f) << "big enough for a finger";
+        // Hit where it is drawn: a tap near each corner of its body closes the ad.
+        EXPECT_EQ(game_->scene().ui().ElementAt(c + half * 0.8f)->gameObject().name, "btnClose");
+        EXPECT_EQ(game_->scene().ui().ElementAt(c - half * 0.8f)->gameObject().name, "btnClose");
+        QuickTap(c - half * 0.8f);
+        EXPECT_FALSE(overlay_->showing());
+    }
+}
+
+// The back button is the close button: nothing while the ad may not be closed yet (the countdown says so, and
+// nothing under the ad hears it), a close once it may; on a video it asks first, as the close button does.
+TEST_F(AdOverlayTest, TheBackButtonClosesTheAdOnceTheCloseButtonShows) {
+    Present(3.0);
+    EXPECT_NE(status().find("You can close this ad in"), std::string::npos) << status();
+    game_->Back();
+    game_->Step(2);
+    EXPECT_TRUE(overlay_->showing());
+    EXPECT_FALSE(game::UIManager::Instance->FindScreen("PopupQuitGame")->activeSelf()) << "the level under the ad did not hear it";
+    game_->StepSeconds(3.2);
+    game_->Back();
+    game_->Step(2);
+    EXPECT_FALSE(overlay_->showing());
+    EXPECT_EQ(closed_, 1);
+
+    Present(0.0, svc::AdKind::Rewarded);
+    game_->Back();
+    game_->Step(2);
+    EXPECT_TRUE(overlay_->confirmShowing()) << "a video asks before it gives up the reward";
+    game_->Back();
+    game_->Step(2);
+    EXPECT_FALSE(overlay_->confirmShowing()) << "back on the question keeps watching";
+    EXPECT_TRUE(overlay_->showing());
+}
 
 TEST_F(AdOverlayTest, TheCloseButtonLiesOverNoButtonOfTheGame) {
     Present();

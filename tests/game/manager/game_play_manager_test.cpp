@@ -59,7 +59,7 @@ TEST(GamePlayManager, EachSpawnReplacesTheLevelAndOpensTheModesHud) {
     ASSERT_TRUE(run.Levels().empty());
     run.gpm().SpawnLV(2, ETypeLevel::NORMAL);
     run.game.Step();
-    EXPECT_EQ(run.Levels(), std::vector<std::string>{"level02"});
+    EXPECT_EQ(run.Levels(), std::vector<std::string>{MapOf("normal", 2)});
     EXPECT_TRUE(run.Active("UIBattle"));
     EXPECT_FALSE(run.Active("UIBattleNightmare"));
 

@@ -193,7 +193,8 @@ TEST_F(PlayerRecord, EachOperationSavesOrNotAsItsRuleSays) {
         bool saves;
     };
     const Case cases[] = {
-        {"ChangeCoinPlayer", [](auto& p) { p.ChangeCoinPlayer(-50); }, false},
+        // Coins are stored the frame they change, so no way the run ends loses them.
+        {"ChangeCoinPlayer", [](auto& p) { p.ChangeCoinPlayer(-50); }, true},
         {"ChangeSound", [](auto& p) { p.ChangeSound(); }, false},
         {"ChangeMusic", [](auto& p) { p.ChangeMusic(); }, false},
         {"ChangeCompleteAllLV", [](auto& p) { p.ChangeCompleteAllLV(true); }, false},
@@ -228,11 +229,11 @@ TEST_F(PlayerRecord, EachOperationSavesOrNotAsItsRuleSays) {
         pdm().SaveData();
     }
     // Quitting writes what no operation saved.
-    pdm().ChangeCoinPlayer(1234);
-    const std::string coins = "{\"coinCounts\":" + std::to_string(record().coinCounts) + ",";
-    EXPECT_NE(Stored().rfind(coins, 0), 0u);
+    pdm().ChangeSound();
+    const std::string sound = "\"soundOn\":" + std::string(record().soundOn ? "true" : "false") + ",";
+    EXPECT_EQ(Stored().find(sound), std::string::npos);
     Stop();
-    EXPECT_EQ(Stored().rfind(coins, 0), 0u);
+    EXPECT_NE(Stored().find(sound), std::string::npos);
 }
 
 // A save of an unchanged record writes nothing, but a text changed or wiped behind the manager's back

@@ -1,4 +1,4 @@
-// The ad-free half hour through the real game: rewarded videos watched on any screen count toward it, the
+// The ad-free half hour through the real game: only the rewarded videos of the offer count toward it, the
 // offer popup shows the count and the time left, interstitials are refused until the moved clock ends it;
 // and the two ad popups open and close as the ads go.
 #include <gtest/gtest.h>
@@ -13,10 +13,12 @@
 #include "engine/scene/scene.h"
 #include "game/RemoteConfig.h"
 #include "game/ads/AdvertisementManager.h"
+#include "game/manager/GamePlayManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/PopupLoadingAdsControl.h"
 #include "game/ui/PopupNoAdsController.h"
+#include "game/ui/UIBattleController.h"
 
 namespace {
 
@@ -55,13 +57,26 @@ public:
     eng::GameObject* caller_ = nullptr;
 };
 
-TEST_F(NoAdsTest, ThreeRewardedVideosFromAnyScreenStartTheHalfHourAndInterstitialsWaitForItsEnd) {
-    WatchOne(*caller_);
-    EXPECT_EQ(period().watchCounts, 1);
-    WatchOne(*game_->scene().CreateObject("AnotherScreen"));
-    EXPECT_EQ(period().watchCounts, 2);
+TEST_F(NoAdsTest, ThreeRewardedHintsDoNotStartTheHalfHourAndThreeVideosOfTheOfferDoWhileInterstitialsWait) {
+    game::GamePlayManager::Instance->SpawnCurrentLV();
+    game_->Step(5);
+    auto* hud = screen("UIBattle").GetComponent<game::UIBattleController>();
+    ASSERT_NE(hud, nullptr);
+    int before = game_->ads().showRequests(svc::AdKind::Rewarded);
+    for (int i = 0; i < 3; ++i) {
+        hud->ShowHitnt();
+        game_->StepSeconds(1.5);
+    }
+    ASSERT_EQ(game_->ads().showRequests(svc::AdKind::Rewarded) - before, 3) << "three hint videos were watched";
+    EXPECT_EQ(period().watchCounts, 0);
     EXPECT_FALSE(period().isActive);
-    WatchOne(*caller_);
+
+    ui().ShowPopupNoAds();
+    game_->Step();
+    for (int i = 0; i < 3; ++i) {
+        offer().WatchAds();
+        game_->StepSeconds(1.5);
+    }
     EXPECT_TRUE(period().isActive);
     EXPECT_EQ(period().watchCounts, 0);
     ads().forceAdsCountdown = 0.0f;  // the rewarded videos re-armed it; only the period counts here
@@ -89,7 +104,7 @@ TEST_F(NoAdsTest, TheOfferCountsTheVideosWatchedInItAndShowsTheTimeLeftTicking) 
         game_->StepSeconds(1.5);
     };
     watch();
-    EXPECT_EQ(period().watchCounts, 1) << "counted once, not by the popup and the listener both";
+    EXPECT_EQ(period().watchCounts, 1) << "counted once";
     EXPECT_EQ(offer().sliderProgress->value, 0.0f);
     EXPECT_EQ(images(), (std::vector<std::string>{"ui/icon_video_done.svg", "ui/icon_video_todo.svg", "ui/icon_video_todo.svg"}));
     watch();

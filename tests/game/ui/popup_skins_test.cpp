@@ -45,6 +45,7 @@ TEST(PopupSkins, EachWayOfGettingASkinAndSelectingOne) {
     EXPECT_EQ(run.record().coinCounts, 59);
     EXPECT_FALSE(Dog(run, 3).isUnlock);
     run.ui().FindScreen("PopupNoEnoughCoin")->SetActive(false);
+    run.game->Step();  // the shop it took the place of comes back
     run.record().coinCounts = 60;
     ASSERT_TRUE(run.TapIn(Item(run, 3), "btnCoin"));
     EXPECT_EQ(run.record().coinCounts, 0);

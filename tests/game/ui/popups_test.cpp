@@ -129,8 +129,8 @@ TEST_F(Popups, TheLionModeOpensForAVideoOrAThousandCoins) {
     }
 }
 
-// Every small popup opens from its button and closes again; the back button closes the popup on top when it
-// has a back of its own, does nothing under one that has none, and on a base screen asks to quit.
+// Every small popup opens from its button and closes again; the back button closes the popup on top (the quit
+// question included, which it answers "stay"), and on a base screen asks to quit.
 TEST_F(Popups, SmallPopupsOpenAndCloseAndTheBackButtonClosesTheOneOnTop) {
     Home();
     struct Case { std::function<void()> open; const char* screen; const char* close; bool backCloses; };
@@ -138,8 +138,8 @@ TEST_F(Popups, SmallPopupsOpenAndCloseAndTheBackButtonClosesTheOneOnTop) {
         {[&] { Tap("btnSetting"); }, "PopupSetting", "btnClose", true},
         {[&] { ui().ShowPopupRatting(); }, "PopupRatting", "btnClose", true},
         {[&] { ui().ShowPopupAddCoin(); }, "PopupNoEnoughCoin", "btnClose", true},
-        {[&] { ui().ShowPopupNoInternet(true); }, "PopupNoInternet", "btnOk", false},
-        {[&] { ui().ShowPopupQuit(); }, "PopupQuitGame", "btnStay", false},
+        {[&] { ui().ShowPopupNoInternet(true); }, "PopupNoInternet", "btnOk", true},
+        {[&] { ui().ShowPopupQuit(); }, "PopupQuitGame", "btnStay", true},
         {[&] { Tap("btnLevels"); }, "PopupSelectLV", "btnClose", true},
     };
     for (const Case& c : cases) {
@@ -154,8 +154,7 @@ TEST_F(Popups, SmallPopupsOpenAndCloseAndTheBackButtonClosesTheOneOnTop) {
         game_->Step();
         Back();
         EXPECT_EQ(Shown(c.screen), !c.backCloses);
-        EXPECT_EQ(Shown("PopupQuitGame"), std::string(c.screen) == "PopupQuitGame")
-            << "the back button goes to the popup on top, not to home under it";
+        EXPECT_FALSE(Shown("PopupQuitGame")) << "the back button goes to the popup on top, not to home under it";
         ui().CloseAllPopup();
         ui().ShowUIHome();
     }
