@@ -166,6 +166,7 @@ nlohmann::json Lions(eng::Scene& scene) {
 nlohmann::json LevelName(eng::Scene& scene) {
     if (auto* launched = scene.FindObjectOfType<LaunchedLevel>(true))
         return std::filesystem::path(launched->file).filename().string();
+    if (auto* gpm = GamePlayManager::Instance.get(); gpm && gpm->playingTrial()) return gpm->levelFileNumber();
     auto* data = PlayerDataManager::Instance.get();
     return data ? CurrentNumberOf(data->_playerData, data->_playerData.typeLevelCurrent) : 1;
 }
@@ -177,6 +178,14 @@ void LoadSoundBank(eng::Scene& scene, const std::string& dataDir) {
     } catch (const eng::DataError& e) {
         eng::log::Error(std::string("sound is off: ") + e.what());
     }
+}
+
+}  // namespace
+
+namespace {
+
+void AddStroke(eng::GameObject& host, const LaunchOptions& options, std::vector<eng::Vec2> stroke) {
+    if (!options.stroke.empty()) host.AddComponent<StrokeDriver>()->points = std::move(stroke);
 }
 
 }  // namespace
@@ -238,14 +247,22 @@ void Launch(eng::Scene& scene, eng::Settings& settings, const LaunchOptions& opt
             if (auto* l = ref.get()) ContinueLevel(*l, won);
         };
     } else {
-        // A named level becomes the mode's current one, so its stars are stored under its own number.
-        if (auto* pdm = PlayerDataManager::Instance.get(); pdm && options.levelNumber > 0) {
+        // A named level the player has opened becomes the mode's current one, so its stars are stored under its
+        // own number; one not yet open is played as a trial, which stores nothing the player has not earned.
+        auto* pdm = PlayerDataManager::Instance.get();
+        if (pdm && options.levelNumber > 0 && !options.namedLevelIsCurrent &&
+            !pdm->IsLevelOpen(options.levelNumber, options.levelMode)) {
+            eng::log::Info("--level " + named + ": not open to this player yet; played as a trial that stores nothing");
+            gpm->SpawnTrialLV(options.levelNumber, options.levelMode);
+            return AddStroke(*host, options, std::move(stroke));
+        }
+        if (pdm && options.levelNumber > 0) {
             pdm->_playerData.typeLevelCurrent = options.levelMode;
             CurrentNumberOf(pdm->_playerData, options.levelMode) = options.levelNumber;
         }
         if (options.levelNumber > 0 || options.startCurrentLevel) gpm->SpawnCurrentLV();
     }
-    if (!options.stroke.empty()) host->AddComponent<StrokeDriver>()->points = std::move(stroke);
+    AddStroke(*host, options, std::move(stroke));
 }
 
 nlohmann::json Report(eng::Scene& scene) {

@@ -26,6 +26,10 @@ struct LaunchOptions {
     ETypeLevel levelFileMode = ETypeLevel::NORMAL;  // the mode whose rules levelFile plays by
     ETypeLevel levelMode = ETypeLevel::NORMAL;  // with levelNumber: start in this catalogue level
     int levelNumber = 0;                        // 0: none
+    // A named level the player has not opened is played as a trial that stores nothing (the command line, the
+    // page address). True: it becomes the mode's current level all the same, as tests and the level tool
+    // set a level up to play it.
+    bool namedLevelIsCurrent = false;
     bool startCurrentLevel = false;  // with no level named: start the record's current level
     std::string stroke;     // "hint", or world points "x,y x,y ...", drawn through the simulated pointer
     GameServices services;  // the phone services the host chose; the settings default to Launch's

@@ -42,7 +42,7 @@ protected:
     void SeedRecord() {
         fs::create_directories(Data());
         auto s = eng::Settings::Open(SettingsFile());
-        s->SetString("PlayerData", R"({"currentSkin":1,"currentSkinLine":1,"currentLV":1,"dayLoggin":2,"sessionCount":4,"lastTimeLogin":"2026-05-04T23:30:00+00:00"})");
+        s->SetString("PlayerData", R"({"currentSkin":1,"currentSkinLine":1,"currentLV":1,"dayLoggin":2,"sessionCount":4,"lastTimeLogin":"2026-05-04T23:30:00+00:00","dataLVs":{"1":3,"2":3,"3":0}})");
     }
 
     testutil::TempDir dir_;
@@ -88,18 +88,37 @@ TEST_F(RecordHost, AFreshFolderGetsANewRecordAndTheNextRunCountsASession) {
     EXPECT_EQ(r["sessionCount"], 2);
 }
 
+// A level the player has opened becomes the current one and its win is stored; one not yet open plays as a
+// trial that stores nothing the player has not earned (the coins its win pays are earned).
 TEST_F(RecordHost, AWonLevelStoresItsStarsAndOpensTheNext) {
-    ASSERT_EQ(Run("--headless --level normal:3 --stroke hint --seconds 15 --report"), 0);
-    nlohmann::ordered_json r = Stored();
-    EXPECT_GE(r["dataLVs"]["3"].get<int>(), 1) << r["dataLVs"];
-    EXPECT_EQ(r["dataLVs"]["4"], 0);
-    EXPECT_EQ(r["currentLV"], 3);
+    const struct {
+        const char* level;
+        int coins, currentLV;
+        std::vector<int> stars;  // levels 1 to 4 afterwards
+    } runs[] = {
+        {"normal:3", 30, 1, {0, -1, -1, -1}},  // locked: a trial
+        {"normal:1", 60, 1, {3, 0, -1, -1}},
+        {"normal:2", 90, 2, {3, 3, 0, -1}},
+        {"normal:4", 120, 2, {3, 3, 0, -1}},   // locked still
+        {"nightmare:1", 150, 2, {3, 3, 0, -1}},  // its mode asks for ten wins first
+    };
+    nlohmann::ordered_json r;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.level);
+        ASSERT_EQ(Run(std::string("--headless --level ") + run.level + " --stroke hint --seconds 25 --report"), 0);
+        r = Stored();
+        EXPECT_EQ(r["coinCounts"], run.coins);
+        EXPECT_EQ(r["currentLV"], run.currentLV);
+        for (int level = 1; level <= 4; ++level) EXPECT_EQ(r["dataLVs"][std::to_string(level)], run.stars[level - 1]) << level;
+        EXPECT_EQ(r["dataLVNightmare"]["1"], 0);
+        EXPECT_EQ(r["lvCompleteCounts"], run.stars[0] > 0 ? (run.stars[1] > 0 ? 2 : 1) : 0);
+    }
     // A map played from its file is no catalogue level: winning it leaves the stored levels as they were.
     const auto levels = r["dataLVs"];
     ASSERT_EQ(Run("--headless --level data/levels/level05.tmj --stroke hint --seconds 15 --report"), 0);
     r = Stored();
     EXPECT_EQ(r["dataLVs"], levels);
-    EXPECT_EQ(r["currentLV"], 3);
+    EXPECT_EQ(r["currentLV"], 2);
 }
 
 TEST_F(RecordHost, NowAndTzSetTheClockOfARun) {

@@ -22,16 +22,16 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWonCoins = 30;  // level 3 won with three stars
+constexpr int kWonCoins = 30;  // level 1 won with three stars
 
-// Normal level 3 won with its hint, then the win popup for as long as it takes.
+// Normal level 1 won with its hint, then the win popup for as long as it takes.
 pid_t StartWinning(const fs::path& data) {
     const pid_t child = fork();
     if (child == 0) {
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
         if (chdir(BARKWELL_SOURCE_DIR) != 0) _exit(126);
-        execl(BARKWELL_EXE, BARKWELL_EXE, "--headless", "--data-dir", data.c_str(), "--level", "normal:3", "--stroke",
+        execl(BARKWELL_EXE, BARKWELL_EXE, "--headless", "--data-dir", data.c_str(), "--level", "normal:1", "--stroke",
               "hint", "--seconds", "600000", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -55,7 +55,7 @@ bool WinStored(const fs::path& data, pid_t child, bool coins, std::chrono::secon
     const auto until = Clock::now() + limit;
     while (Clock::now() < until) {
         const nlohmann::json r = Stored(data);
-        if (r.is_object() && r["dataLVs"].value("3", 0) == 3 && (!coins || r.value("coinCounts", 0) >= kWonCoins))
+        if (r.is_object() && r["dataLVs"].value("1", 0) == 3 && (!coins || r.value("coinCounts", 0) >= kWonCoins))
             return true;
         if (waitpid(child, nullptr, WNOHANG) != 0) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -94,8 +94,10 @@ TEST(Signals, EverySignalThatEndsAProcessSavesAndExitsAndSigpipeIsIgnored) {
         SCOPED_TRACE(s.name);
         const testutil::TempDir dir(std::string("barkwell-signal-") + s.name);
         const pid_t child = StartWinning(dir.path());
-        // Asked while the game is playing the level, and again after the win.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Asked once the game is up (its first record is stored) and playing the level, and again after the win.
+        const auto up = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < up && !Stored(dir.path()).is_object() && waitpid(child, nullptr, WNOHANG) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         kill(child, SIGPIPE);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "SIGPIPE ended the game";
@@ -111,7 +113,7 @@ TEST(Signals, EverySignalThatEndsAProcessSavesAndExitsAndSigpipeIsIgnored) {
         EXPECT_LT(took, 5.0);
         const nlohmann::json r = Stored(dir.path());
         EXPECT_EQ(r.value("coinCounts", 0), kWonCoins);
-        EXPECT_EQ(r["dataLVs"]["3"], 3);
+        EXPECT_EQ(r["dataLVs"]["1"], 3);
     }
 }
 

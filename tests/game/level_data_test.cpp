@@ -61,6 +61,7 @@ struct LevelRun {
         o.seed = 7;
         o.launch.levelMode = e.type;
         o.launch.levelNumber = e.number;
+        o.launch.namedLevelIsCurrent = true;
         return o;
     }
     game::LevelController& level() { return *game::LevelController::Instance; }

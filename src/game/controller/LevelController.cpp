@@ -141,9 +141,10 @@ void LevelController::EndAsWin(int stars, bool useAds, const char* reason) {
     int number = CurrentLevelNumber();
     auto* pdm = PlayerDataManager::Instance.get();
     ETypeLevel mode = pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL;
-    // A map played from a file stores nothing: its number is not a catalogue level's.
+    // A map played from a file stores nothing: its number is not a catalogue level's; nor does a trial of a
+    // level the player has not opened.
     auto* gpm = GamePlayManager::Instance.get();
-    bool fromFile = gpm && gpm->playingLevelFile();
+    bool fromFile = gpm && gpm->playingUnrecorded();
     int previous = pdm && !fromFile ? pdm->GetScoreLevel(number, mode) : 1;
     if (pdm && !fromFile) pdm->ChangeDataLV(number, stars, mode);
     if (auto* ui = UIManager::Instance.get()) ui->ShowPopupWin(useAds, previous <= 0);

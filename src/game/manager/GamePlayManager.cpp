@@ -62,6 +62,7 @@ void GamePlayManager::DestroyLV() {
     Unload(level_.get());
     level_.reset();
     levelFileNumber_ = 0;
+    trial_ = false;
     // A level built some other way (a test's own) is still the one level of the scene.
     if (auto* other = LevelController::Instance.get()) Unload(&other->gameObject());
     ResetDrawer(scene());
@@ -123,6 +124,22 @@ void GamePlayManager::SpawnLV(int idLV, ETypeLevel mode) {
     if (auto* ui = UIManager::Instance.get()) {
         if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
         else if (mode != ETypeLevel::BONUS) ui->ShowUIBattle();
+    }
+    TrackingClass::LevelStartTracking();
+}
+
+void GamePlayManager::SpawnTrialLV(int idLV, ETypeLevel mode) {
+    DestroyLV();
+    CheckIDLv();
+    CreateLevel(idLV, mode);
+    levelFileNumber_ = idLV;
+    trial_ = true;
+    trialMode_ = mode;
+    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
+    PlayModeMusic(mode);
+    if (auto* ui = UIManager::Instance.get()) {
+        if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
+        else ui->ShowUIBattle();
     }
     TrackingClass::LevelStartTracking();
 }

@@ -37,8 +37,15 @@ public:
     // levels are left alone: such a level is not a catalogue level, whatever its number.
     // A map that is not in the catalogue, played by the rules of `mode` (the bee queen comes out in BEEQUEEN).
     void SpawnLevelFile(const TiledLevel& level, int number, ETypeLevel mode = ETypeLevel::NORMAL);
-    // Whether the level up is a map file's, and the number it was given.
-    bool playingLevelFile() const { return level_ && levelFileNumber_ > 0; }
+    // Loads a catalogue level the player has not opened (named on the command line) as a trial: it plays as a
+    // level of its mode, but its result is stored nowhere and the record's current levels stay as they are;
+    // a win goes on to the player's own current level, a retry plays the trial again.
+    void SpawnTrialLV(int idLV, ETypeLevel eTypeLevel);
+    void SpawnTrialAgain() { SpawnTrialLV(levelFileNumber_, trialMode_); }
+    // Whether the level up is a map file's or a trial, which store nothing, and the number it shows.
+    bool playingUnrecorded() const { return level_ && levelFileNumber_ > 0; }
+    bool playingLevelFile() const { return playingUnrecorded() && !trial_; }
+    bool playingTrial() const { return playingUnrecorded() && trial_; }
     int levelFileNumber() const { return levelFileNumber_; }
     void DestroyLV();
     void CheckIDLv();
@@ -54,6 +61,8 @@ private:
     void Build(const TiledLevel& level);
     eng::Ref<eng::GameObject> level_;
     int levelFileNumber_ = 0;
+    bool trial_ = false;
+    ETypeLevel trialMode_ = ETypeLevel::NORMAL;
     eng::TweenRef wipe_;
 };
 

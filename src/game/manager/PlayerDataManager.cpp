@@ -10,6 +10,7 @@
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
+#include "game/RemoteConfig.h"
 #include "game/TrackingClass.h"
 #include "game/controller/LevelController.h"
 #include "game/database/LevelDatabaseController.h"
@@ -412,6 +413,18 @@ int PlayerDataManager::GetScoreLevel(int id, ETypeLevel typeLevel) const {
         return -1;
     }
     return *v;
+}
+
+bool PlayerDataManager::IsLevelOpen(int id, ETypeLevel mode) const {
+    const std::optional<IdMap>* slot = _playerData.MapOf(mode);
+    const std::optional<int> v = slot && *slot ? (*slot)->Get(id) : std::nullopt;
+    if (!v || *v < 0) return false;
+    switch (mode) {
+        case ETypeLevel::NIGHTMARE: return GetLevelCompleteCounts() >= RemoteConfig::completeLVToPlayNightmare;
+        case ETypeLevel::BEEQUEEN: return GetLevelCompleteCounts() >= RemoteConfig::numberLvToPlayQueenBee;
+        case ETypeLevel::LION: return _playerData.unlockModeLion;
+        default: return true;
+    }
 }
 
 bool PlayerDataManager::IsCompeleteAllLevel() const {

@@ -66,6 +66,9 @@ public:
     // The stored value of a level: -1 locked, 0 open, 1..3 stars; -1 with a log line for a level the map lacks.
     int GetScoreLevel(int id, ETypeLevel typeLevel) const;
     bool IsCompeleteAllLevel() const;
+    // Whether the player has opened that level: its mode is open to them (the wins the nightmare and bee-queen
+    // modes ask for, the lion bought) and its map entry is open or won.
+    bool IsLevelOpen(int id, ETypeLevel mode) const;
     DataSkin* GetDataSkinByID(int ID);
     DataSkin* GetDataSkinByID(int ID, ETypeSkin eTypeSkin);
 

@@ -82,9 +82,9 @@ void PopupLoseController::SkipLV() {
                     if (auto* s = hive ? hive->GetComponent<SpawnBeeController>() : nullptr) s->StopBeeMoveAndSound();
                 level->StopDobboMove();
             }
-            // A map played from a file is not a catalogue level: its win touches no stored progress.
+            // A map played from a file, or a trial of a level not yet open, touches no stored progress.
             auto* gpm = GamePlayManager::Instance.get();
-            bool fromFile = gpm && gpm->playingLevelFile();
+            bool fromFile = gpm && gpm->playingUnrecorded();
             bool isNew = false;
             if (pdm && !fromFile) {
                 ETypeLevel mode = pdm->_playerData.typeLevelCurrent;

@@ -307,6 +307,13 @@ void PopupWinController::GetRandomSkinReward() {
 void PopupWinController::NextLV() {
     if (auto* hud = UIBattleController::Instance.get()) hud->rePlay = false;
     auto* ui = UIManager::Instance.get();
+    // A trial goes on to the player's own current level, which it left as it was.
+    if (auto* gpm = GamePlayManager::Instance.get(); gpm && gpm->playingTrial()) {
+        if (auto* pdm = Pdm()) pdm->_playerData.typeLevelCurrent = ETypeLevel::NORMAL;
+        gpm->SpawnCurrentLV();
+        ClosePopup();
+        return;
+    }
     // A level played from a map file goes on to the next map beside it, leaving the catalogue alone.
     if (ui && ui->onContinue) {
         ClosePopup();
@@ -438,6 +445,11 @@ void PopupWinController::CheckRate() {
 
 void PopupWinController::RePlay() {
     auto* ui = UIManager::Instance.get();
+    if (auto* gpm = GamePlayManager::Instance.get(); gpm && gpm->playingTrial()) {
+        gpm->SpawnTrialAgain();
+        ClosePopup();
+        return;
+    }
     if (ui && ui->onContinue) {
         ClosePopup();
         ui->onContinue(false);

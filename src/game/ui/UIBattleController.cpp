@@ -57,14 +57,15 @@ void UIBattleController::FindWidgets() { BindDeclared(*this, gameObject()); }
 void UIBattleController::OnCreate() {
     Instance.Register(*this);
     FindWidgets();
-    PlaceStarMarks();
+    PlaceStarMarks(StarBands::kDefaultBudget);
 }
 
-// Each star mark sits on the gauge where that star is lost (the first, never lost, near the empty end);
-// the layout gives their look, the star bands their places.
-void UIBattleController::PlaceStarMarks() {
-    const float fractions[] = {0.12f, StarBands::kTwoStarsLeft / StarBands::kGaugeFull,
-                               StarBands::kThreeStarsLeft / StarBands::kGaugeFull};
+// Each star mark sits on the gauge where that star is lost in a level of this ink budget (the first, never
+// lost, near the empty end), so the player watches the gauge fall past it as the line is drawn; the layout
+// gives their look, the star bands their places.
+void UIBattleController::PlaceStarMarks(float budget) {
+    const float fractions[] = {0.12f, StarBands::GaugeWhereLost(StarBands::kTwoStarsLeft, budget),
+                               StarBands::GaugeWhereLost(StarBands::kThreeStarsLeft, budget)};
     eng::GameObject* gauge = listImgScore.empty() ? nullptr : listImgScore[0]->gameObject().parent();
     auto* track = gauge ? gauge->GetComponent<eng::UIAnchor>() : nullptr;
     if (!track) return;
@@ -92,6 +93,8 @@ void UIBattleController::Init() {
     }
     if (bgObj) bgObj->gameObject().SetActive(true);
     for (auto* star : listImgScore) star->gameObject().SetActive(true);
+    const auto* played = LevelController::Instance.get();
+    PlaceStarMarks(played ? played->maxLenghtLine : StarBands::kDefaultBudget);
     if (txtTimeToEndGame) txtTimeToEndGame->text = "10";
     auto* pdm = PlayerDataManager::Instance.get();
     if (!pdm) return;
@@ -101,19 +104,20 @@ void UIBattleController::Init() {
         if (nameLV) nameLV->text = prefix + std::to_string(n);
     };
     const std::string* background = nullptr;
+    // A map file or a trial shows its own number; the record's current level is another.
+    auto* gpm = GamePlayManager::Instance.get();
+    auto number = [&](int current) { return gpm && gpm->playingUnrecorded() ? gpm->levelFileNumber() : current; };
     switch (d.typeLevelCurrent) {
-        case ETypeLevel::NORMAL: {
-            auto* gpm = GamePlayManager::Instance.get();
-            label("LEVEL ", gpm && gpm->playingLevelFile() ? gpm->levelFileNumber() : d.currentLV);
+        case ETypeLevel::NORMAL:
+            label("LEVEL ", number(d.currentLV));
             background = &bgGameplay;
             break;
-        }
         case ETypeLevel::NIGHTMARE:
-            label("NIGHTMARE: ", d.currentLVNM);
+            label("NIGHTMARE: ", number(d.currentLVNM));
             if (bgObj) bgObj->image = bgGameplay;
             return;
-        case ETypeLevel::BEEQUEEN: label("QEEN BEE: ", d.currentLVQueen); background = &bgQueenBee; break;
-        case ETypeLevel::LION: label("LION: ", d.currentLVLion); background = &bgLion; break;
+        case ETypeLevel::BEEQUEEN: label("QEEN BEE: ", number(d.currentLVQueen)); background = &bgQueenBee; break;
+        case ETypeLevel::LION: label("LION: ", number(d.currentLVLion)); background = &bgLion; break;
         default: return;
     }
     if (groupBtnHint) groupBtnHint->SetActive(level && level->hint && !level->showHintAtStart);
@@ -133,8 +137,10 @@ void UIBattleController::RePlay() {
     // The level is built again; opening the HUD for it runs Init.
     // A map played from a file is built again from its file; a catalogue level from the catalogue.
     auto* ui = UIManager::Instance.get();
-    if (ui && ui->onContinue) ui->onContinue(false);
-    else if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
+    auto* gpm = GamePlayManager::Instance.get();
+    if (gpm && gpm->playingTrial()) gpm->SpawnTrialAgain();
+    else if (ui && ui->onContinue) ui->onContinue(false);
+    else if (gpm) gpm->SpawnCurrentLV();
     TrackingClass::LevelEndTracking("lose", "retry");
     Init();
     if (auto* ads = AdvertisementManager::Instance())

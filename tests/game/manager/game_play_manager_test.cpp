@@ -34,6 +34,7 @@ app::HeadlessOptions Options(const std::string& level = "") {
     if (!level.empty()) {
         std::string error;
         game::ParseCatalogueLevel(level, o.launch.levelMode, o.launch.levelNumber, error);
+        o.launch.namedLevelIsCurrent = true;
     }
     return o;
 }

@@ -38,6 +38,7 @@ struct PopupRun {
         o.launch.dataDir = BARKWELL_DATA_DIR;
         std::string error;
         game::ParseCatalogueLevel(level, o.launch.levelMode, o.launch.levelNumber, error);
+        o.launch.namedLevelIsCurrent = true;
         o.scriptAds = std::move(ads);
         game = std::make_unique<app::HeadlessGame>(o);
         for (const char* name : {"PopupRatting", "PopupNoEnoughCoin", "HomeUI", "PopupSelectLV-NightMare",
