@@ -278,8 +278,9 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
     // A player at the window sees each ad and decides when to close it.
     svc::SimulatedAdNetwork* ads = s.services->adNetwork();
     svc::SimulatedMobileAds* mobile = s.services->mobileAds();
-    if (s.window && ads) ads->SetPresenter(game::AdOverlay::Find(*s.scene));
-    if (s.window && mobile) mobile->SetAdPresenter(game::AdOverlay::Find(*s.scene));
+    const bool adsShown = s.window || o.adsOnScreen;
+    if (adsShown && ads) ads->SetPresenter(game::AdOverlay::Find(*s.scene));
+    if (adsShown && mobile) mobile->SetAdPresenter(game::AdOverlay::Find(*s.scene));
     // Banners and the consent form are drawn headless too, so screenshots show what a player sees.
     if (mobile) mobile->SetBannerPresenter(game::BannerOverlay::Find(*s.scene));
     s.services->consent().SetPresenter(game::ConsentFormOverlay::Find(*s.scene));
@@ -408,7 +409,8 @@ int RunHost(int argc, char** argv) {
     int code = Play(s, o, data.found);
     if (s.window) {
         const SdlWindow::Shown& shown = s.window->shown();
-        lastWindowRun = {std::chrono::duration<double>(shown.first - started).count(), shown.frames, shown.seconds, shown.longest};
+        lastWindowRun = {std::chrono::duration<double>(shown.first - started).count(), shown.frames, shown.seconds, shown.longest,
+                         shown.gaps, shown.work};
     }
     // Objects may save or stop sounds as they go; they do it while settings and back ends still exist.
     s.scene->DestroyImmediateAll();

@@ -334,19 +334,14 @@ std::vector<std::string> ReadAwaitingRedesign(const std::string& path) {
 
 void JudgeCatalogue(LevelReport& r, bool strict) {
     auto& out = strict ? r.catalogueFailures : r.catalogueWarnings;
-    // Ideas: each level's is listed; no idea in more than 4 normal levels; 50 at least in use.
+    // Ideas (each level's own is checked with the level): no idea in more than 4 normal levels; 50 at least in use.
     constexpr int kMaxNormalPerIdea = 4;
     constexpr std::size_t kLeastIdeas = 50;
     std::set<std::string> listed, used;
     for (const auto& i : r.ideas) listed.insert(i.name);
     std::map<std::string, std::vector<int>> normal;
-    std::vector<std::string> nameless, unlisted;
     for (const auto& v : r.verdicts) {
-        if (!v.fieldsError.empty()) continue;
-        std::string where = v.level.mode + " " + std::to_string(v.level.number);
-        if (v.idea.empty()) nameless.push_back(where);
-        else if (!listed.count(v.idea)) unlisted.push_back(where + " (" + v.idea + ")");
-        if (v.idea.empty()) continue;
+        if (!v.fieldsError.empty() || v.idea.empty() || !listed.count(v.idea)) continue;  // each level says so itself
         used.insert(v.idea);
         if (v.level.mode == "normal") normal[v.idea].push_back(v.level.number);
     }
@@ -356,9 +351,6 @@ void JudgeCatalogue(LevelReport& r, bool strict) {
         if (xs.size() > 12) s += " and " + std::to_string(xs.size() - 12) + " more";
         return s;
     };
-    if (!nameless.empty()) out.push_back(std::to_string(nameless.size()) + " levels name no idea: " + joined(nameless));
-    if (!unlisted.empty())
-        out.push_back(std::to_string(unlisted.size()) + " levels name an idea missing from ideas.json: " + joined(unlisted));
     for (const auto& [idea, numbers] : normal)
         if (static_cast<int>(numbers.size()) > kMaxNormalPerIdea) {
             std::string list;

@@ -39,8 +39,7 @@ struct LevelReport {
 // Writes docsDir/levels.md with the table, docsDir/levels-difficulty.png (the share of winning random strokes
 // along each mode's list) and docsDir/levels-<mode>.png (a contact sheet of the thumbnails in thumbsDir, one
 // named after each map). False with error set when a file cannot be written.
-// The checks of the whole catalogue (the ideas: every level's in the ideas file, at most 4 normal levels each,
-// at least 50 in use; each mode's ramp rises; every nightmare level at least as hard as the hardest normal one).
+// The checks of the whole catalogue (the ideas: at most 4 normal levels each, at least 50 in use; each mode's ramp rises; every nightmare level at least as hard as the hardest normal one).
 // Failures when strict, else warnings.
 void JudgeCatalogue(LevelReport& report, bool strict);
 

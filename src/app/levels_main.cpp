@@ -244,14 +244,13 @@ int main(int argc, char** argv) {
                                         fs::path(mapped[n.a]->map).filename().string() + ") and " + mapped[n.b]->mode + " " +
                                         std::to_string(mapped[n.b]->number) + " (" +
                                         fs::path(mapped[n.b]->map).filename().string() + "): " + n.what);
-    } else {
-        // A level checked on its own still names an idea the ideas file lists.
-        for (auto& v : report.verdicts) {
-            if (!v.fieldsError.empty()) continue;
-            bool listed = std::any_of(report.ideas.begin(), report.ideas.end(), [&](const app::Idea& i) { return i.name == v.idea; });
-            std::string what = v.idea.empty() ? "names no idea" : "idea '" + v.idea + "' is not in ideas.json";
-            if (!listed) (isAwaiting(v.level.map) ? v.warnings : v.failures).push_back(what);
-        }
+    }
+    // Every level names an idea the ideas file lists.
+    for (auto& v : report.verdicts) {
+        if (!v.fieldsError.empty()) continue;
+        bool listed = std::any_of(report.ideas.begin(), report.ideas.end(), [&](const app::Idea& i) { return i.name == v.idea; });
+        std::string what = v.idea.empty() ? "names no idea" : "idea '" + v.idea + "' is not in ideas.json";
+        if (!listed) (isAwaiting(v.level.map) ? v.warnings : v.failures).push_back(what);
     }
     std::cout << report.Table();
     if (!args.json.empty())

@@ -86,7 +86,8 @@ TEST_F(LevelToolTest, NamesEveryFaultInTheTableAndFails) {
     EXPECT_NE(RowOf(r.out, "free01.tmj").find("FREE"), std::string::npos) << r.out;
     EXPECT_NE(RowOf(r.out, "lost01.tmj").find("the hint loses"), std::string::npos) << r.out;
     EXPECT_NE(RowOf(r.out, "bad01.tmj").find("beeCounts"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("4 levels, 3 failed: FAIL"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("4 levels, 3 failed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": FAIL\n"), std::string::npos) << r.out;
 }
 
 // A catalogue of sound levels passes, and the docs come with a plot, a contact sheet and a thumbnail a level.
@@ -94,14 +95,15 @@ TEST_F(LevelToolTest, PassesSoundLevelsAndWritesTheDocs) {
     Catalogue({(kData / "levels" / "level01.tmj").string(), (kData / "levels" / "level03.tmj").string()});
     auto r = Run("--solver 6 --hint-seeds 2 --docs '" + (dir_ / "docs").string() + "' --thumbs '" + (dir_ / "thumbs").string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_NE(r.out.find("2 levels, 0 failed: PASS"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 levels, 0 failed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": PASS\n"), std::string::npos) << r.out;
     for (const char* f : {"docs/levels.md", "docs/levels-difficulty.png", "docs/levels-normal.png", "thumbs/level01.png",
                           "thumbs/level03.png"})
         EXPECT_GT(fs::exists(dir_ / f) ? fs::file_size(dir_ / f) : 0u, 100u) << f;
     std::ifstream md(dir_ / "docs" / "levels.md");
     std::string text((std::istreambuf_iterator<char>(md)), {});
-    EXPECT_NE(text.find("| 2 | `level03.tmj` | - | <img src=\"../thumbs/level03.png\" width=\"36\"> | win *** 2/2 | yes | lost at"),
-              std::string::npos)
+    std::string row = RowOf(text, "| 2 | `level03.tmj` | ");
+    EXPECT_NE(row.find(" | <img src=\"../thumbs/level03.png\" width=\"36\"> | win *** 2/2 | yes | lost at"), std::string::npos)
         << text;
 }
 
@@ -195,10 +197,55 @@ TEST_F(LevelToolTest, ADocumentThatCannotBeWrittenFailsNamingTheFileAndTheReason
         {"--docs /dev/full --thumbs '" + (dir_ / "thumbs").string() + "'", "cannot write /dev/full/levels.md: Not a directory"},
     };
     for (const auto& row : rows) {
-        auto r = Run("--strokes 1 " + row.args);
+        auto r = Run("--solver 2 --hint-seeds 1 " + row.args);
         EXPECT_EQ(r.exitCode, 1) << r.out;
         EXPECT_NE(r.out.find(row.says), std::string::npos) << r.out;
     }
+}
+
+// The plays repeat exactly: the same findings whatever the number of threads they are spread over.
+TEST_F(LevelToolTest, FindingsDoNotDependOnTheThreads) {
+    json map = TiledMap(json::array({Dog(), Gather(), RandomHive(), NarrowLid(),
+                                     {{"id", 6}, {"type", "ObjectRotationController"}, {"x", 16}, {"y", 640}, {"width", 64}, {"height", 12}}}),
+                        Ground());
+    std::string file = Write("repeat01.tmj", map);
+    Catalogue({});
+    auto json1 = (dir_ / "one.json").string(), json3 = (dir_ / "three.json").string();
+    Run("--solver 24 --prop-strokes 8 --threads 1 --map '" + file + "' --json '" + json1 + "'");
+    Run("--solver 24 --prop-strokes 8 --threads 3 --map '" + file + "' --json '" + json3 + "'");
+    std::ifstream a(json1), b(json3);
+    std::string one((std::istreambuf_iterator<char>(a)), {}), three((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_FALSE(one.empty());
+    EXPECT_EQ(one, three);
+}
+
+// A list's difficulty rises when place and figure rank alike and no quarter of the list falls back.
+TEST(LevelRamps, RiseByRankAndByQuarter) {
+    auto Ramp = [](const std::vector<int>& wins) {  // of 100 solver candidates, per level in list order
+        std::vector<app::LevelVerdict> vs;
+        for (std::size_t i = 0; i < wins.size(); ++i) {
+            app::LevelVerdict v;
+            v.level.mode = "normal";
+            v.level.number = static_cast<int>(i + 1);
+            v.solver.candidates = 100;
+            v.solver.wins = wins[i];
+            vs.push_back(v);
+        }
+        return app::Ramps(vs).front();
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> wins;
+        bool rises;
+    } cases[] = {
+        {"steadily harder", {60, 50, 40, 30, 20, 10, 5, 2}, true},
+        {"harder with noise", {60, 40, 50, 20, 30, 5, 10, 1}, true},
+        {"steadily easier", {1, 2, 5, 10, 20, 30, 40, 60}, false},
+        {"flat", {20, 20, 20, 20, 20, 20, 20, 20}, false},
+        {"a hard start then a rise", {1, 1, 50, 40, 30, 20, 10, 5}, false},
+        {"too short to judge", {1, 50, 2}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ramp(c.wins).Rises(), c.rises) << c.what;
 }
 
 // The same map twice, or with one piece moved, is a near-copy; a different design is not.

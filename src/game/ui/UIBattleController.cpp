@@ -57,14 +57,15 @@ void UIBattleController::FindWidgets() { BindDeclared(*this, gameObject()); }
 void UIBattleController::OnCreate() {
     Instance.Register(*this);
     FindWidgets();
-    PlaceStarMarks();
+    PlaceStarMarks(StarBands::kDefaultBudget);
 }
 
-// Each star mark sits on the gauge where that star is lost (the first, never lost, near the empty end);
-// the layout gives their look, the star bands their places.
-void UIBattleController::PlaceStarMarks() {
-    const float fractions[] = {0.12f, StarBands::kTwoStarsLeft / StarBands::kGaugeFull,
-                               StarBands::kThreeStarsLeft / StarBands::kGaugeFull};
+// Each star mark sits on the gauge where that star is lost in a level of this ink budget (the first, never
+// lost, near the empty end), so the player watches the gauge fall past it as the line is drawn; the layout
+// gives their look, the star bands their places.
+void UIBattleController::PlaceStarMarks(float budget) {
+    const float fractions[] = {0.12f, StarBands::GaugeWhereLost(StarBands::kTwoStarsLeft, budget),
+                               StarBands::GaugeWhereLost(StarBands::kThreeStarsLeft, budget)};
     eng::GameObject* gauge = listImgScore.empty() ? nullptr : listImgScore[0]->gameObject().parent();
     auto* track = gauge ? gauge->GetComponent<eng::UIAnchor>() : nullptr;
     if (!track) return;
@@ -92,6 +93,8 @@ void UIBattleController::Init() {
     }
     if (bgObj) bgObj->gameObject().SetActive(true);
     for (auto* star : listImgScore) star->gameObject().SetActive(true);
+    const auto* played = LevelController::Instance.get();
+    PlaceStarMarks(played ? played->maxLenghtLine : StarBands::kDefaultBudget);
     if (txtTimeToEndGame) txtTimeToEndGame->text = "10";
     auto* pdm = PlayerDataManager::Instance.get();
     if (!pdm) return;

@@ -55,7 +55,7 @@ public:
 
 private:
     void FindWidgets();
-    void PlaceStarMarks();
+    void PlaceStarMarks(float budget);
 };
 
 }  // namespace game

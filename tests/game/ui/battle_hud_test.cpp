@@ -204,6 +204,60 @@ TEST(BattleHud, ABadShippedLayoutStopsTheStartNamingFileAndWidget) {
     }
 }
 
+// The player sees the gauge fall past each star's mark just as that star is lost, whatever the level's budget:
+// the third star's mark sits further along a tighter budget's gauge.
+TEST(BattleHud, TheGaugeFallsPastEachStarsMarkAsTheStarIsLost) {
+    testutil::TempDir dir;
+    std::ifstream in(std::string(BARKWELL_DATA_DIR) + "/levels/level02.tmj");
+    nlohmann::json map = nlohmann::json::parse(in);
+    float previousMark = 0;
+    for (float budget : {300.0f, 270.0f, 250.0f}) {
+        SCOPED_TRACE(budget);
+        for (auto& p : map["properties"])
+            if (p["name"] == "maxLenghtLine") p["value"] = budget;
+        std::string file = (dir / "budget.tmj").string();
+        std::ofstream(file) << map.dump();
+        app::HeadlessOptions o;
+        o.launch.levelFile = file;
+        app::HeadlessGame g(o);
+        g.Step(3);
+        UIBattleController& hud = Hud();
+        const eng::UIElement* track = hud.sliderScore;
+        ASSERT_TRUE(track);
+        auto markAt = [&](int i) {
+            float left = track->ScreenCenter().x - track->ScreenSize().x / 2;
+            return (hud.listImgScore[static_cast<std::size_t>(i)]->ScreenCenter().x - left) / track->ScreenSize().x;
+        };
+        float third = markAt(2), second = markAt(1);
+        EXPECT_GT(third, second);
+        EXPECT_GT(third, previousMark);  // a tighter budget loses the third star sooner
+        previousMark = third;
+        // Draw a long line a point at a time: each mark is passed as its star goes.
+        g.PointerDown({-9, 4});
+        g.Step();
+        float before = hud.sliderScore->value / hud.sliderScore->maxValue;
+        for (float x = -9; x <= 9 && Shown(hud.listImgScore[1]); x += 0.25f) {
+            for (float y : {4.0f, 3.0f}) {
+                g.PointerMove({x, y});
+                g.Step();
+                float now = hud.sliderScore->value / hud.sliderScore->maxValue;
+                for (int star : {2, 1}) {
+                    bool shown = Shown(hud.listImgScore[static_cast<std::size_t>(star)]);
+                    if (before >= markAt(star) && now < markAt(star) - 0.02f) {
+                        EXPECT_FALSE(shown) << "star " << star << " at " << now;
+                    }
+                    if (now > markAt(star) + 0.02f) {
+                        EXPECT_TRUE(shown) << "star " << star << " at " << now;
+                    }
+                }
+                before = now;
+            }
+        }
+        EXPECT_FALSE(Shown(hud.listImgScore[1]));
+        EXPECT_TRUE(Shown(hud.listImgScore[0]));
+    }
+}
+
 // Any screen's button may name an operation of the screen registry.
 TEST(BattleHud, LayoutButtonsReachTheRegistrysOperations) {
     auto g = Level("level02.tmj");
