@@ -345,6 +345,12 @@ std::string Size(float x) {
     return buf;
 }
 
+std::string Size2(float x) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(x));
+    return buf;
+}
+
 }  // namespace
 
 float InkOf(const std::vector<Vec2>& stroke) {
@@ -598,7 +604,12 @@ LevelVerdict CheckLevel(const CatalogueLevel& level, const LevelCheckOptions& op
         // The generic strokes: past the teaching levels none may win.
         v.genericTried = static_cast<int>(generic.size());
         for (std::size_t g = 0; g < generic.size(); ++g)
-            if (jobs[genericAt + g].outcome.won) v.genericWins.push_back(generic[g].name);
+            if (jobs[genericAt + g].outcome.won) {
+                v.genericWins.push_back(generic[g].name);
+                std::string points;
+                for (Vec2 p : generic[g].points) points += (points.empty() ? "" : " ") + Size2(p.x) + "," + Size2(p.y);
+                v.genericWinPoints.push_back(points);
+            }
         const bool teaching = level.type == game::ETypeLevel::NORMAL && level.number >= 1 && level.number <= kLastTeachingLevel;
         if (!v.genericWins.empty() && !teaching)
             Puzzle(v, options, "a generic stroke wins (" + v.genericWins.front() +

@@ -94,6 +94,7 @@ struct LevelVerdict {
     float forcedLossAfter = 0;   // seconds of play before that loss
     int genericTried = 0;
     std::vector<std::string> genericWins;  // the generic strokes that won
+    std::vector<std::string> genericWinPoints;  // and their points, as --stroke takes them ("x,y x,y ...")
     std::vector<PropFinding> props;
     SolverFigures solver;
     int strokes = 0, strokeWins = 0;  // random strokes
