@@ -232,8 +232,13 @@ HeadlessOptions CatalogueGame(const CatalogueLevel& level, const LevelCheckOptio
     HeadlessOptions o;
     o.seed = kPlaySeed;
     o.launch.dataDir = options.dataDir;
-    o.launch.levelFile = level.path;
-    o.launch.levelFileMode = level.type;
+    if (level.listed) {  // as the player meets it, its number on the HUD
+        o.launch.levelMode = level.type;
+        o.launch.levelNumber = level.number;
+    } else {
+        o.launch.levelFile = level.path;
+        o.launch.levelFileMode = level.type;
+    }
     return o;
 }
 
@@ -501,7 +506,7 @@ std::vector<CatalogueLevel> ReadLevelCatalogue(const std::string& dataDir, std::
             fs::path p(entry.levelPrefab);
             std::string map = p.lexically_relative(dir).generic_string();
             out.push_back({game::LevelDatabaseController::KeyOf(mode), mode, ++n, map.empty() ? p.string() : map,
-                           p.string()});
+                           p.string(), true});
         }
     }
     return out;

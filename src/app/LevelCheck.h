@@ -17,6 +17,7 @@ struct CatalogueLevel {
     int number = 0;    // its place in the mode's list, from 1; 0 for a map checked on its own (--map)
     std::string map;   // as the catalogue names it, relative to the data folder
     std::string path;  // the map file
+    bool listed = false;  // read from the catalogue: the level without a line starts as the catalogue's own
 };
 
 // The catalogue of the data folder in level order; problems name the file and the entry refused.

@@ -463,7 +463,7 @@ bool WriteLevelDocs(const LevelReport& report, const std::string& docsDir, const
     fs::create_directories(docsDir, ec);
     std::string md = (fs::path(docsDir) / "levels.md").string();
     // The pictures as the page finds them from its own folder.
-    std::string thumbs = fs::absolute(thumbsDir).lexically_normal().lexically_proximate(fs::absolute(docsDir).lexically_normal()).generic_string();
+    std::string thumbs = fs::weakly_canonical(thumbsDir).lexically_proximate(fs::weakly_canonical(docsDir)).generic_string();
     if (std::string why = WriteTextFile(md, Markdown(report, thumbs)); !why.empty()) {
         error = "cannot write " + md + ": " + why;
         return false;
