@@ -75,6 +75,8 @@ target_link_options(barkwell PRIVATE
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_BINARY_DIR}/web_library_funcs.json"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/game/data"
   "SHELL:--exclude-file *.md" "SHELL:--exclude-file *.tiled-project" "SHELL:--exclude-file */objecttypes.json"
+  # The level tool's thumbnails (for docs/levels.md) are never shown by the game.
+  "SHELL:--exclude-file */images/levels"
   "SHELL:--preload-file ${BARKWELL_WEB_FONT}@${BARKWELL_WEB_FONT}")
 # A changed data file packs the data again.
 file(GLOB_RECURSE WEB_DATA_FILES CONFIGURE_DEPENDS data/*)

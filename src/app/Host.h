@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 
 namespace app {
 
@@ -14,6 +15,7 @@ struct WindowRunTimes {
     double firstFrame = 0.0;
     long frames = 0;
     double seconds = 0.0, longestFrame = 0.0;
+    std::vector<float> gaps, work;  // each steady frame's, as SdlWindow::Shown has them
 };
 const WindowRunTimes& LastWindowRun();
 

@@ -180,6 +180,7 @@ std::string SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, con
         SDL_Event e;
         while (SDL_PollEvent(&e)) running = Handle(e, scene) && running;
         if (!running) break;
+        const auto frameStart = std::chrono::steady_clock::now();
         if (beforeFrame) beforeFrame();
         if (tilt_.Step(dt)) scene.input().SetTilt({tilt_.value(), 0.0f});
         scene.Frame(dt);
@@ -190,6 +191,8 @@ std::string SdlWindow::Run(eng::Scene& scene, std::optional<double> seconds, con
             ++shown_.frames;
             shown_.seconds += frame;
             shown_.longest = std::max(shown_.longest, frame);
+            shown_.gaps.push_back(static_cast<float>(frame));
+            shown_.work.push_back(std::chrono::duration<float>(shownAt - frameStart).count());
         }
         lastShown = shownAt;
         OpenSound(scene);  // after the first frame is shown

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ public:
         std::chrono::steady_clock::time_point first;
         long frames = 0;
         double seconds = 0.0, longest = 0.0;
+        // Each steady frame: seconds since the one before was shown, and seconds of its own work (from the
+        // start of the frame to its picture on the screen).
+        std::vector<float> gaps, work;
     };
     const Shown& shown() const { return shown_; }
     // Draws the scene into a picture of the logical size and saves it as PNG.

@@ -122,6 +122,8 @@ TEST(SceneLifecycle, AComponentSwitchedOffBeforeItsStartStartsOnceBackOn) {
 
 // Components with nothing to do every frame are passed over once known; what a hook switches off in the
 // middle of a frame's pass is still heeded at once, and a component added later is updated.
+// A pass visits only the objects that can matter; what a hook switches on or off is still heeded in the
+// same pass, for objects after it.
 TEST(SceneLifecycle, AHookSwitchingThingsOffIsHeededInTheSamePass) {
     struct Quiet : Component {};
     struct Actor : Component {
@@ -135,8 +137,10 @@ TEST(SceneLifecycle, AHookSwitchingThingsOffIsHeededInTheSamePass) {
         const char* name;
         std::function<void(GameObject& a, GameObject& b, HookRecorder& ra)> act;
         std::vector<std::string> updates;
+        bool bStartsOff = false;
     };
     const Case cases[] = {
+        {"other object on", [](GameObject&, GameObject& b, HookRecorder&) { b.SetActive(true); }, {"a:update", "b:update"}, true},
         {"nothing", [](GameObject&, GameObject&, HookRecorder&) {}, {"a:update", "b:update"}},
         {"own object off", [](GameObject& a, GameObject&, HookRecorder&) { a.SetActive(false); }, {"b:update"}},
         {"own object destroyed", [](GameObject& a, GameObject&, HookRecorder&) { a.Destroy(); }, {"b:update"}},
@@ -155,6 +159,10 @@ TEST(SceneLifecycle, AHookSwitchingThingsOffIsHeededInTheSamePass) {
         a->Attach(ra);
         auto b = MakeRecorded(s, "b", log);
         Frames(s, 2);
+        if (c.bStartsOff) {
+            b.obj->SetActive(false);
+            Frames(s, 2);
+        }
         actor->act = [&] { c.act(*a, *b.obj, *ra); };
         log.clear();
         s.Frame();

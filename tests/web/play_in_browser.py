@@ -14,8 +14,6 @@ and Python's standard library is needed.
 """
 import argparse
 import base64
-import functools
-import http.server
 import json
 import os
 import shutil
@@ -24,6 +22,9 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from web_serve import serve  # noqa: E402  the page served as it is meant to be, compressed
 
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True}
 
@@ -114,19 +115,6 @@ class Browser:
             self.proc.wait()
         self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{".wasm": "application/wasm"})
-
-    def log_message(self, *args):
-        pass
-
-
-def serve(folder):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=folder))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 def state(browser):

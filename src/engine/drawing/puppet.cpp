@@ -251,7 +251,7 @@ Vec2 PuppetModel::WholeMove() const {
     return SwayOf(&data_->animations.at(animation_), time_, "").sway.move;
 }
 
-std::vector<PuppetModel::Piece> PuppetModel::Pose(float pixelsPerUnit) const {
+std::vector<PuppetModel::Piece> PuppetModel::Pose(float pixelsPerUnit, bool stillOutlines) const {
     std::vector<Piece> out;
     if (!data_) return out;
     const PuppetAnimation* anim = animation_.empty() ? nullptr : &data_->animations.at(animation_);
@@ -264,6 +264,10 @@ std::vector<PuppetModel::Piece> PuppetModel::Pose(float pixelsPerUnit) const {
         Piece piece{part.name, {}, look.shape != PuppetLook::Shape::Polygon || IsConvex(look.points), look.color};
         piece.still = !own.moved && !whole.turned && look.color.a >= 1.0f - 0.5f / 255.0f;
         if (piece.still) piece.look = LookKey(i);
+        if (piece.still && !stillOutlines) {
+            out.push_back(std::move(piece));
+            continue;
+        }
         for (Vec2 p : BaseOutline(look, pixelsPerUnit)) {
             Vec2 q = Apply(own.sway, Rotate(p, look.rotation)) + look.offset;
             piece.outline.push_back(Apply(whole.sway, q));
@@ -336,12 +340,21 @@ void DrawPieces(const PuppetModel& model, RenderBackend& out, const std::functio
     const Vec2 o = toScreen({0.0f, 0.0f}), ax = toScreen({1.0f, 0.0f}) - o, ay = toScreen({0.0f, 1.0f}) - o;
     const bool keep = out.KeepsPictures() && RoundedFrame(ax, ay, frame);
     // Kept pictures of one key are made from the same outlines: the rounded frame's scale sets the segments.
-    const auto pieces = keep ? model.Pose(std::max(frame.ax.Length(), frame.ay.Length())) : model.Pose(std::max(ax.Length(), ay.Length()));
+    // The still pieces' outlines are worked out only when a kept picture has to be made of them.
+    const float ppu = keep ? std::max(frame.ax.Length(), frame.ay.Length()) : std::max(ax.Length(), ay.Length());
+    const auto pieces = model.Pose(ppu, !keep);
+    std::vector<PuppetModel::Piece> whole;
     const Vec2 move = model.WholeMove();
     for (std::size_t i = 0; i < pieces.size();) {
         std::size_t end = i;
         while (keep && end < pieces.size() && pieces[end].still) ++end;
         if (end - i < 2) {  // a single still piece is no cheaper as a picture
+            if (pieces[i].still && pieces[i].outline.empty()) {
+                if (whole.empty()) whole = model.Pose(ppu);
+                FillPiece(out, whole[i], toScreen);
+                ++i;
+                continue;
+            }
             FillPiece(out, pieces[i], toScreen);
             ++i;
             continue;
@@ -350,8 +363,9 @@ void DrawPieces(const PuppetModel& model, RenderBackend& out, const std::functio
         key.Add(frame.key);
         for (std::size_t k = i; k < end; ++k) key.Add(pieces[k].look);
         out.FillKept(key.h, toScreen(move), [&](Mesh& m) {
+            if (whole.empty()) whole = model.Pose(ppu);
             for (std::size_t k = i; k < end; ++k)
-                AppendPiece(m, pieces[k], [&](Vec2 p) { p = p - move; return frame.ax * p.x + frame.ay * p.y; });
+                AppendPiece(m, whole[k], [&](Vec2 p) { p = p - move; return frame.ax * p.x + frame.ay * p.y; });
         });
         i = end;
     }

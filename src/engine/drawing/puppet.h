@@ -96,8 +96,9 @@ public:
         std::uint64_t look = 0;
     };
     // With the pixels a unit of the model covers on the screen, ellipses get as many segments as they need
-    // to look round at that size (0: as many as the largest need).
-    std::vector<Piece> Pose(float pixelsPerUnit = 0.0f) const;
+    // to look round at that size (0: as many as the largest need). Without stillOutlines the still pieces
+    // come without their outlines, for a drawer that has them in a kept picture already.
+    std::vector<Piece> Pose(float pixelsPerUnit = 0.0f, bool stillOutlines = true) const;
     Vec2 WholeMove() const;
 
 private:

@@ -95,6 +95,7 @@ GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
     auto o = std::make_shared<GameObject>(*this, name);
     GameObject* raw = o.get();
     objects_.push_back(std::move(o));
+    ++structure_;
     if (parent) raw->SetParent(parent, false);
     return raw;
 }
@@ -147,6 +148,7 @@ GameObject* Scene::Instantiate(const Template& t, GameObject* parent) {
 }
 
 void Scene::RegisterComponent(Component& c) {
+    ++structure_;
     if (building_ == 0) CreateComponent(c);
 }
 
@@ -249,29 +251,68 @@ void Scene::RunStarts() {
     }
 }
 
-// Calls fn on every active and enabled component of objects that existed when the pass began, skipping those
-// known to do nothing in the pass; fn reports whether the component turned out to be one of those.
-template <class Fn>
-void Scene::ForEachLive(bool fixed, Fn fn) {
-    std::size_t n = objects_.size();
-    for (std::size_t i = 0; i < n && i < objects_.size(); ++i) {
+namespace {
+
+bool AllIdle(std::uint32_t idle, std::size_t components) {
+    return components <= 32 && (components == 32 ? idle == ~0u : idle == (1u << components) - 1u);
+}
+
+}  // namespace
+
+void Scene::MakePassList(PassList& list, bool fixed) {
+    list.entries.clear();
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
         GameObject& o = *objects_[i];
         if (o.isDestroying() || !o.activeInHierarchy()) continue;
-        std::uint32_t& idle = fixed ? o.idleFixedUpdates_ : o.idleUpdates_;
-        const auto& comps = o.components();
-        unsigned seen = activity_;
-        for (std::size_t k = 0; k < comps.size(); ++k) {
-            const std::uint32_t bit = k < 32 ? 1u << k : 0u;
-            if (idle & bit) continue;
-            // A hook may have deactivated or destroyed this object: only then is the hierarchy asked again.
-            if (activity_ != seen) {
-                if (o.isDestroying() || !o.activeInHierarchy()) break;
-                seen = activity_;
-            }
-            Component& c = *comps[k];
-            if (c.enabled() && fn(c)) idle |= bit;
+        if (AllIdle(fixed ? o.idleFixedUpdates_ : o.idleUpdates_, o.components().size())) continue;
+        list.entries.push_back(i);
+    }
+    list.activity = activity_;
+    list.structure = structure_;
+    list.stale = false;
+}
+
+// Calls fn on the active and enabled components of one object, skipping those known to do nothing in the
+// pass; fn reports whether the component turned out to be one of those.
+template <class Fn>
+void Scene::Visit(GameObject& o, bool fixed, Fn& fn) {
+    if (o.isDestroying() || !o.activeInHierarchy()) return;
+    std::uint32_t& idle = fixed ? o.idleFixedUpdates_ : o.idleUpdates_;
+    const auto& comps = o.components();
+    unsigned seen = activity_;
+    for (std::size_t k = 0; k < comps.size(); ++k) {
+        const std::uint32_t bit = k < 32 ? 1u << k : 0u;
+        if (idle & bit) continue;
+        // A hook may have deactivated or destroyed this object: only then is the hierarchy asked again.
+        if (activity_ != seen) {
+            if (o.isDestroying() || !o.activeInHierarchy()) break;
+            seen = activity_;
+        }
+        Component& c = *comps[k];
+        if (c.enabled() && fn(c) && bit) {
+            idle |= bit;
+            passes_[fixed].stale = true;  // the object may have nothing left to do in the pass
         }
     }
+}
+
+// Calls fn on every active and enabled component of objects that existed when the pass began, in their order.
+// The pass list holds the objects that can matter; once a hook switches anything on or off, the rest of the
+// pass walks every object as it is now, so an object switched on during the pass is visited as before.
+template <class Fn>
+void Scene::ForEachLive(bool fixed, Fn fn) {
+    PassList& list = passes_[fixed];
+    if (list.stale || list.activity != activity_ || list.structure != structure_) MakePassList(list, fixed);
+    const std::size_t n = objects_.size();
+    const unsigned listed = activity_;
+    std::size_t next = 0;  // the first object not yet passed
+    for (std::size_t e = 0; e < list.entries.size() && activity_ == listed; ++e) {
+        const std::size_t i = list.entries[e];
+        next = i + 1;
+        Visit(*objects_[i], fixed, fn);
+    }
+    if (activity_ != listed)
+        for (std::size_t i = next; i < n && i < objects_.size(); ++i) Visit(*objects_[i], fixed, fn);
 }
 
 void Scene::RunFixedStep() {
@@ -431,7 +472,8 @@ void Scene::RunDestruction() {
     }
     SweepStoppedRoutines();
     // Releasing the last owner makes every handle to these objects read empty.
-    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroying_ && !o->parent_; });
+    if (std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroying_ && !o->parent_; }))
+        ++structure_;  // the pass lists hold places in objects_
 }
 
 void Scene::DestroyImmediateAll() {
@@ -446,6 +488,7 @@ void Scene::DestroyImmediateAll() {
     }
     routines_.clear();
     objects_.clear();
+    ++structure_;
     instances_.clear();
     tearingDown_ = wasTearingDown;
 }

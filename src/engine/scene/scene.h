@@ -165,6 +165,18 @@ private:
     void RunUpdates();
     template <class Fn>
     void ForEachLive(bool fixed, Fn fn);
+    template <class Fn>
+    void Visit(GameObject& o, bool fixed, Fn& fn);
+    // The objects a pass visits: those active, not being destroyed and with a component that may do something
+    // in the pass, by their place in objects_ (creation order). Made again when anything was switched on or
+    // off, made or given a component, or a component turned out to do nothing; a big swarm's sounds and
+    // sleeping effects, and the hidden screens' widgets, are then not walked at all.
+    struct PassList {
+        std::vector<std::size_t> entries;
+        unsigned activity = ~0u, structure = ~0u;
+        bool stale = true;
+    };
+    void MakePassList(PassList& list, bool fixed);
     void RunRoutines();
     void SweepStoppedRoutines();
     void RunDestruction();
@@ -181,6 +193,8 @@ private:
     bool tearingDown_ = false;
     unsigned poseCounter_ = 0;
     unsigned activity_ = 0;
+    unsigned structure_ = 0;  // bumped when an object is made or given a component
+    PassList passes_[2];      // every frame, every fixed step
     int building_ = 0;  // > 0 while a template tree is being made; creation waits for the whole tree
     double fixedAccumulator_ = 0.0;
     Input input_;
