@@ -39,7 +39,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from web_serve import QuietHandler  # noqa: E402  the page served as it is meant to be, compressed
+from web_serve import QuietHandler, serve  # noqa: E402,F401  the page served as it is meant to be, compressed
 
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True}
 
