@@ -306,9 +306,7 @@ void Puzzle(LevelVerdict& v, const LevelCheckOptions& options, std::string what)
 
 // Whether two counts of wins over the same strokes differ by more than chance: the strokes that won only one
 // way (b with the piece, c without) are a fair coin when the piece changes nothing.
-bool ClearlyDifferent(int b, int c) {
-    return std::abs(b - c) > std::max(2.0, 2.0 * std::sqrt(static_cast<double>(b + c)));
-}
+bool ClearlyDifferent(int b, int c) { return ClearlyMoreWins(b, c) || ClearlyMoreWins(c, b); }
 
 std::string List(const std::vector<int>& xs) {
     std::string s;
@@ -357,6 +355,10 @@ std::string Size2(float x) {
 }
 
 }  // namespace
+
+bool ClearlyMoreWins(int more, int fewer) {
+    return more - fewer > std::max(2.0, 2.0 * std::sqrt(static_cast<double>(more + fewer)));
+}
 
 float InkOf(const std::vector<Vec2>& stroke) {
     float ink = 0;

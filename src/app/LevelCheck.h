@@ -80,6 +80,10 @@ struct SolverFigures {
     double Difficulty() const;
 };
 
+// Whether a count of winning strokes is more than chance above another over as many strokes: by more than 2,
+// and more than twice the square root of their sum (the spread of the difference if both came from one level).
+bool ClearlyMoreWins(int more, int fewer);
+
 // What the tool found playing one level headless.
 struct LevelVerdict {
     CatalogueLevel level;
