@@ -57,6 +57,7 @@ void PopupLogginRewardController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("btnClaimX2", btnClaimX2);
     t.Need("playerCoin", playerCoin);
     t.Need("transformDays", transformDays_);
+    t.Maybe("txtTomorrow", txtTomorrow_);
 }
 
 void PopupLogginRewardController::DeclareTemplates(std::vector<eng::UITemplateUse>& uses) const {
@@ -94,6 +95,7 @@ void PopupLogginRewardController::Init() {
     bool claimable = calendar.Get(d.indexRewardToday).value_or(-1) == 0;
     if (btnClaim) btnClaim->SetActive(claimable);
     if (btnClaimX2) btnClaimX2->SetActive(claimable);
+    if (txtTomorrow_) txtTomorrow_->SetActive(!claimable);
     for (int k = 1; k <= static_cast<int>(rewardLoggins.size()); ++k) {
         const RewardLoggin& r = rewardLoggins[k - 1];
         ItemLogginRewardController* view = r.itemLogginRewardController;
@@ -106,6 +108,8 @@ void PopupLogginRewardController::Init() {
         }
     }
     dayTakeReward_ = d.indexRewardToday;
+    // A day that gives both a coin and a dog shows them side by side: its row is measured again.
+    eng::FitLayout(gameObject(), scene().camera().screenSize);
 }
 
 void PopupLogginRewardController::FlyCoins(int day, int coins) {
