@@ -776,6 +776,7 @@ bool ModeRamp::Rises() const {
     if (levels < 4 || windows.size() < 2) return true;
     for (std::size_t i = 1; i < windows.size(); ++i)
         if (windows[i] < windows[i - 1] - 0.1) return false;
+    if (windows.front() >= ceiling - 0.2) return true;
     return rho >= 0.3 && windows.back() >= windows.front() + 0.2;
 }
 
@@ -783,12 +784,15 @@ std::vector<ModeRamp> Ramps(const std::vector<LevelVerdict>& verdicts) {
     std::vector<ModeRamp> out;
     for (game::ETypeLevel mode : kModes) {
         std::vector<double> figures, places;
+        double ceiling = 0;
         for (const auto& v : verdicts)
             if (v.level.type == mode && v.solver.candidates > 0) {
                 figures.push_back(v.Difficulty());
                 places.push_back(static_cast<double>(places.size()));
+                SolverFigures none{v.solver.candidates, 0, -1};
+                ceiling = std::max(ceiling, none.Difficulty());
             }
-        ModeRamp r{game::LevelDatabaseController::KeyOf(mode), static_cast<int>(figures.size()), 0, {}};
+        ModeRamp r{game::LevelDatabaseController::KeyOf(mode), static_cast<int>(figures.size()), 0, {}, ceiling};
         if (figures.size() >= 4) {
             r.rho = Pearson(Ranks(places), Ranks(figures));
             constexpr std::size_t kWindows = 4;

@@ -248,6 +248,8 @@ TEST(LevelRamps, RiseByRankAndByQuarter) {
         {"flat", {20, 20, 20, 20, 20, 20, 20, 20}, false},
         {"a hard start then a rise", {1, 1, 50, 40, 30, 20, 10, 5}, false},
         {"too short to judge", {1, 50, 2}, true},
+        {"as hard as the solver can tell throughout", {0, 0, 0, 0, 0, 0, 0, 0}, true},
+        {"from the ceiling, then easier", {0, 0, 0, 0, 0, 0, 30, 30}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(Ramp(c.wins).Rises(), c.rises) << c.what;
 }
