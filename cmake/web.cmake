@@ -70,7 +70,7 @@ file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/web_library_funcs.json" [=[["$autoResume
 target_link_options(barkwell PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFETCH=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_barkwell_state,_barkwell_widget,_free
+  -sEXPORTED_FUNCTIONS=_main,_barkwell_state,_barkwell_widget,_barkwell_back,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,allocateUTF8
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_BINARY_DIR}/web_library_funcs.json"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/game/data"

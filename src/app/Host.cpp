@@ -1,5 +1,9 @@
 #include "app/Host.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -45,6 +49,24 @@ std::string PrepareDataDir(const Options& o) {
     std::cerr << "barkwell: cannot create the data folder " << dir << "; nothing will be saved this time\n";
     return "";
 }
+
+// One copy of the game a data folder: the run holds a lock on the folder itself (no file is made for it), so a
+// second copy started on it finds out before it reads or writes anything there. Given up when the run ends,
+// whatever ends it.
+class FolderLock {
+public:
+    // False when another copy holds the folder; a folder that cannot be opened for a lock is not refused.
+    bool Take(const std::string& dir) {
+        fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+private:
+    int fd_ = -1;
+};
 
 std::unique_ptr<eng::Settings> OpenSettings(const std::string& dir) {
     if (dir.empty()) return eng::Settings::InMemory();
@@ -256,8 +278,9 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
     // A player at the window sees each ad and decides when to close it.
     svc::SimulatedAdNetwork* ads = s.services->adNetwork();
     svc::SimulatedMobileAds* mobile = s.services->mobileAds();
-    if (s.window && ads) ads->SetPresenter(game::AdOverlay::Find(*s.scene));
-    if (s.window && mobile) mobile->SetAdPresenter(game::AdOverlay::Find(*s.scene));
+    const bool adsShown = s.window || o.adsOnScreen;
+    if (adsShown && ads) ads->SetPresenter(game::AdOverlay::Find(*s.scene));
+    if (adsShown && mobile) mobile->SetAdPresenter(game::AdOverlay::Find(*s.scene));
     // Banners and the consent form are drawn headless too, so screenshots show what a player sees.
     if (mobile) mobile->SetBannerPresenter(game::BannerOverlay::Find(*s.scene));
     s.services->consent().SetPresenter(game::ConsentFormOverlay::Find(*s.scene));
@@ -353,6 +376,12 @@ int RunHost(int argc, char** argv) {
     CatchQuitSignals();
     if (!o.tz.empty()) eng::SetProcessTimeZone(eng::PosixTimeZone(o.tz));
     std::string dir = PrepareDataDir(o);
+    FolderLock folderLock;
+    if (!dir.empty() && !o.notifications && !folderLock.Take(dir)) {
+        std::cerr << "barkwell: the data folder " << dir
+                  << " is in use by another copy of the game; this copy ends without touching it\n";
+        return 1;
+    }
     eng::log::Init(dir.empty() ? "" : dir + "/barkwell.log", o.verbose);
     game::DataPathSearch data = game::FindDataPath(o.dataPath);
     if (data.found.empty()) {

@@ -232,8 +232,13 @@ HeadlessOptions CatalogueGame(const CatalogueLevel& level, const LevelCheckOptio
     HeadlessOptions o;
     o.seed = kPlaySeed;
     o.launch.dataDir = options.dataDir;
-    o.launch.levelFile = level.path;
-    o.launch.levelFileMode = level.type;
+    if (level.listed) {  // as the player meets it, its number on the HUD
+        o.launch.levelMode = level.type;
+        o.launch.levelNumber = level.number;
+    } else {
+        o.launch.levelFile = level.path;
+        o.launch.levelFileMode = level.type;
+    }
     return o;
 }
 
@@ -342,6 +347,12 @@ std::vector<Vec2> Arc(Vec2 c, float rx, float ry, float a0, float a1) {
 std::string Size(float x) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(x));
+    return buf;
+}
+
+std::string Size2(float x) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(x));
     return buf;
 }
 
@@ -495,7 +506,7 @@ std::vector<CatalogueLevel> ReadLevelCatalogue(const std::string& dataDir, std::
             fs::path p(entry.levelPrefab);
             std::string map = p.lexically_relative(dir).generic_string();
             out.push_back({game::LevelDatabaseController::KeyOf(mode), mode, ++n, map.empty() ? p.string() : map,
-                           p.string()});
+                           p.string(), true});
         }
     }
     return out;
@@ -598,7 +609,12 @@ LevelVerdict CheckLevel(const CatalogueLevel& level, const LevelCheckOptions& op
         // The generic strokes: past the teaching levels none may win.
         v.genericTried = static_cast<int>(generic.size());
         for (std::size_t g = 0; g < generic.size(); ++g)
-            if (jobs[genericAt + g].outcome.won) v.genericWins.push_back(generic[g].name);
+            if (jobs[genericAt + g].outcome.won) {
+                v.genericWins.push_back(generic[g].name);
+                std::string points;
+                for (Vec2 p : generic[g].points) points += (points.empty() ? "" : " ") + Size2(p.x) + "," + Size2(p.y);
+                v.genericWinPoints.push_back(points);
+            }
         const bool teaching = level.type == game::ETypeLevel::NORMAL && level.number >= 1 && level.number <= kLastTeachingLevel;
         if (!v.genericWins.empty() && !teaching)
             Puzzle(v, options, "a generic stroke wins (" + v.genericWins.front() +

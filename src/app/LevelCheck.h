@@ -17,6 +17,7 @@ struct CatalogueLevel {
     int number = 0;    // its place in the mode's list, from 1; 0 for a map checked on its own (--map)
     std::string map;   // as the catalogue names it, relative to the data folder
     std::string path;  // the map file
+    bool listed = false;  // read from the catalogue: the level without a line starts as the catalogue's own
 };
 
 // The catalogue of the data folder in level order; problems name the file and the entry refused.
@@ -94,6 +95,7 @@ struct LevelVerdict {
     float forcedLossAfter = 0;   // seconds of play before that loss
     int genericTried = 0;
     std::vector<std::string> genericWins;  // the generic strokes that won
+    std::vector<std::string> genericWinPoints;  // and their points, as --stroke takes them ("x,y x,y ...")
     std::vector<PropFinding> props;
     SolverFigures solver;
     int strokes = 0, strokeWins = 0;  // random strokes

@@ -439,7 +439,8 @@ std::string LevelReport::Json() const {
                        {"fields", v.fieldsError}, {"hintWins", v.hintWins}, {"hintStars", v.hintStars},
                        {"hintSeedsWon", v.hintSeedsWon}, {"hintSeedsTried", v.hintSeedsTried},
                        {"waits", v.waits}, {"forcedLoses", v.forcedLoses}, {"forcedLossAfter", v.forcedLossAfter},
-                       {"genericTried", v.genericTried}, {"genericWins", v.genericWins}, {"props", props},
+                       {"genericTried", v.genericTried}, {"genericWins", v.genericWins},
+                       {"genericWinStrokes", v.genericWinPoints}, {"props", props},
                        {"solver", {{"candidates", v.solver.candidates}, {"wins", v.solver.wins},
                                    {"share", v.solver.Share()},
                                    {"leastInk", v.solver.leastInk < 0 ? nlohmann::json(nullptr) : nlohmann::json(v.solver.leastInk)},
@@ -462,7 +463,7 @@ bool WriteLevelDocs(const LevelReport& report, const std::string& docsDir, const
     fs::create_directories(docsDir, ec);
     std::string md = (fs::path(docsDir) / "levels.md").string();
     // The pictures as the page finds them from its own folder.
-    std::string thumbs = fs::absolute(thumbsDir).lexically_normal().lexically_proximate(fs::absolute(docsDir).lexically_normal()).generic_string();
+    std::string thumbs = fs::weakly_canonical(thumbsDir).lexically_proximate(fs::weakly_canonical(docsDir)).generic_string();
     if (std::string why = WriteTextFile(md, Markdown(report, thumbs)); !why.empty()) {
         error = "cannot write " + md + ": " + why;
         return false;

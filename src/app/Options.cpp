@@ -154,6 +154,7 @@ const std::map<std::string, bool Options::*>& FlagOptions() {
         {"--headless", &Options::headless}, {"--report", &Options::report}, {"--help", &Options::help},
         {"--version", &Options::version},
         {"--offline", &Options::offline}, {"--verbose", &Options::verbose},
+        {"--ads-on-screen", &Options::adsOnScreen},
         {"--notifications", &Options::notifications},
         {"-h", &Options::help}};
     return m;
@@ -226,6 +227,8 @@ std::string Usage() {
            "  --tz ZONE         local time zone: UTC, an offset like +05:30, or a zone like Europe/Paris\n"
            "  --ads PROFILE     how the simulated ad network behaves: always, never, flaky\n"
            "                    (a profile in data/ads/) or a profile file; default: always\n"
+           "  --ads-on-screen   headless: each full-screen ad stands on the screen until closed,\n"
+           "                    as in the window (a script taps btnClose or goes back)\n"
            "  --offline         play as if the device had no network\n"
            "  --remote-config ADDRESS  fetch remote values from http://… or file:… for this run\n"
            "  --consent-region eea|other  whether consent to personalised ads is asked for (eea) or not\n"

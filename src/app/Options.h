@@ -30,6 +30,7 @@ struct Options {
     std::string tz;                      // the local time zone: UTC, a fixed offset or a zoneinfo name
     std::string ads = "always";          // ad network profile: a name in data/ads/ or a profile file
     bool offline = false;                // the network is unreachable
+    bool adsOnScreen = false;            // headless: full-screen ads stand on the screen as in the window
     std::string remoteConfig;            // remote values from here instead of the build setting
     std::string consentRegion;           // "eea" or "other" instead of the build setting
     bool notifications = false;          // list the scheduled reminders and exit

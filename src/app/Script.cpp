@@ -24,18 +24,22 @@ std::string Trimmed(const std::string& s) {
 
 }  // namespace
 
+// Of the shown widgets of that name (several screens have a btnClose), the one a finger would reach there;
+// else the first, which a tap then finds covered.
 eng::UIElement* VisibleWidget(eng::Scene& scene, const std::string& name) {
     eng::Vec2 screen = scene.camera().screenSize;
+    eng::UIElement* first = nullptr;
     for (const auto& o : scene.objects()) {
         if (o->name != name || o->isDestroying() || !o->activeInHierarchy()) continue;
         for (auto* e : o->GetComponents<eng::UIElement>()) {
             if (!e->enabled() || e->Opacity() <= 0.0f) continue;
             eng::Vec2 c = e->ScreenCenter();
             if (c.x < 0.0f || c.y < 0.0f || c.x > screen.x || c.y > screen.y) continue;
-            return e;
+            if (!e->raycastTarget || TakesTap(scene, *e, nullptr)) return e;
+            if (!first) first = e;
         }
     }
-    return nullptr;
+    return first;
 }
 
 bool TakesTap(eng::Scene& scene, const eng::UIElement& widget, std::string* over) {

@@ -16,6 +16,7 @@ namespace app {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr float kWheelPixels = 60.0f;
 
 // A 9:16 window as tall as most of the display allows (800 pixels when the display says nothing).
 SDL_Point WindowSize() {
@@ -129,6 +130,7 @@ bool SdlWindow::Handle(const SDL_Event& e, eng::Scene& scene) {
             held_ = true;
             break;
         case SDL_MOUSEMOTION:
+            hoverX_ = static_cast<float>(e.motion.x), hoverY_ = static_cast<float>(e.motion.y);
             if (!held_) break;
             lastX_ = static_cast<float>(e.motion.x), lastY_ = static_cast<float>(e.motion.y);
             in.InjectPointerMove({lastX_, lastY_});
@@ -138,6 +140,10 @@ bool SdlWindow::Handle(const SDL_Event& e, eng::Scene& scene) {
             lastX_ = static_cast<float>(e.button.x), lastY_ = static_cast<float>(e.button.y);
             in.InjectPointerUp({lastX_, lastY_});
             held_ = false;
+            break;
+        case SDL_MOUSEWHEEL:
+            // A notch moves a list by about a third of a card; turning it away from the player scrolls up.
+            in.InjectWheel({hoverX_, hoverY_}, static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y) * kWheelPixels);
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.InjectBack();

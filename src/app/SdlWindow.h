@@ -79,6 +79,7 @@ private:
     TiltKeys tilt_;
     bool paused_ = false;
     float lastX_ = 0.0f, lastY_ = 0.0f;
+    float hoverX_ = 0.0f, hoverY_ = 0.0f;  // where the mouse is, held or not: the wheel turns what lies there
     Shown shown_;
 };
 

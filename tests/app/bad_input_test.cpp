@@ -148,6 +148,15 @@ TEST_F(BadInput, TheSceneFileAndObjectTemplates) {
              Write(d / "scene.json", j.dump());
          },
          "", 1, "scene.json: UIManager: listUI names 'PopupNowhere', which the scene does not have"},
+        // A day of the login calendar naming a skin the catalogue lacks gives its coins alone, and says so.
+        {"LoginRewardOfNoSkin",
+         [](const fs::path& d) {
+             nlohmann::ordered_json j = nlohmann::ordered_json::parse(ReadAll(d / "scene.json"));
+             for (auto& child : j["children"])
+                 if (child["name"] == "PopupLogginReward") child["components"][1]["rewardLoggins"][4]["idSkin"] = 99999;
+             Write(d / "scene.json", j.dump());
+         },
+         "", 0, "rewardLoggins day 5: idSkin 99999 is no character skin of the catalogue"},
         {"SceneFieldBeyondAFloat",
          [](const fs::path& d) { SetJson(d / "scene.json", "/children/8/components/1/speed", 1e300); }, "", 1,
          "'speed': expected a number from -1e30 to 1e30, got 1e+300"},

@@ -74,6 +74,26 @@ TEST_F(HostProgram, ARoutineSessionLogsNoWarningNorErrorAndNoUnfilledLine) {
     EXPECT_NE(err.find("Banner view paid "), std::string::npos);
 }
 
+// After NEXT a new player meets the full-screen ad; with the ads on the screen a player closes it with the close
+// button where it is drawn (a script's tap fails on a widget off the screen or under another), on several levels
+// and both phone shapes.
+TEST_F(HostProgram, TheAdAfterNextIsClosedByItsCloseButtonOnSeveralLevelsAndSizes) {
+    std::ofstream(dir_ / "next.script") << "at 0.5 stroke hint\n"
+                                           "at 17 tap btnContinue\n"
+                                           "at 23 tap btnClose\n";
+    for (const char* level : {"normal:1", "normal:2", "normal:7"})
+        for (const char* screen : {"720x1280", "720x1680"}) {
+            SCOPED_TRACE(std::string(level) + " " + screen);
+            fs::remove_all(dir_ / "data");
+            ASSERT_EQ(Run(std::string("--headless --verbose --ads-on-screen --screen ") + screen + " --level " + level +
+                          " --script \"" + (dir_ / "next.script").string() + "\" " + Data()),
+                      0)
+                << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
+            EXPECT_NE(err.find("show full ad"), std::string::npos);
+            EXPECT_NE(err.find("Close Full ads"), std::string::npos) << "the player closed the ad";
+        }
+}
+
 TEST_F(HostProgram, HeadlessRunMakesItsDataFolderAndReportsOneJsonLine) {
     ASSERT_EQ(Run("--headless --seconds 1 --report " + Data()), 0) << err;
     EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.sqlite3"));

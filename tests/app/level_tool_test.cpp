@@ -124,6 +124,8 @@ TEST_F(LevelToolTest, NamesEachPuzzleAndPlacementFaultByItsCause) {
     json halfGround = json::array({{{"id", 1}, {"x", 0}, {"y", 960}, {"width", 160}, {"height", 192}}});
     json ground = Ground();
     ground.push_back(wall);
+    json crossed = Ground();  // a thin bar across the dome's left leg, between two of its points
+    crossed.push_back({{"id", 9}, {"x", 250}, {"y", 915}, {"width", 20}, {"height", 10}});
     struct Case {
         const char* file;
         json map;
@@ -136,6 +138,7 @@ TEST_F(LevelToolTest, NamesEachPuzzleAndPlacementFaultByItsCause) {
          "ObjectRotationController 6 does nothing"},
         {"walled01.tmj", TiledMap(json::array({Dog(), Gather(), Hive(6), Dome()}), ground), "hive 4 inside CantDrawOver 9"},
         {"floating01.tmj", TiledMap(json::array({Dog(), Gather(), Hive(6), Dome()}), halfGround), "dog 2 standing on nothing"},
+        {"through01.tmj", TiledMap(json::array({Dog(), Gather(), Hive(6), Dome()}), crossed), "hint through CantDrawOver 9"},
     };
     std::string args = "--solver 12 --prop-strokes 12";
     for (const auto& c : cases) args += " --map '" + Write(c.file, c.map) + "'";
@@ -144,7 +147,7 @@ TEST_F(LevelToolTest, NamesEachPuzzleAndPlacementFaultByItsCause) {
     EXPECT_EQ(r.exitCode, 1) << r.out;
     for (const auto& c : cases) EXPECT_NE(RowOf(r.out, c.file).find(c.finding), std::string::npos) << c.file << "\n" << r.out;
     // A finding belongs to its own map only.
-    for (const char* other : {"does nothing", "inside", "standing on nothing", "hint loses"})
+    for (const char* other : {"does nothing", "inside", "standing on nothing", "hint loses", "hint through"})
         EXPECT_EQ(RowOf(r.out, "generic01.tmj").find(other), std::string::npos) << other << "\n" << r.out;
 
     // The table's columns never run into each other: every cell starts under its heading, after a space.

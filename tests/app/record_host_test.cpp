@@ -177,3 +177,156 @@ TEST_F(RecordHost, ASignalEndsTheRunAndTheRecordIsSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second copy started on a data folder that a running copy holds says so, naming the folder, and ends
+// without touching it; the running copy's progress is all there when it ends.
+TEST_F(RecordHost, ASecondCopyOnAFolderInUseEndsWithoutTouchingIt) {
+    fs::create_directories(Data());
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        if (chdir(BARKWELL_SOURCE_DIR) != 0) _exit(9);
+        std::freopen("/dev/null", "w", stderr);
+        const std::string data = Data();
+        execl(BARKWELL_EXE, BARKWELL_EXE, "--headless", "--seconds", "600000", "--level", "normal:1", "--stroke", "hint",
+              "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+        _exit(9);
+    }
+    // The first copy has won its level and been paid.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto coins = [&] {
+        if (!fs::exists(SettingsFile())) return 0;
+        const auto r = Stored();
+        return r.is_object() ? r.value("coinCounts", 0) : 0;
+    };
+    while (std::chrono::steady_clock::now() < deadline && coins() < 30)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto log = fs::file_size(dir_ / "data" / "barkwell.log");
+    const auto settings = fs::last_write_time(SettingsFile());
+    EXPECT_EQ(Run("--headless --level normal:1 --stroke hint --seconds 15"), 1);
+    std::ifstream out(dir_ / "out");
+    const std::string said((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_NE(said.find("the data folder " + Data() + " is in use by another copy of the game"), std::string::npos) << said;
+    EXPECT_EQ(fs::file_size(dir_ / "data" / "barkwell.log"), log) << "the second copy wrote to the log";
+    EXPECT_EQ(fs::last_write_time(SettingsFile()), settings);
+    kill(first, SIGTERM);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Stored()["coinCounts"], 30);
+    // Once the folder is free, the next copy plays on it and adds its own win.
+    EXPECT_EQ(Run("--headless --level normal:1 --stroke hint --seconds 15"), 0);
+    EXPECT_EQ(Stored()["coinCounts"], 60);
+}
+
+}  // namespace
+
+namespace {
+
+// What a log line says about the record, and how many texts and file copies are kept aside.
+struct Aside {
+    std::size_t keys = 0, copies = 0;
+};
+
+class MendedRecord : public RecordHost {
+protected:
+    void Seed(const std::string& text) {
+        fs::create_directories(Data());
+        eng::Settings::Open(SettingsFile())->SetString("PlayerData", text);
+    }
+    std::string Log() const {
+        std::ifstream in(dir_ / "data" / "barkwell.log");
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    Aside KeptAside() const {
+        Aside a;
+        a.keys = eng::Settings::Open(SettingsFile())->KeysStartingWith("PlayerData.unreadable.").size();
+        for (const auto& e : fs::directory_iterator(dir_ / "data"))
+            a.copies += e.path().filename().string().rfind("settings.sqlite3.unreadable-", 0) == 0;
+        return a;
+    }
+};
+
+// Stored values are held against the catalogues at start: a current level past the catalogue or not yet
+// opened goes to the furthest level the player opened, a skin in use the player does not own to one owned,
+// a lent skin the catalogue lacks is put out; each is logged and the text as it was is kept aside. PLAY then
+// opens a real level with a dog and its hives.
+TEST_F(MendedRecord, CurrentLevelsAndSkinsBeyondTheCataloguesAreMendedAndThePlayerCanPlay) {
+    const struct {
+        const char* name;
+        std::string members;
+        const char* field;
+        int becomes;
+    } rows[] = {
+        {"PastTheCatalogue", R"("currentLV":121)", "currentLV", 3},
+        {"AThousandMillion", R"("currentLV":1000000000)", "currentLV", 3},
+        {"TheLargestInteger", R"("currentLV":2147483647)", "currentLV", 3},
+        {"NotYetOpened", R"("currentLV":40)", "currentLV", 3},
+        {"LionPastItsList", R"("currentLVLion":500)", "currentLVLion", 1},
+        {"ASkinThatIsNone", R"("currentSkin":9999)", "currentSkin", 1},
+        {"ALineNotOwned", R"("currentSkinLine":3)", "currentSkinLine", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(Data());
+        const std::string text = R"({"coinCounts":5,)" + row.members +
+                                 R"(,"acceptPrivacyPolicy":true,"dataLVs":{"1":3,"2":3,"3":0},"tryNewSkin":{"isActive":true,"typeSkin":0,"idSkin":99999}})";
+        Seed(text);
+        const std::string script = (dir_ / "play.txt").string();
+        std::ofstream(script) << "at 6 tap btnPlay\n";
+        ASSERT_EQ(Run("--headless --script '" + script + "' --seconds 8 --report"), 0);
+        std::ifstream out(dir_ / "out");
+        const std::string said((std::istreambuf_iterator<char>(out)), {});
+        const nlohmann::json report = nlohmann::json::parse(said.substr(said.rfind("{\"bees\"")));
+        EXPECT_EQ(report["result"], "playing") << said;
+        EXPECT_EQ(report["level"], row.field == std::string("currentLV") ? row.becomes : 1);
+        const auto r = Stored();
+        EXPECT_EQ(r[row.field], row.becomes);
+        EXPECT_EQ(r["tryNewSkin"]["isActive"], false);
+        const std::string log = Log();
+        EXPECT_NE(log.find(std::string(row.field) + " "), std::string::npos) << log;
+        EXPECT_NE(log.find("names skin 99999, which the catalogue does not have"), std::string::npos) << log;
+        EXPECT_EQ(KeptAside().keys, 1u);
+        const auto keys = eng::Settings::Open(SettingsFile())->KeysStartingWith("PlayerData.unreadable.");
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(eng::Settings::Open(SettingsFile())->GetString(keys[0]), text);
+    }
+}
+
+// Kept-aside texts are bounded: the last five stay, with their file copies, however often a record is mended.
+TEST_F(MendedRecord, OnlyTheLastFewKeptAsideCopiesStay) {
+    for (int run = 0; run < 8; ++run) {
+        eng::Settings::Open((fs::create_directories(Data()), SettingsFile()))
+            ->SetString("PlayerData", R"({"coinCounts":-)" + std::to_string(run + 1) + "}");
+        ASSERT_EQ(Run("--headless --seconds 0.1 --now 2026-06-01T10:00:0" + std::to_string(run) + "Z"), 0);
+    }
+    const Aside a = KeptAside();
+    EXPECT_EQ(a.keys, 5u);
+    EXPECT_EQ(a.copies, 5u);
+    // The newest are the ones kept.
+    auto settings = eng::Settings::Open(SettingsFile());
+    const auto keys = settings->KeysStartingWith("PlayerData.unreadable.");
+    ASSERT_EQ(keys.size(), 5u);
+    EXPECT_EQ(settings->GetString(keys.back()), R"({"coinCounts":-8})");
+    EXPECT_EQ(settings->GetString(keys.front()), R"({"coinCounts":-4})");
+}
+
+// A clock set back before the dates the record holds (runs started at the same moment after others moved the
+// clock on) is the clock moving: a warning, the ad-free period goes on from now, nothing is kept aside.
+TEST_F(MendedRecord, AClockSetBackIsTheClockMovingNotDamage) {
+    Seed(R"({"coinCounts":5,"acceptPrivacyPolicy":true,"noAdsPartTime":{"isActive":true,"watchCounts":0,)"
+         R"("timeStart":"2026-06-04T10:00:00Z","timeEnd":"2026-06-04T10:30:00Z","timeRemain":1200}})");
+    ASSERT_EQ(Run("--headless --seconds 1 --now 2026-06-01T10:00:00Z --tz UTC"), 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("the clock is earlier than the player record's dates"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    EXPECT_EQ(KeptAside().keys, 0u);
+    EXPECT_EQ(KeptAside().copies, 0u);
+    const auto r = Stored();
+    EXPECT_EQ(r["noAdsPartTime"]["isActive"], true);
+    EXPECT_EQ(r["noAdsPartTime"]["timeEnd"].get<std::string>().substr(0, 16), "2026-06-01T10:20");
+}
+
+}  // namespace

@@ -170,8 +170,8 @@ def tap(browser, name, screen_size, seconds=30):
     before = None
     while time.monotonic() < deadline:
         at = json.loads(browser.evaluate("JSON.stringify(window.barkwellWidget(%s))" % json.dumps(name)))
-        if at and at == before:
-            (x, y), = to_page(canvas_rect(browser), screen_size, [at])
+        if at and before and at[:2] == before[:2]:  # [x, y, w, h]: a pulsing button changes only its size
+            (x, y), = to_page(canvas_rect(browser), screen_size, [at[:2]])
             touch(browser, "touchStart", [{"x": x, "y": y, "id": 0}])
             time.sleep(0.1)
             touch(browser, "touchEnd", [])

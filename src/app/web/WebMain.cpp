@@ -279,17 +279,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* barkwell_state() {
     return out;
 }
 
-// Where a tap on the visible widget of that object name lands, in screen pixels: "[x,y]", or "null" when
-// no such widget shows. A JSON text the caller frees.
+// Where a tap on the visible widget of that object name lands, and how large it is drawn, in screen pixels:
+// "[x,y,width,height]", or "null" when no such widget shows or something covers it. A JSON text the caller frees.
 extern "C" EMSCRIPTEN_KEEPALIVE char* barkwell_widget(const char* name) {
     nlohmann::json at;
     app::WebGame* g = app::game;
     if (g && g->started && !g->failed && g->scene)
-        if (eng::UIElement* e = app::VisibleWidget(*g->scene, name)) at = {e->ScreenCenter().x, e->ScreenCenter().y};
+        if (eng::UIElement* e = app::VisibleWidget(*g->scene, name); e && (!e->raycastTarget || app::TakesTap(*g->scene, *e)))
+            at = {e->ScreenCenter().x, e->ScreenCenter().y, e->ScreenSize().x, e->ScreenSize().y};
     const std::string text = at.dump();
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
     std::memcpy(out, text.c_str(), text.size() + 1);
     return out;
+}
+
+// The browser's back button: the phone's back button of the game.
+extern "C" EMSCRIPTEN_KEEPALIVE void barkwell_back() {
+    app::WebGame* g = app::game;
+    if (g && g->started && !g->failed && g->scene) g->scene->input().InjectBack();
 }
 
 int main() {

@@ -130,7 +130,9 @@ void WebWindow::Handle(const SDL_Event& e, eng::Scene& scene) {
             mouseHeld_ = true;
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) break;
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            hoverX_ = static_cast<float>(e.motion.x), hoverY_ = static_cast<float>(e.motion.y);
+            if (!mouseHeld_) break;
             lastX_ = static_cast<float>(e.motion.x), lastY_ = static_cast<float>(e.motion.y);
             in.InjectPointerMove({lastX_, lastY_});
             break;
@@ -139,6 +141,10 @@ void WebWindow::Handle(const SDL_Event& e, eng::Scene& scene) {
             lastX_ = static_cast<float>(e.button.x), lastY_ = static_cast<float>(e.button.y);
             in.InjectPointerUp({lastX_, lastY_});
             mouseHeld_ = false;
+            break;
+        case SDL_MOUSEWHEEL:
+            // A notch moves a list by about a third of a card; turning it away from the player scrolls up.
+            in.InjectWheel({hoverX_, hoverY_}, static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y) * 60.0f);
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.InjectBack();

@@ -49,6 +49,7 @@ private:
     long long finger_ = -1;  // the touch that is the pointer; -1: none
     bool paused_ = false;
     float lastX_ = 0.0f, lastY_ = 0.0f;
+    float hoverX_ = 0.0f, hoverY_ = 0.0f;  // where the mouse is, held or not: the wheel turns what lies there
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
@@ -244,16 +245,61 @@ float FitTextHeight(RenderBackend& out, const std::vector<std::string>& lines, V
     return std::max(h, 1.0f);
 }
 
+namespace {
+
+// The words of a line put on n lines, broken at spaces so that the widest is as narrow as it can be.
+std::vector<std::string> Wrapped(RenderBackend& out, const std::string& line, int n, float height) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    if (static_cast<int>(words.size()) < n) return {};
+    auto join = [&](std::size_t from, std::size_t to) {
+        std::string s;
+        for (std::size_t i = from; i < to; ++i) s += (i > from ? " " : "") + words[i];
+        return s;
+    };
+    std::vector<std::string> best;
+    float bestWidth = 0.0f;
+    auto consider = [&](std::vector<std::string> lines) {
+        float w = 0.0f;
+        for (const std::string& l : lines) w = std::max(w, out.MeasureText(l, height).x);
+        if (best.empty() || w < bestWidth) best = std::move(lines), bestWidth = w;
+    };
+    const std::size_t k = words.size();
+    if (n == 2)
+        for (std::size_t a = 1; a < k; ++a) consider({join(0, a), join(a, k)});
+    if (n == 3)
+        for (std::size_t a = 1; a + 1 < k; ++a)
+            for (std::size_t b = a + 1; b < k; ++b) consider({join(0, a), join(a, b), join(b, k)});
+    return best;
+}
+
+}  // namespace
+
 float UIText::FittedHeight(RenderBackend& out) const {
     Vec2 box = ScreenSize();
     float from = fontSize * TextScale(*this);
     if (from != fitFrom_ || box.x != fitBox_.x || box.y != fitBox_.y || text != fitText_) {
-        fitHeight_ = FitTextHeight(out, TextLines(text), box, from);
+        fitLines_ = TextLines(text);
+        fitHeight_ = FitTextHeight(out, fitLines_, box, from);
+        // A single line that would shrink much is broken at its spaces instead, where the box is tall enough.
+        if (fitLines_.size() == 1 && fitHeight_ < from * 0.9f)
+            for (int n = 2; n <= 3; ++n) {
+                std::vector<std::string> lines = Wrapped(out, text, n, from);
+                if (lines.empty()) break;
+                float h = FitTextHeight(out, lines, box, from);
+                if (h > fitHeight_ + 0.5f) fitLines_ = std::move(lines), fitHeight_ = h;
+            }
         fitFrom_ = from;
         fitBox_ = box;
         fitText_ = text;
     }
     return fitHeight_;
+}
+
+const std::vector<std::string>& UIText::FittedLines(RenderBackend& out) const {
+    FittedHeight(out);
+    return fitLines_;
 }
 
 void UIText::Draw(RenderBackend& out) {
@@ -262,8 +308,8 @@ void UIText::Draw(RenderBackend& out) {
     if (opacity <= 0.0f) return;
     Vec2 c = ScreenCenter(), s = ScreenSize();
     // Lines split at "\n" stack about the middle of the rectangle.
-    std::vector<std::string> lines = TextLines(text);
     float h = FittedHeight(out);
+    const std::vector<std::string>& lines = fitLines_;
     float lineHeight = h * 1.2f;
     float top = c.y - lineHeight * static_cast<float>(lines.size() - 1) * 0.5f;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -362,7 +408,7 @@ Vec2 UIButton::LabelBox() const {
 }
 
 float UIButton::LabelHeight(RenderBackend& out) const {
-    float from = fontSize * TextScale(*this) * (icon.empty() ? 1.0f : 0.7f);
+    float from = fontSize * TextScale(*this) * (icon.empty() ? 1.0f : 0.85f);
     Vec2 box = LabelBox();
     if (from != fitFrom_ || box.x != fitBox_.x || box.y != fitBox_.y || label != fitLabel_) {
         fitHeight_ = FitTextHeight(out, {label}, box, from);

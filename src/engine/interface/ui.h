@@ -67,11 +67,14 @@ public:
     void Load(const FieldReader& f) override;
     void Draw(RenderBackend& out) override;
     // The height its lines are drawn at: the font's, or less where the text would not fit its rectangle (it
-    // shrinks, never grows, and stays what it says).
+    // shrinks, or a long line breaks at its spaces, never grows, and says the same words).
     float FittedHeight(RenderBackend& out) const;
+    // The lines drawn: the text's own, or one long line broken at spaces where that reads larger.
+    const std::vector<std::string>& FittedLines(RenderBackend& out) const;
 
 private:
     // The last fitting, kept while the text, its box and its height stay.
+    mutable std::vector<std::string> fitLines_;
     mutable std::string fitText_;
     mutable Vec2 fitBox_;
     mutable float fitFrom_ = -1.0f, fitHeight_ = 0.0f;

@@ -116,7 +116,7 @@ struct Database {
     bool inMemory = false;   // a copy in memory of the file at path
     Connection conn;
     sqlite3* db = nullptr;
-    Statement get, set, del, delAll;
+    Statement get, set, del, delAll, keys;
 
     [[noreturn]] void FailSql(const std::string& what) const { Fail(path, what + ": " + sqlite3_errmsg(db)); }
 
@@ -179,6 +179,7 @@ void Database::Prepare() {
                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     del.Prepare(db, path, "DELETE FROM settings WHERE key = ?1");
     delAll.Prepare(db, path, "DELETE FROM settings");
+    keys.Prepare(db, path, "SELECT key FROM settings WHERE substr(key, 1, length(?1)) = ?1 ORDER BY key");
 }
 
 void Database::CheckIsDatabase() const {
@@ -435,6 +436,14 @@ bool Settings::HasKey(const std::string& key) const {
     Use use(impl_->active().get);
     BindText(*use, 1, key);
     return sqlite3_step(*use) == SQLITE_ROW;
+}
+
+std::vector<std::string> Settings::KeysStartingWith(const std::string& prefix) const {
+    Use use(impl_->active().keys);
+    BindText(*use, 1, prefix);
+    std::vector<std::string> out;
+    while (sqlite3_step(*use) == SQLITE_ROW) out.push_back(ColumnText(*use, 0));
+    return out;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -45,6 +46,8 @@ public:
     float GetFloat(const std::string& key, float def = 0.0f) const;
     std::string GetString(const std::string& key, const std::string& def = "") const;
     bool HasKey(const std::string& key) const;
+    // Every key that starts with prefix, in order.
+    std::vector<std::string> KeysStartingWith(const std::string& prefix) const;
     void SetInt(const std::string& key, int v);
     void SetFloat(const std::string& key, float v);
     void SetString(const std::string& key, const std::string& v);

@@ -550,7 +550,7 @@ void InCalendar(const std::string& name, DateTime& t, std::vector<std::string>& 
 
 }  // namespace
 
-std::vector<std::string> PlayerData::Mend(const DateTime& now) {
+std::vector<std::string> PlayerData::Mend(const DateTime& now, std::vector<std::string>* clockMoved) {
     std::vector<std::string> m;
     // Zero stays where the construction default is zero (a member missing from the text); the repairs the
     // manager makes at every start (nightmare level 1, the unlock countdown from 0) are left to it.
@@ -594,7 +594,17 @@ std::vector<std::string> PlayerData::Mend(const DateTime& now) {
         const std::int64_t nowTicks = now.UnixTicks(), endTicks = n.timeEnd.UnixTicks();
         const std::int64_t longest = std::int64_t{kNoAdsSeconds} * DateTime::kTicksPerSecond;
         const std::int64_t longAgo = std::int64_t{366} * 86400 * DateTime::kTicksPerSecond;
-        if (endTicks > nowTicks + longest || endTicks < nowTicks - longAgo) {
+        const std::int64_t startTicks = n.timeStart.UnixTicks();
+        if (endTicks > nowTicks + longest && startTicks > nowTicks && endTicks - startTicks <= longest) {
+            // Started after now by the clock as it is: the clock was set back, and the period goes on from now.
+            const DateTime started = n.timeStart;
+            n.timeStart = now;
+            n.timeEnd = DateTime{now.ticks + std::int64_t{n.timeRemain} * DateTime::kTicksPerSecond, now.kind, now.offsetMinutes}
+                            .InCalendar();
+            if (clockMoved)
+                clockMoved->push_back("the ad-free period started at " + started.ToString() + "; it goes on from now for the " +
+                                      std::to_string(n.timeRemain) + " s it had left, to " + n.timeEnd.ToString());
+        } else if (endTicks > nowTicks + longest || endTicks < nowTicks - longAgo) {
             const DateTime was = n.timeEnd;
             n.timeEnd = endTicks > nowTicks ? DateTime{now.ticks + longest, now.kind, now.offsetMinutes} : now;
             n.timeEnd = n.timeEnd.InCalendar();

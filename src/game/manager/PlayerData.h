@@ -139,7 +139,9 @@ struct PlayerData {
 
     // Brings every value outside its field's meaning to the nearest sound one (negative coins, a counter at its
     // limit, stars beyond 3, an ad-free end far from now); returns what was changed, one text per field.
-    std::vector<std::string> Mend(const DateTime& now);
+    // A clock set back before the record's own dates (a period started "later" than now) is not damage: the
+    // period is laid from now with the seconds it had left, told in clockMoved instead.
+    std::vector<std::string> Mend(const DateTime& now, std::vector<std::string>* clockMoved = nullptr);
 
     // Counters stop here rather than wrap: far more days or starts than a player ever makes.
     static constexpr int kMaxCounter = 1000000000;

@@ -162,6 +162,7 @@ int PlayerDataManager::SkinCount(ETypeSkin type) const {
 // ---- storage
 
 void PlayerDataManager::SaveData() {
+    if (holdSaves_) return;
     PlayerData& d = _playerData;
     eng::Settings& s = settings();
     if ((!d.dataLVs || !d.dataLoginReward) && s.HasKey(kSettingsKey)) {
@@ -191,6 +192,58 @@ void PlayerDataManager::SaveData() {
     }
 }
 
+namespace {
+
+constexpr std::size_t kKeptAside = 5;
+
+// How old a kept-aside name is: its time stamp, then its count ("1780308000-3"), the first without one.
+std::pair<long long, long long> AgeOf(const std::string& suffix) {
+    long long stamp = 0, n = 1;
+    std::size_t at = 0;
+    while (at < suffix.size() && std::isdigit(static_cast<unsigned char>(suffix[at]))) stamp = stamp * 10 + (suffix[at++] - '0');
+    if (at < suffix.size() && suffix[at] == '-') {
+        n = 0;
+        for (++at; at < suffix.size() && std::isdigit(static_cast<unsigned char>(suffix[at])); ++at) n = n * 10 + (suffix[at] - '0');
+    }
+    return {stamp, n};
+}
+
+// The names past the newest `keep`, by age.
+std::vector<std::string> OldestBeyond(std::vector<std::string> names, std::size_t prefix, std::size_t keep) {
+    std::sort(names.begin(), names.end(), [prefix](const std::string& a, const std::string& b) {
+        return AgeOf(a.substr(prefix)) > AgeOf(b.substr(prefix));
+    });
+    if (names.size() <= keep) return {};
+    return {names.begin() + static_cast<std::ptrdiff_t>(keep), names.end()};
+}
+
+}  // namespace
+
+void PlayerDataManager::DropOldKeptAside() {
+    eng::Settings& s = settings();
+    const std::string keyPrefix = std::string(kSettingsKey) + ".unreadable.";
+    try {
+        for (const std::string& key : OldestBeyond(s.KeysStartingWith(keyPrefix), keyPrefix.size(), kKeptAside)) {
+            s.DeleteKey(key);
+            eng::log::Info("an old kept-aside player record is dropped: " + key);
+        }
+    } catch (const eng::SettingsError& e) {
+        eng::log::Warning(std::string("cannot drop old kept-aside player records: ") + e.what());
+    }
+    if (s.path().empty() || s.path() == ":memory:") return;
+    namespace fs = std::filesystem;
+    const fs::path file(s.path());
+    const std::string filePrefix = file.filename().string() + ".unreadable-";
+    std::vector<std::string> copies;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec))
+        if (e.path().filename().string().rfind(filePrefix, 0) == 0) copies.push_back(e.path().filename().string());
+    for (const std::string& old : OldestBeyond(copies, filePrefix.size(), kKeptAside)) {
+        fs::remove(file.parent_path() / old, ec);
+        eng::log::Info("an old copy of the settings file is dropped: " + old);
+    }
+}
+
 void PlayerDataManager::KeepUnreadableText(const std::string& text, const std::string& why) {
     eng::Settings& s = settings();
     const std::string stamp = std::to_string(clock().Now().unixSeconds);
@@ -213,6 +266,7 @@ void PlayerDataManager::KeepUnreadableText(const std::string& text, const std::s
     eng::log::Error("the stored player record (settings key \"" + std::string(kSettingsKey) + "\") " + why +
                     "; its text is kept under the key \"" + key + "\"" +
                     (copy.empty() ? std::string() : " and the settings file is copied to " + copy));
+    DropOldKeptAside();
 }
 
 void PlayerDataManager::FillNewPlayer() {
@@ -242,6 +296,7 @@ void PlayerDataManager::LoadData() {
     _playerData = PlayerData();
     eng::Settings& s = settings();
     bool loaded = false;
+    std::string keptText, why;  // the stored text, and what was wrong with it
     if (s.HasKey(kSettingsKey)) {
         const std::string text = s.GetString(kSettingsKey);
         PlayerDataRead read = PlayerData::FromJson(text, clock());
@@ -251,13 +306,15 @@ void PlayerDataManager::LoadData() {
             KeepUnreadableText(text, "cannot be read (" + problems + "); a new record is started");
         } else {
             std::string mended;
-            for (const auto& m : read.record->Mend(DateTimeHelper::Now(clock())))
+            std::vector<std::string> clockMoved;
+            for (const auto& m : read.record->Mend(DateTimeHelper::Now(clock()), &clockMoved))
                 mended += (mended.empty() ? "" : "; ") + m;
-            std::string why;
+            // A clock set back before the record's dates is the clock moving, not damage.
+            for (const auto& c : clockMoved) eng::log::Warning("the clock is earlier than the player record's dates: " + c);
             if (!read.problems.empty()) why = "has members that cannot be read, which keep their defaults (" + problems + ")";
             if (!mended.empty())
                 why += (why.empty() ? "" : ", and ") + std::string("has values outside their meaning, mended (") + mended + ")";
-            if (!why.empty()) KeepUnreadableText(text, why);
+            keptText = text;
             _playerData = std::move(*read.record);
             _playerData.firstTimeLoggin = false;
             int& sessions = _playerData.sessionCount;
@@ -268,9 +325,85 @@ void PlayerDataManager::LoadData() {
     if (!loaded) FillNewPlayer();
     if (_playerData.currentLVNM <= 0) _playerData.currentLVNM = 1;
     if (_playerData.coutdownUnlockLvNmByAds < 0) _playerData.coutdownUnlockLvNmByAds = 0;
+    if (loaded) {
+        // The record fitted to the catalogues on a trial, saving nothing, so the text as it was is kept aside
+        // (and the file copied) before anything is written.
+        const PlayerData asRead = _playerData;
+        holdSaves_ = true;
+        CheckNullData();
+        CheckDiffData();
+        std::string mended;
+        for (const auto& m : MendAgainstCatalogues()) mended += (mended.empty() ? "" : "; ") + m;
+        holdSaves_ = false;
+        _playerData = asRead;
+        if (!mended.empty())
+            why += (why.empty() ? "" : ", and ") + std::string("names what the catalogues do not have or the player has not got, mended (") +
+                   mended + ")";
+        if (!why.empty()) KeepUnreadableText(keptText, why);
+    }
     CheckNullData();
     CheckDiffData();
+    if (loaded) MendAgainstCatalogues();
     SaveData();
+}
+
+std::vector<std::string> PlayerDataManager::MendAgainstCatalogues() {
+    std::vector<std::string> m;
+    PlayerData& d = _playerData;
+    const std::pair<ETypeLevel, const char*> modes[] = {{ETypeLevel::NORMAL, "currentLV"},
+                                                        {ETypeLevel::NIGHTMARE, "currentLVNM"},
+                                                        {ETypeLevel::BEEQUEEN, "currentLVQueen"},
+                                                        {ETypeLevel::LION, "currentLVLion"}};
+    for (const auto& [mode, name] : modes) {
+        const int n = LevelCount(mode);
+        int* current = d.CurrentLevelOf(mode);
+        std::optional<IdMap>* map = d.MapOf(mode);
+        if (n <= 0 || !current || !map || !*map) continue;  // no catalogue to hold it against
+        if (*current <= 0) continue;  // the spawn's own repair makes it level 1
+        auto open = [&](int id) { return id >= 1 && id <= n && (*map)->Get(id).value_or(-1) >= 0; };
+        if (open(*current)) continue;
+        // The furthest level the player has opened; the first when the mode has none open yet.
+        int to = n;
+        while (to > 1 && !open(to)) --to;
+        if (to == *current) continue;
+        m.push_back(std::string(name) + " " + std::to_string(*current) + " is " +
+                    (*current > n ? "past the catalogue's " + std::to_string(n) + " levels" : std::string("a level not opened")) +
+                    " and became " + std::to_string(to));
+        *current = to;
+    }
+    const std::pair<ETypeSkin, const char*> kinds[] = {{ETypeSkin::CHARACTER, "currentSkin"}, {ETypeSkin::LINE, "currentSkinLine"}};
+    for (const auto& [kind, name] : kinds) {
+        std::optional<std::vector<DataSkin>>& list = kind == ETypeSkin::CHARACTER ? d.dataSkins : d.dataSkinLine;
+        int& current = kind == ETypeSkin::CHARACTER ? d.currentSkin : d.currentSkinLine;
+        if (SkinCount(kind) <= 0 || !list || list->empty()) continue;
+        auto owned = [&](int id) {
+            return std::any_of(list->begin(), list->end(), [id](const DataSkin& s) { return s.id == id && s.isUnlock; });
+        };
+        if (owned(current)) continue;
+        auto first = std::find_if(list->begin(), list->end(), [](const DataSkin& s) { return s.isUnlock; });
+        if (first == list->end()) {
+            first = list->begin();  // the free first skin, owned again
+            first->isUnlock = true;
+        }
+        // 0 is what a record without the member reads as: set, not mended.
+        if (current > 0)
+            m.push_back(std::string(name) + " " + std::to_string(current) + " is no skin the player owns and became " +
+                        std::to_string(first->id));
+        current = first->id;
+    }
+    const std::pair<TryNewSkin*, const char*> lent[] = {{&d.tryNewSkin, "tryNewSkin"}, {&d.nextSkinReward, "nextSkinReward"}};
+    for (const auto& [skin, name] : lent) {
+        if (!skin->isActive) continue;
+        const SkinDatabaseController* db = _skinDatabaseController.get();
+        const bool kind = skin->typeSkin == ETypeSkin::CHARACTER || skin->typeSkin == ETypeSkin::LINE;
+        if (!db || (kind && SkinCount(skin->typeSkin) <= 0)) continue;
+        const std::vector<int> ids = kind ? db->SkinIds(skin->typeSkin) : std::vector<int>{};
+        if (std::find(ids.begin(), ids.end(), skin->idSkin) != ids.end()) continue;
+        m.push_back(std::string(name) + " names skin " + std::to_string(skin->idSkin) +
+                    ", which the catalogue does not have, and is put out");
+        *skin = TryNewSkin();
+    }
+    return m;
 }
 
 void PlayerDataManager::CheckNullData() {

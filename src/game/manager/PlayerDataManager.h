@@ -82,6 +82,14 @@ private:
     int SkinCount(ETypeSkin type) const;
     void FillNewPlayer();
     void KeepUnreadableText(const std::string& text, const std::string& why);
+    // Only the last few kept-aside texts and file copies stay: a record mended at every start would
+    // otherwise fill the disk.
+    void DropOldKeptAside();
+    bool holdSaves_ = false;  // while the start fits a copy of the record to the catalogues
+    // The current levels and skins in use against the catalogues, once the maps and lists fit them: a
+    // current level the catalogue lacks or the player has not opened, a skin in use the player does not own, a
+    // lent or promised skin the catalogue lacks. What was mended, one line each.
+    std::vector<std::string> MendAgainstCatalogues();
     void UnlockAndSelect(DataSkin& skin, ETypeSkin type);
 
     std::unique_ptr<eng::Settings> ownSettings_;

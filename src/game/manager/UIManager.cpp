@@ -139,6 +139,12 @@ void UIManager::ShareOperations() {
     table["ShowPopupSkins"] = [ref = ref<UIManager>()] {
         if (UIManager* ui = ref.get()) ui->ShowPopupSkins(true);
     };
+    // The mode popup's panels that only a button opens: the nightmare, queen bee and lion notes, and the lion's
+    // "pick a level" once it is open.
+    for (int type : {5, 7, 10, 11})
+        table["ShowPopupNoNightmare" + std::to_string(type)] = [ref = ref<UIManager>(), type] {
+            if (UIManager* ui = ref.get()) ui->ShowPopupNoNightmare(type);
+        };
 }
 
 void UIManager::Load(const eng::FieldReader& f) {

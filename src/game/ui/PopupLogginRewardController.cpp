@@ -1,11 +1,14 @@
 #include "game/ui/PopupLogginRewardController.h"
 
+#include <algorithm>
+
 #include "engine/drawing/render.h"
 #include "engine/interface/layout.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "game/TrackingClass.h"
+#include "game/database/SkinDatabaseController.h"
 #include "game/ads/AdvertisementManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
@@ -30,6 +33,16 @@ void PopupLogginRewardController::Load(const eng::FieldReader& f) {
         r.idSkin = day.Int("idSkin", 0);
         if (r.valueCoin < 0) day.Fail("valueCoin", "must not be negative");
         if (r.eType != ETypeReward::COIN && r.idSkin < 1) day.Fail("idSkin", "names a character skin from 1 up");
+        // A skin the catalogue lacks would be granted as nothing: the day gives its coins alone, and says so.
+        if (auto* db = SkinDatabaseController::Instance.get(); db && r.eType != ETypeReward::COIN) {
+            const std::vector<int> ids = db->SkinIds(ETypeSkin::CHARACTER);
+            if (std::find(ids.begin(), ids.end(), r.idSkin) == ids.end()) {
+                eng::log::Error(f.where() + ": rewardLoggins day " + std::to_string(rewardLoggins.size() + 1) +
+                                ": idSkin " + std::to_string(r.idSkin) + " is no character skin of the catalogue (it has " +
+                                std::to_string(ids.size()) + "); the day gives its coins only");
+                r.eType = ETypeReward::COIN;
+            }
+        }
         rewardLoggins.push_back(r);
     }
 }
@@ -44,6 +57,7 @@ void PopupLogginRewardController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("btnClaimX2", btnClaimX2);
     t.Need("playerCoin", playerCoin);
     t.Need("transformDays", transformDays_);
+    t.Maybe("txtTomorrow", txtTomorrow_);
 }
 
 void PopupLogginRewardController::DeclareTemplates(std::vector<eng::UITemplateUse>& uses) const {
@@ -81,6 +95,7 @@ void PopupLogginRewardController::Init() {
     bool claimable = calendar.Get(d.indexRewardToday).value_or(-1) == 0;
     if (btnClaim) btnClaim->SetActive(claimable);
     if (btnClaimX2) btnClaimX2->SetActive(claimable);
+    if (txtTomorrow_) txtTomorrow_->SetActive(!claimable);
     for (int k = 1; k <= static_cast<int>(rewardLoggins.size()); ++k) {
         const RewardLoggin& r = rewardLoggins[k - 1];
         ItemLogginRewardController* view = r.itemLogginRewardController;
@@ -93,6 +108,8 @@ void PopupLogginRewardController::Init() {
         }
     }
     dayTakeReward_ = d.indexRewardToday;
+    // A day that gives both a coin and a dog shows them side by side: its row is measured again.
+    eng::FitLayout(gameObject(), scene().camera().screenSize);
 }
 
 void PopupLogginRewardController::FlyCoins(int day, int coins) {

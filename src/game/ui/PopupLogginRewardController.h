@@ -52,6 +52,7 @@ private:
     int dayTakeReward_ = -1;
     SpawnCoinMove* spawnCoinMove_ = nullptr;
     eng::Ref<eng::GameObject> transformDays_;
+    eng::GameObject* txtTomorrow_ = nullptr;  // said instead of the claim buttons once today is claimed
 };
 
 }  // namespace game

@@ -186,7 +186,7 @@ void PopupNoNMController::UnlockMode() {
         [self = ref<PopupNoNMController>()] {
             if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeUnlockModeLion(true);
             TrackingClass::AdsTracking("ads_reward", "popup_unlock_mode_lion", "re_unlock_mode", "succeed");
-            if (auto* p = self.get()) p->ClosePopup();
+            if (auto* p = self.get()) p->LionOpened();
         },
         [] { TrackingClass::AdsTracking("ads_reward", "popup_unlock_mode_lion", "re_unlock_mode", "fail"); }));
 }
@@ -201,7 +201,13 @@ void PopupNoNMController::UnlockBuyMode() {
     }
     pdm->ChangeCoinPlayer(-kLionPrice);
     pdm->ChangeUnlockModeLion(true);
+    LionOpened();
+}
+
+// The offer closes, and the popup says the mode is open with the way to its levels.
+void PopupNoNMController::LionOpened() {
     ClosePopup();
+    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNoNightmare(11);
 }
 
 void PopupNoNMController::ClosePopup() { gameObject().SetActive(false); }

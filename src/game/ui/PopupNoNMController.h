@@ -35,6 +35,8 @@ public:
     void ShowListLvLione();
     void UnlockMode();
     void UnlockBuyMode();
+    // After the lion is bought or watched for: the offer gives way to "LION MODE is open!" and its PLAY.
+    void LionOpened();
     void ClosePopup();
 
 private:

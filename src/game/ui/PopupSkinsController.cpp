@@ -41,6 +41,7 @@ void PopupSkinsController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("btnTabCharacter", tabButtonCharacter_);
     t.Need("btnTabLine", tabButtonLine_);
     t.Need("previewDog", previewStand_);
+    t.Maybe("btnHome", btnHome_);
 }
 
 void PopupSkinsController::DeclareTemplates(std::vector<eng::UITemplateUse>& uses) const {
@@ -74,6 +75,12 @@ void PopupSkinsController::OnDisable() {
 
 void PopupSkinsController::Init() {
     if (!found_) FindWidgets();
+    // Home is a way back only from home: over a level or its win the close button leads back to it.
+    if (btnHome_) {
+        UIManager* ui = UIManager::Instance.get();
+        eng::GameObject* home = ui ? ui->FindScreen("HomeUI") : nullptr;
+        btnHome_->SetActive(home && home->activeSelf());
+    }
     ChangeTabCharacter();
 }
 

@@ -51,6 +51,7 @@ private:
     eng::UIImage* previewLine_ = nullptr;
     eng::UIButton *tabButtonCharacter_ = nullptr, *tabButtonLine_ = nullptr;
     eng::GameObject* previewStand_ = nullptr;
+    eng::GameObject* btnHome_ = nullptr;  // shown when the shop was opened over home
 };
 
 }  // namespace game

@@ -69,12 +69,13 @@ TEST_F(PlayerRecord, LaterRunsAreNotTheFirstAndCountSessions) {
 
 TEST_F(PlayerRecord, TheModeIsNormalAtEveryStartButTheStoredTextKeepsItUntilTheNextSave) {
     Start();
-    pdm().ChangeCurrentLv(2, ETypeLevel::LION);
+    pdm().ChangeDataLV(2, 0, ETypeLevel::NIGHTMARE);  // opened, as for coins
+    pdm().ChangeCurrentLv(2, ETypeLevel::NIGHTMARE);
     Stop();
     Start();
     EXPECT_EQ(record().typeLevelCurrent, ETypeLevel::NORMAL);
-    EXPECT_EQ(record().currentLVLion, 2);
-    EXPECT_NE(Stored().find(R"("typeLevelCurrent":4)"), std::string::npos);
+    EXPECT_EQ(record().currentLVNM, 2);
+    EXPECT_NE(Stored().find(R"("typeLevelCurrent":1)"), std::string::npos);
     pdm().SaveData();
     EXPECT_NE(Stored().find(R"("typeLevelCurrent":0)"), std::string::npos);
 }
@@ -509,10 +510,11 @@ TEST_F(PlayerRecord, AMistypedMemberKeepsItsDefaultAndTheTextIsKeptAside) {
     Store(text);
     Start(Sized(5, 0, 0, 0));
     EXPECT_FALSE(record().firstTimeLoggin) << "the rest of the record is the player's";
-    EXPECT_EQ(record().currentLV, 4);
     EXPECT_EQ(record().coinCounts, 0);
     EXPECT_EQ(MapText(record().dataLVs), "1:0 2:-1 3:-1 4:-1 5:-1");
-    EXPECT_EQ(record().tryNewSkin, game::TryNewSkin(true, ETypeSkin::CHARACTER, 3));
+    // What the defaults leave is then held against the catalogues: level 4 is not open, skin kind 9 is none.
+    EXPECT_EQ(record().currentLV, 1);
+    EXPECT_EQ(record().tryNewSkin, game::TryNewSkin());
     EXPECT_EQ(settings().GetString("PlayerData.unreadable." + std::to_string(testing_record::k26Dec2026)), text);
 }
 

@@ -9,6 +9,7 @@
 #include "game/RemoteConfig.h"
 #include "game/TrackingClass.h"
 #include "game/controller/LevelController.h"
+#include "game/manager/AudioManager.h"
 #include "game/manager/UIManager.h"
 #include "game/ui/LevelLists.h"
 #include "game/ui/PopupNoNMController.h"
@@ -136,7 +137,13 @@ TEST_F(LevelList, RowsShowTheStoredStarsAndLocksAndOnlyOpenRowsStartTheirLevel) 
             EXPECT_EQ(stars(i), expect[i].stars);
         }
     }
-    Tap("btnLevel4");  // locked
+    eng::GameObject& locked = *List("PopupSelectLV").rows()[3].get();
+    const float restX = locked.local().localPosition.x;
+    Tap("btnLevel4");  // locked: the row shakes, with the button's sound, and starts nothing
+    EXPECT_NE(locked.local().localPosition.x, restX) << "the locked row shakes";
+    EXPECT_TRUE(game::AudioManager::Instance->Slot(1)->isPlaying()) << "and clicks";
+    game_->StepSeconds(0.5);
+    EXPECT_EQ(locked.local().localPosition.x, restX) << "and comes to rest where it was";
     EXPECT_TRUE(Shown("PopupSelectLV"));
     EXPECT_FALSE(game::LevelController::Instance.get());
     Tap("btnLevel2");

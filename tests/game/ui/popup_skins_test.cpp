@@ -1,10 +1,17 @@
-// The skin shop, the login calendar and the new-skin offer through the real game and the scripted ad network.
+// The skin shop, the login calendar and the new-skin offer through the real game and the scripted ad network;
+// the shop scrolls by the wheel to its last card, and the calendar's days show their rewards apart.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/OffscreenCanvas.h"
+#include "engine/drawing/render.h"
+#include "game/controller/DobboAnimController.h"
 #include "game/manager/GamePlayManager.h"
+#include "game/ui/ItemLogginRewardController.h"
+#include "game/ui/PopupLogginRewardController.h"
 #include "game/ui/PopupSkinsController.h"
 #include "popup_run.h"
 #include "temp_dir.h"
@@ -164,6 +171,101 @@ TEST(PopupNewSkin, TheLentSkinIsKeptForAVideoOrTheTrialEnds) {
         }
         EXPECT_FALSE(run.record().tryNewSkin.isActive);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse wheel scrolls the shop, and at its end the last card stands wholly in the window, its button tappable;
+// on both tabs and both phone shapes.
+TEST(PopupSkins, TheWheelScrollsTheShopToItsLastCardWhichCanBeTapped) {
+    for (eng::Vec2 screen : {eng::Vec2{720, 1280}, eng::Vec2{720, 1680}}) {
+        PopupRun run("normal:1", {}, [&](app::HeadlessOptions& o) { o.screenSize = screen; });
+        ASSERT_TRUE(run.Tap("UIBattle", "btnSkin"));
+        run.game->StepSeconds(1);
+        auto& shop = run.Controller<game::PopupSkinsController>("PopupSkins");
+        for (const char* tab : {"tabCharacterContent", "tabLineContent"}) {
+            SCOPED_TRACE(std::string(tab) + " at " + std::to_string(screen.y));
+            if (std::string(tab) == "tabLineContent") ASSERT_TRUE(run.Tap("PopupSkins", "btnTabLine"));
+            auto* view = run.Widget<eng::UIScrollView>("PopupSkins", tab);
+            ASSERT_NE(view, nullptr);
+            if (std::string(tab) == "tabCharacterContent" && screen.y == 1280.0f)
+                ASSERT_GT(view->MaxScroll().y, 0.0f) << "the dogs are more than a window's worth";
+            for (int i = 0; i < 40; ++i) {
+                run.scene().input().InjectWheel(view->ScreenCenter(), 120.0f);
+                run.game->Step();
+            }
+            EXPECT_EQ(view->scroll.y, view->MaxScroll().y) << "the wheel took the list to its end";
+            const auto& items = std::string(tab) == "tabLineContent" ? shop.listItemSkinLine : shop.listItemSkinCharacter;
+            eng::GameObject& last = *items.back().get();
+            eng::GameObject* bg = last.FindChild("itemBg");
+            auto* card = bg ? bg->GetComponent<eng::UIElement>() : nullptr;
+            ASSERT_NE(card, nullptr);
+            float bottom = card->ScreenCenter().y + card->ScreenSize().y * 0.5f;
+            float windowBottom = view->ScreenCenter().y + view->ScreenSize().y * 0.5f;
+            EXPECT_LE(bottom, windowBottom + 0.5f) << "the last card is cut off";
+            bool tappable = false;
+            for (const char* b : {"btnUse", "btnInUse", "btnCoin", "btnAds", "btnLoggin"}) {
+                eng::GameObject* w = last.FindChild(b);
+                auto* e = w && w->activeInHierarchy() ? w->GetComponent<eng::UIElement>() : nullptr;
+                tappable = tappable || (e && app::TakesTap(run.scene(), *e, nullptr));
+            }
+            EXPECT_TRUE(tappable) << "the last card's button can be tapped";
+            for (int i = 0; i < 40; ++i) {
+                run.scene().input().InjectWheel(view->ScreenCenter(), -120.0f);
+                run.game->Step();
+            }
+            EXPECT_EQ(view->scroll.y, 0.0f) << "and back to the top";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct Box {
+    eng::Vec2 tl, br;
+    bool Overlaps(const Box& o) const { return tl.x < o.br.x && o.tl.x < br.x && tl.y < o.br.y && o.tl.y < br.y; }
+};
+Box BoxOf(const eng::UIElement& e, eng::Vec2 size) {
+    return {e.ScreenCenter() - size * 0.5f, e.ScreenCenter() + size * 0.5f};
+}
+
+// The seven days as drawn: the coin, the dog and the amount of a day never cover each other, and each skin day
+// shows a dog of its own.
+TEST(PopupLogginReward, EachDaysCoinDogAndAmountStandApartAndEachSkinDayShowsItsOwnDog) {
+    PopupRun run("normal:1");
+    run.ui().ShowPopupLogginReward();
+    run.game->StepSeconds(1);
+    eng::RenderBackend& measure = *run.game->canvas().backend();
+    auto& popup = run.Controller<game::PopupLogginRewardController>("PopupLogginReward");
+    std::vector<const eng::PuppetModel*> dogs;
+    for (std::size_t k = 0; k < popup.rewardLoggins.size(); ++k) {
+        SCOPED_TRACE("day " + std::to_string(k + 1));
+        const game::RewardLoggin& r = popup.rewardLoggins[k];
+        game::ItemLogginRewardController& day = *r.itemLogginRewardController;
+        int look = day.iconCoins[1]->activeInHierarchy() || day.iconSkins[1]->activeInHierarchy() ? 1 : 0;
+        eng::GameObject* coin = day.iconCoins[look].get();
+        eng::GameObject* dog = day.iconSkins[look].get();
+        eng::UIText* amount = day.listTxtCoin[look];
+        std::vector<Box> parts;
+        if (coin->activeInHierarchy()) parts.push_back(BoxOf(*coin->GetComponent<eng::UIElement>(), coin->GetComponent<eng::UIElement>()->ScreenSize()));
+        if (dog->activeInHierarchy()) parts.push_back(BoxOf(*dog->GetComponent<eng::UIElement>(), dog->GetComponent<eng::UIElement>()->ScreenSize()));
+        if (!amount->text.empty())
+            parts.push_back(BoxOf(*amount, measure.MeasureText(amount->text, amount->FittedHeight(measure))));
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(parts[i].Overlaps(parts[j])) << i << " covers " << j;
+        EXPECT_EQ(coin->activeInHierarchy(), r.eType != game::ETypeReward::SKIN);
+        EXPECT_EQ(dog->activeInHierarchy(), r.eType != game::ETypeReward::COIN);
+        if (r.eType == game::ETypeReward::COIN) continue;
+        const eng::PuppetModel* model = dog->GetComponent<game::DobboAnimController>()->uiModel();
+        ASSERT_NE(model, nullptr);
+        for (const eng::PuppetModel* other : dogs) EXPECT_NE(model, other) << "two skin days show the same dog";
+        dogs.push_back(model);
+    }
+    EXPECT_EQ(dogs.size(), 3u);
 }
 
 }  // namespace

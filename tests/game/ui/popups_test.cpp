@@ -126,7 +126,60 @@ TEST_F(Popups, TheLionModeOpensForAVideoOrAThousandCoins) {
         EXPECT_EQ(record().coinCounts, c.coinsAfter);
         EXPECT_EQ(Shown("PopupNoEnoughCoin"), !c.unlocked);
         EXPECT_EQ(Shown("iconAds"), !c.unlocked);
+        if (!c.unlocked) continue;
+        // Bought, the offer gives way to "LION MODE is open!", whose PLAY leads to the lion list.
+        EXPECT_EQ(Panels(), std::vector<std::string>{"contentLion2"});
+        Tap("btnLionList");
+        game_->StepSeconds(1);
+        EXPECT_TRUE(Shown("PopupSelectLVLion"));
+        EXPECT_FALSE(Shown("PopupNoNightmare"));
     }
+}
+
+// The panels only a button opens: each mode list's "?" shows its mode's note, and its OK closes it again.
+TEST_F(Popups, EachModeListsQuestionMarkShowsItsModesNote) {
+    struct Case { std::function<void()> open; const char* list; const char* panel; const char* ok; };
+    const Case cases[] = {
+        {[&] { ui().ShowPopupSelectLVNM(true); }, "PopupSelectLV-NightMare", "infoModeNM", "btnInfoNMOk"},
+        {[&] { ui().ShowPopupSelectLVBeeQueen(true); }, "PopupSelectLVBeeQueen", "contentQueenBee1", "btnQueen1Ok"},
+        {[&] { ui().ShowPopupSelectLVLion(true); }, "PopupSelectLVLion", "contentLion1", "btnLion1Ok"},
+    };
+    Home();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        c.open();
+        game_->StepSeconds(1);
+        Tap("btnInfo");
+        game_->StepSeconds(1);
+        EXPECT_EQ(Panels(), std::vector<std::string>{c.panel});
+        Tap(c.ok);
+        game_->StepSeconds(1);
+        EXPECT_FALSE(Shown("PopupNoNightmare"));
+        EXPECT_TRUE(Shown(c.list)) << "the list it was opened from is given back";
+        ui().CloseAllPopup();
+        ui().ShowUIHome();
+        game_->StepSeconds(4);
+    }
+}
+
+// The shop's home button: there when the shop was opened from home, and it leads home; over a level the
+// close button leads back to the level instead.
+TEST_F(Popups, TheShopsHomeButtonShowsOverHomeAndLeadsThere) {
+    Home();
+    Tap("btnSkins");
+    game_->StepSeconds(1);
+    ASSERT_TRUE(Shown("btnHome"));
+    Tap("btnHome");
+    EXPECT_FALSE(Shown("PopupSkins"));
+    EXPECT_TRUE(Shown("HomeUI"));
+    game_->StepSeconds(4);
+    Tap("btnPlay");
+    ASSERT_TRUE(game::LevelController::Instance.get());
+    ui().ShowPopupSkins(true);
+    game_->StepSeconds(1);
+    eng::GameObject* home = ui().FindScreen("PopupSkins")->FindChild("btnHome");
+    ASSERT_NE(home, nullptr);
+    EXPECT_FALSE(home->activeInHierarchy());
 }
 
 // Every small popup opens from its button and closes again; the back button closes the popup on top (the quit
