@@ -70,7 +70,7 @@ file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/web_library_funcs.json" [=[["$autoResume
 target_link_options(barkwell PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFETCH=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_barkwell_state,_barkwell_widget,_barkwell_back,_free
+  -sEXPORTED_FUNCTIONS=_main,_barkwell_state,_barkwell_widget,_barkwell_back,_barkwell_page_hidden,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,allocateUTF8
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_BINARY_DIR}/web_library_funcs.json"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/game/data"
@@ -82,4 +82,24 @@ target_link_options(barkwell PRIVATE
 file(GLOB_RECURSE WEB_DATA_FILES CONFIGURE_DEPENDS data/*)
 set_property(TARGET barkwell APPEND PROPERTY LINK_DEPENDS ${WEB_DATA_FILES})
 
-configure_file(src/app/web/index.html "${CMAKE_CURRENT_BINARY_DIR}/index.html" COPYONLY)
+# The game's icons (dist/icons, drawn by scripts/icons) under the names the page and its manifest use,
+# and the page's own files (index.html, the service worker, the manifest), stamped with the version
+# and the digest of what the page loads.
+set(web_icon_files "")
+foreach(icon "barkwell.svg:icon.svg" "32x32.png:icon-32.png" "180x180.png:icon-180.png" "192x192.png:icon-192.png"
+             "512x512.png:icon-512.png" "maskable-512x512.png:icon-maskable-512.png")
+  string(REPLACE ":" ";" icon "${icon}")
+  list(GET icon 0 from)
+  list(GET icon 1 to)
+  configure_file(dist/icons/${from} "${CMAKE_CURRENT_BINARY_DIR}/${to}" COPYONLY)
+  list(APPEND web_icon_files "${CMAKE_CURRENT_BINARY_DIR}/${to}")
+endforeach()
+set(web_page_files index.html sw.js manifest.webmanifest)
+list(TRANSFORM web_page_files PREPEND "${CMAKE_CURRENT_BINARY_DIR}/")
+add_custom_command(OUTPUT ${web_page_files}
+  COMMAND ${CMAKE_COMMAND} -DSRC_DIR=${CMAKE_CURRENT_SOURCE_DIR}/src/app/web -DOUT_DIR=${CMAKE_CURRENT_BINARY_DIR}
+          -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/web_page.cmake
+  DEPENDS barkwell ${web_icon_files} src/app/web/index.html src/app/web/sw.js src/app/web/manifest.webmanifest
+          cmake/web_page.cmake
+  COMMENT "Stamping the page with version ${PROJECT_VERSION}")
+add_custom_target(barkwell_page ALL DEPENDS ${web_page_files})

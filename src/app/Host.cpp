@@ -18,6 +18,7 @@
 #include "app/QuitSignal.h"
 #include "app/Script.h"
 #include "app/SdlWindow.h"
+#include "app/StartedClock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/drawing/render.h"
@@ -31,7 +32,6 @@
 #include "game/ads/BannerOverlay.h"
 #include "game/ads/ConsentFormOverlay.h"
 #include "services/DesktopNotifications.h"
-#include "game/manager/DateTimeHelper.h"
 
 namespace app {
 
@@ -147,38 +147,6 @@ std::optional<std::string> RunHeadless(eng::Scene& scene, const Options& o, Scri
 }
 
 constexpr const char* kMonkeyStartTime = "2026-06-01T10:00:00Z";
-
-// The local clock of a run started with --now: that instant plus the run's real time, in the process's zone.
-// Headless, real time is the frames stepped, so the same run sees the same times.
-class StartedClock : public eng::Clock {
-public:
-    StartedClock(std::int64_t startUnixTicks, const eng::Scene* scene) : start_(startUnixTicks), scene_(scene) {}
-    // The clock jumps on (the monkey's new days).
-    void Skip(std::int64_t seconds) { start_ += seconds * game::DateTime::kTicksPerSecond; }
-    eng::LocalDateTime Now() const override {
-        const double elapsed = scene_ ? scene_->time().realtime : 0.0;
-        const std::int64_t ticks = start_ + static_cast<std::int64_t>(elapsed * game::DateTime::kTicksPerSecond);
-        const std::int64_t seconds = ticks / game::DateTime::kTicksPerSecond - (ticks % game::DateTime::kTicksPerSecond < 0);
-        const std::int64_t rest = ticks - seconds * game::DateTime::kTicksPerSecond;
-        return eng::LocalDateTimeAt(seconds, static_cast<int>(rest * 100));
-    }
-    int UtcOffsetMinutesAt(std::int64_t unixSeconds) const override {
-        return eng::LocalDateTimeAt(unixSeconds).utcOffsetMinutes;
-    }
-
-private:
-    std::int64_t start_;
-    const eng::Scene* scene_;
-};
-
-// The instant of a --now text; one without a zone is a wall time of the local zone.
-std::int64_t StartTicks(const std::string& now) {
-    game::DateTime t = *game::DateTime::Parse(now);
-    const eng::SystemClock zone;
-    const std::int64_t fraction = t.ticks % game::DateTime::kTicksPerSecond;
-    t.ticks -= fraction;
-    return game::DateTimeHelper::ToUnixTimestamp(t, &zone) * game::DateTime::kTicksPerSecond + fraction;
-}
 
 // Everything a run owns, declared so that the scene goes first, while settings and back ends still exist.
 struct Session {

@@ -306,9 +306,7 @@ void Puzzle(LevelVerdict& v, const LevelCheckOptions& options, std::string what)
 
 // Whether two counts of wins over the same strokes differ by more than chance: the strokes that won only one
 // way (b with the piece, c without) are a fair coin when the piece changes nothing.
-bool ClearlyDifferent(int b, int c) {
-    return std::abs(b - c) > std::max(2.0, 2.0 * std::sqrt(static_cast<double>(b + c)));
-}
+bool ClearlyDifferent(int b, int c) { return ClearlyMoreWins(b, c) || ClearlyMoreWins(c, b); }
 
 std::string List(const std::vector<int>& xs) {
     std::string s;
@@ -357,6 +355,10 @@ std::string Size2(float x) {
 }
 
 }  // namespace
+
+bool ClearlyMoreWins(int more, int fewer) {
+    return more - fewer > std::max(2.0, 2.0 * std::sqrt(static_cast<double>(more + fewer)));
+}
 
 float InkOf(const std::vector<Vec2>& stroke) {
     float ink = 0;
@@ -774,6 +776,7 @@ bool ModeRamp::Rises() const {
     if (levels < 4 || windows.size() < 2) return true;
     for (std::size_t i = 1; i < windows.size(); ++i)
         if (windows[i] < windows[i - 1] - 0.1) return false;
+    if (windows.front() >= ceiling - 0.2) return true;
     return rho >= 0.3 && windows.back() >= windows.front() + 0.2;
 }
 
@@ -781,12 +784,15 @@ std::vector<ModeRamp> Ramps(const std::vector<LevelVerdict>& verdicts) {
     std::vector<ModeRamp> out;
     for (game::ETypeLevel mode : kModes) {
         std::vector<double> figures, places;
+        double ceiling = 0;
         for (const auto& v : verdicts)
             if (v.level.type == mode && v.solver.candidates > 0) {
                 figures.push_back(v.Difficulty());
                 places.push_back(static_cast<double>(places.size()));
+                SolverFigures none{v.solver.candidates, 0, -1};
+                ceiling = std::max(ceiling, none.Difficulty());
             }
-        ModeRamp r{game::LevelDatabaseController::KeyOf(mode), static_cast<int>(figures.size()), 0, {}};
+        ModeRamp r{game::LevelDatabaseController::KeyOf(mode), static_cast<int>(figures.size()), 0, {}, ceiling};
         if (figures.size() >= 4) {
             r.rho = Pearson(Ranks(places), Ranks(figures));
             constexpr std::size_t kWindows = 4;

@@ -80,6 +80,10 @@ struct SolverFigures {
     double Difficulty() const;
 };
 
+// Whether a count of winning strokes is more than chance above another over as many strokes: by more than 2,
+// and more than twice the square root of their sum (the spread of the difference if both came from one level).
+bool ClearlyMoreWins(int more, int fewer);
+
 // What the tool found playing one level headless.
 struct LevelVerdict {
     CatalogueLevel level;
@@ -130,8 +134,10 @@ struct ModeRamp {
     int levels = 0;
     double rho = 0;
     std::vector<double> windows;
+    double ceiling = 0;  // the figure of a level none of the candidates wins: as hard as the solver can tell
     // Rises: rho at least 0.3, and each window's mean at least the one before it less 0.1 decade, the last
-    // clearly above the first (by 0.2 decade). Lists of fewer than 4 levels are not judged.
+    // clearly above the first (by 0.2 decade). A list whose first window already sits within 0.2 of the ceiling
+    // cannot show more: it rises when no window falls back. Lists of fewer than 4 levels are not judged.
     bool Rises() const;
 };
 std::vector<ModeRamp> Ramps(const std::vector<LevelVerdict>& verdicts);

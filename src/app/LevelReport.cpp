@@ -365,15 +365,20 @@ void JudgeCatalogue(LevelReport& r, bool strict) {
         if (ramp.levels > 0 && !ramp.Rises())
             out.push_back(std::string(ramp.mode) + ": difficulty does not rise along the list (rank correlation " +
                           Fixed(ramp.rho, 2) + ")");
-    double hardestNormal = -1;
-    int hardestAt = 0;
+    // Every nightmare level at least as hard as the hardest normal one: its solver's strokes do not win clearly
+    // more often (beyond chance, over as many strokes).
+    const LevelVerdict* hardest = nullptr;
     for (const auto& v : r.verdicts)
-        if (v.level.mode == "normal" && v.solver.candidates && v.Difficulty() > hardestNormal)
-            hardestNormal = v.Difficulty(), hardestAt = v.level.number;
+        if (v.level.mode == "normal" && v.solver.candidates && (!hardest || v.Difficulty() > hardest->Difficulty())) hardest = &v;
+    const double hardestNormal = hardest ? hardest->Difficulty() : 0;
+    const int hardestAt = hardest ? hardest->level.number : 0;
     std::vector<std::string> easier;
-    for (const auto& v : r.verdicts)
-        if (v.level.mode == "nightmare" && v.solver.candidates && hardestNormal >= 0 && v.Difficulty() < hardestNormal)
-            easier.push_back(std::to_string(v.level.number));
+    for (const auto& v : r.verdicts) {
+        if (v.level.mode != "nightmare" || !v.solver.candidates || !hardest) continue;
+        // The normal level's wins as a share of the nightmare level's candidates.
+        int normalWins = static_cast<int>(std::lround(hardest->solver.Share() * v.solver.candidates));
+        if (ClearlyMoreWins(v.solver.wins, normalWins)) easier.push_back(std::to_string(v.level.number));
+    }
     if (!easier.empty())
         out.push_back(std::to_string(easier.size()) + " nightmare levels are easier than normal " + std::to_string(hardestAt) +
                       " (" + Fixed(hardestNormal, 2) + "): " + joined(easier));

@@ -18,12 +18,15 @@ namespace fs = std::filesystem;
 struct PictureScript {
     const char* name;
     const char* options;  // as the script's own header says to run it
+    const char* label = nullptr;  // the test's name, when one script runs twice
 };
 
 const PictureScript kScripts[] = {
     {"new_player", ""},
     {"progress", "--level normal:1"},
     {"skin_grid", "--level normal:1"},
+    {"ways_out", "--ads-on-screen"},
+    {"ways_out", "--ads-on-screen --screen 720x1680", "ways_out_tall"},
 };
 
 std::vector<std::string> PicturesNamed(const fs::path& script) {
@@ -52,6 +55,8 @@ TEST_P(PictureScripts, PlayToTheirEndAndLeaveEveryPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readme, PictureScripts, ::testing::ValuesIn(kScripts),
-                         [](const ::testing::TestParamInfo<PictureScript>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PictureScript>& info) {
+                             return std::string(info.param.label ? info.param.label : info.param.name);
+                         });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/LevelCheck.h"
+#include "app/LevelReport.h"
 #include "game/level_map.h"
 #include "run_command.h"
 #include "temp_dir.h"
@@ -247,8 +248,42 @@ TEST(LevelRamps, RiseByRankAndByQuarter) {
         {"flat", {20, 20, 20, 20, 20, 20, 20, 20}, false},
         {"a hard start then a rise", {1, 1, 50, 40, 30, 20, 10, 5}, false},
         {"too short to judge", {1, 50, 2}, true},
+        {"as hard as the solver can tell throughout", {0, 0, 0, 0, 0, 0, 0, 0}, true},
+        {"from the ceiling, then easier", {0, 0, 0, 0, 0, 0, 30, 30}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(Ramp(c.wins).Rises(), c.rises) << c.what;
+}
+
+// The whole catalogue's checks: a nightmare level clearly easier than the hardest normal one, an idea in more
+// than 4 normal levels and too few ideas each fail when strict, and are only warnings while levels await redesign.
+TEST(LevelCatalogue, JudgesNightmareAgainstNormalAndTheIdeas) {
+    auto Verdict = [](const char* mode, int number, int wins, const char* idea) {
+        app::LevelVerdict v;
+        v.level.mode = mode;
+        v.level.number = number;
+        v.solver.candidates = 96;
+        v.solver.wins = wins;
+        v.idea = idea;
+        return v;
+    };
+    app::LevelReport r;
+    r.ideas = {{"a", "A.", false}, {"b", "B.", false}};
+    for (int i = 1; i <= 5; ++i) r.verdicts.push_back(Verdict("normal", i, i == 3 ? 4 : 40, "a"));  // normal 3 is hardest
+    r.verdicts.push_back(Verdict("nightmare", 1, 7, "b"));   // within chance of normal 3's 4
+    r.verdicts.push_back(Verdict("nightmare", 2, 20, "b"));  // clearly easier
+    app::JudgeCatalogue(r, true);
+    std::string all;
+    for (const auto& f : r.catalogueFailures) all += f + "\n";
+    EXPECT_NE(all.find("1 nightmare levels are easier than normal 3"), std::string::npos) << all;
+    EXPECT_NE(all.find("): 2"), std::string::npos) << all;
+    EXPECT_NE(all.find("idea 'a' is in 5 normal levels (1, 2, 3, 4, 5); at most 4"), std::string::npos) << all;
+    EXPECT_NE(all.find("2 ideas in use; the catalogue wants 50"), std::string::npos) << all;
+
+    app::LevelReport held = r;
+    held.catalogueFailures.clear();
+    app::JudgeCatalogue(held, false);
+    EXPECT_TRUE(held.catalogueFailures.empty());
+    EXPECT_EQ(held.catalogueWarnings.size(), r.catalogueFailures.size());
 }
 
 // The same map twice, or with one piece moved, is a near-copy; a different design is not.

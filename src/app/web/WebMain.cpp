@@ -2,10 +2,13 @@
 // the player's data folder lives in the browser's persistent storage, and the page's address carries
 // the command line (?level=normal:1&offline&seed=7).
 #include <emscripten/emscripten.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -17,6 +20,7 @@
 #include "app/DesktopServices.h"
 #include "app/Options.h"
 #include "app/Script.h"
+#include "app/StartedClock.h"
 #include "app/web/WebWindow.h"
 #include "engine/drawing/render.h"
 #include "engine/interface/ui.h"
@@ -29,6 +33,8 @@
 #include "game/Launch.h"
 #include "game/StrokeDriver.h"
 #include "game/ads/AdOverlay.h"
+#include "game/ads/ConsentFormOverlay.h"
+#include "game/manager/DateTimeHelper.h"
 
 namespace app {
 
@@ -37,32 +43,48 @@ namespace {
 constexpr const char* kGameData = "/game/data";  // packed with the page
 constexpr const char* kStore = "/persist";        // the player's data folder, kept by the browser
 
-// The persistent folder, filled from the browser's storage before the game starts. Every change of a
-// file under it is written back to the browser's storage right after the frame that made it, so a
-// record the game saves survives a reload or a closed tab.
+// The persistent folder, filled from the browser's storage before the game starts. A change of a file
+// under it is written back to the browser's storage right after the frame that made it, and at once when
+// the page is hidden or left, so a record the game saves survives a reload or a closed tab. One
+// synchronisation runs at a time: a change made while one runs is written by the next, started as it ends.
 EM_JS(void, MountStore, (const char* folder), {
     var root = UTF8ToString(folder);
     FS.mkdir(root);
     FS.mount(IDBFS, {}, root);
-    var dirty = false, syncing = false;
+    var ready = false, dirty = false, syncing = false, timer = 0, retryMs = 1000;
     Module.barkwellSaves = 0;
+    Module.barkwellSyncs = 0;
     Module.barkwellFrames = function() { return Module.barkwellFrameCount || 0; };
     Module.barkwellSavePending = function() { return dirty || syncing; };
+    function later(ms) {
+        if (!timer) timer = setTimeout(function() { timer = 0; flush(); }, ms);
+    }
     function flush() {
-        if (syncing || !dirty) return;
+        if (!ready || syncing || !dirty) return;
+        if (timer) { clearTimeout(timer); timer = 0; }
         dirty = false;
         syncing = true;
+        Module.barkwellSyncs++;
         FS.syncfs(false, function(err) {
             syncing = false;
-            if (err) console.warn("barkwell: the browser's storage refused the save", err);
-            else Module.barkwellSaves++;
-            if (dirty) setTimeout(flush, 0);
+            if (err) {
+                // Kept for the next try; the game goes on with its record in memory.
+                console.warn("barkwell: the browser's storage refused the save; trying again", err);
+                dirty = true;
+                later(retryMs);
+                return;
+            }
+            Module.barkwellSaves++;
+            if (dirty) later(0);
+            else dropUnsaved();
         });
     }
+    Module.barkwellFlush = flush;
     function changed(path) {
-        if (typeof path !== "string" || path.indexOf(root + "/") !== 0 || dirty) return;
+        // The first read fills the folder through these calls too; those are no changes to write back.
+        if (!ready || typeof path !== "string" || path.indexOf(root + "/") !== 0) return;
         dirty = true;
-        setTimeout(flush, 0);
+        if (!syncing) later(0);
     }
     var pathOf = {
         write: function(a) { return a[0] && a[0].path; },
@@ -81,9 +103,70 @@ EM_JS(void, MountStore, (const char* folder), {
             return result;
         };
     });
+    // A hidden page may never draw another frame, and a left one will not: the game saves what it holds
+    // (as a phone's game does when it goes to the background) and the store is written at once. The
+    // browser's storage takes a write in several steps, which a page being left may not live to finish,
+    // so what they would write is also kept at once in the page's local storage, which takes it whole;
+    // the next start writes it back, and it is dropped as soon as a synchronisation has stored it.
+    var unsavedKey = "barkwell-unsaved:" + root;
+    function keepUnsaved() {
+        var files = {};
+        (function walk(dir) {
+            FS.readdir(dir).forEach(function(name) {
+                if (name === "." || name === "..") return;
+                var path = dir + "/" + name, mode = FS.stat(path).mode;
+                if (FS.isDir(mode)) return walk(path);
+                if (!FS.isFile(mode)) return;
+                var bytes = FS.readFile(path), text = "";
+                for (var i = 0; i < bytes.length; i += 0x8000)
+                    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+                files[path] = btoa(text);
+            });
+        })(root);
+        try {
+            localStorage.setItem(unsavedKey, JSON.stringify(files));
+        } catch (e) {
+            console.warn("barkwell: the page's local storage cannot keep the last save", e);
+        }
+    }
+    function restoreUnsaved() {
+        var text = null;
+        try { text = localStorage.getItem(unsavedKey); } catch (e) {}
+        if (!text) return;
+        var files = JSON.parse(text);
+        Object.keys(files).forEach(function(path) {
+            if (path.indexOf(root + "/") !== 0) return;
+            var bytes = atob(files[path]), data = new Uint8Array(bytes.length);
+            for (var i = 0; i < bytes.length; ++i) data[i] = bytes.charCodeAt(i);
+            var parts = path.substring(root.length + 1).split("/"), dir = root;
+            for (var p = 0; p < parts.length - 1; ++p) {
+                dir += "/" + parts[p];
+                try { FS.mkdir(dir); } catch (e) {}
+            }
+            FS.writeFile(path, data);
+        });
+        dirty = true;
+    }
+    function dropUnsaved() {
+        try { localStorage.removeItem(unsavedKey); } catch (e) {}
+    }
+    function hidden() {
+        if (Module._barkwell_page_hidden) Module._barkwell_page_hidden(1);
+        if (!ready || (!dirty && !syncing)) return;
+        keepUnsaved();
+        flush();
+    }
+    document.addEventListener("visibilitychange", function() {
+        if (document.visibilityState === "hidden") hidden();
+        else if (Module._barkwell_page_hidden) Module._barkwell_page_hidden(0);
+    });
+    window.addEventListener("pagehide", hidden);
     Module.barkwellStoreReady = false;
     FS.syncfs(true, function(err) {
         if (err) console.warn("barkwell: the browser's storage cannot be read; starting afresh", err);
+        restoreUnsaved();
+        ready = true;
+        flush();
         Module.barkwellStoreReady = true;
     });
 });
@@ -91,14 +174,11 @@ EM_JS(void, MountStore, (const char* folder), {
 EM_JS(int, StoreReady, (), { return Module.barkwellStoreReady ? 1 : 0; });
 EM_JS(int, BrowserOnline, (), { return navigator.onLine === false ? 0 : 1; });
 
-// The page address's query as command-line arguments: ?level=normal:1&offline -> --level normal:1 --offline.
-EM_JS(char*, QueryArguments, (), {
+// The page address's query, one [name, value] pair per parameter, as a JSON text the caller frees.
+EM_JS(char*, QueryParameters, (), {
     var out = [];
-    new URLSearchParams(location.search).forEach(function(value, key) {
-        out.push("--" + key);
-        if (value !== "") out.push(value);
-    });
-    return allocateUTF8(out.join("\n"));
+    new URLSearchParams(location.search).forEach(function(value, key) { out.push([key, value]); });
+    return allocateUTF8(JSON.stringify(out));
 });
 
 EM_JS(void, TellPage, (const char* what, const char* text), {
@@ -111,12 +191,75 @@ EM_JS(void, CountFrame, (), {
     if (Module.barkwellFirstFrameMs === undefined) Module.barkwellFirstFrameMs = performance.now();
 });
 
-std::vector<std::string> PageArguments() {
-    char* text = QueryArguments();
-    std::vector<std::string> args;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) args.push_back(line);
+// The options a page cannot take, each with the reason the page's error gives.
+const std::map<std::string, std::string>& DesktopOnlyOptions() {
+    static const std::map<std::string, std::string> m = {
+        {"headless", "the page always draws"},
+        {"data-dir", "the page keeps the progress in the browser's storage"},
+        {"data-path", "the game's data is packed with the page"},
+        {"screen", "the browser's window sets the screen"},
+        {"screenshot", "the page writes no files"},
+        {"report", "the page has no terminal to print on"},
+        {"script", "the page reads no files"},
+        {"notifications", "the page has no terminal to print on"},
+        {"monkey", "the self-play runs on the desktop only"},
+        {"tz", "the page keeps the device's time zone"},
+        {"help", "the README lists the options of the address"},
+    };
+    return m;
+}
+
+// A name or value as the page's error shows it: control characters as \xNN.
+std::string Shown(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return "'" + out + "'";
+}
+
+bool HasControlCharacter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
+// Each parameter of the page's address as one option: "level=normal:3" is --level=normal:3, "offline" is
+// --offline. The value stays joined to its option, so no value can become another option. Empty and an
+// error naming the parameter when one cannot be an option of the page.
+std::vector<std::string> PageArguments(std::string& error) {
+    char* text = QueryParameters();
+    nlohmann::json pairs = nlohmann::json::parse(text, nullptr, false);
     std::free(text);
+    std::vector<std::string> args;
+    if (!pairs.is_array()) {
+        error = "it cannot be read";
+        return {};
+    }
+    for (const auto& pair : pairs) {
+        const std::string name = pair.at(0).get<std::string>(), value = pair.at(1).get<std::string>();
+        const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        });
+        if (!plain || name.front() == '-') {
+            error = Shown(name) + " is not an option";
+            return {};
+        }
+        if (auto refused = DesktopOnlyOptions().find(name); refused != DesktopOnlyOptions().end()) {
+            error = "option --" + name + " is not for the page: " + refused->second;
+            return {};
+        }
+        if (HasControlCharacter(value)) {
+            error = "option --" + name + " " + Shown(value) + ": a value holds no control characters (line breaks, tabs)";
+            return {};
+        }
+        args.push_back(value.empty() ? "--" + name : "--" + name + "=" + value);
+    }
     return args;
 }
 
@@ -129,7 +272,7 @@ void Fail(const std::string& message) {
 struct WebGame {
     Options options;
     std::unique_ptr<eng::Settings> settings;
-    eng::SystemClock clock;
+    std::unique_ptr<eng::Clock> clock;  // the device's, or one started at --now
     eng::FixedNetwork network{true};
     std::uint64_t seed = 1;
     std::unique_ptr<DesktopServices> services;
@@ -154,7 +297,13 @@ std::unique_ptr<eng::Settings> OpenSettings() {
 }
 
 bool Start(WebGame& g) {
-    ParsedOptions parsed = ParseOptions(PageArguments());
+    std::string refused;
+    std::vector<std::string> args = PageArguments(refused);
+    if (!refused.empty()) {
+        Fail("the page's address: " + refused);
+        return false;
+    }
+    ParsedOptions parsed = ParseOptions(args);
     if (!parsed.ok()) {
         Fail("the page's address: " + parsed.error);
         return false;
@@ -173,7 +322,9 @@ bool Start(WebGame& g) {
     g.scene = std::make_unique<eng::Scene>();
     eng::log::Info("random seed " + std::to_string(g.seed));
     g.scene->random().Seed(g.seed);
-    g.scene->SetClock(&g.clock);
+    if (o.now.empty()) g.clock = std::make_unique<eng::SystemClock>();
+    else g.clock = std::make_unique<StartedClock>(StartTicks(o.now), g.scene.get());
+    g.scene->SetClock(g.clock.get());
     g.network.Set(!o.offline && BrowserOnline());
     g.scene->SetNetwork(&g.network);
     g.scene->camera().screenSize = {static_cast<float>(WebWindow::kLogicalW), static_cast<float>(g.window->logicalHeight())};
@@ -184,9 +335,11 @@ bool Start(WebGame& g) {
     c.dataDir = kStore;
     c.adsProfile = o.ads;
     c.remoteConfig = o.remoteConfig;
+    c.consentRegion = o.consentRegion;
+    c.settings = g.settings.get();
     c.seed = g.seed;
     try {
-        g.services = std::make_unique<DesktopServices>(c, g.clock, g.network);
+        g.services = std::make_unique<DesktopServices>(c, *g.clock, g.network);
     } catch (const eng::DataError& e) {
         Fail(std::string("the page's address, ads: ") + e.what());
         return false;
@@ -203,10 +356,13 @@ bool Start(WebGame& g) {
     try {
         game::Launch(*g.scene, *g.settings, launch);
     } catch (const eng::DataError& e) {
-        Fail(e.what());
+        const std::string what = e.what();
+        const bool ofLevel = !launch.levelFile.empty() && what.rfind(launch.levelFile, 0) == 0;
+        Fail(ofLevel ? "the page's address: option --level: " + what : what);
         return false;
     }
     if (auto* ads = g.services->adNetwork()) ads->SetPresenter(game::AdOverlay::Find(*g.scene));
+    g.services->consent().SetPresenter(game::ConsentFormOverlay::Find(*g.scene));
     TellPage("started", "");
     return true;
 }
@@ -242,6 +398,7 @@ void Frame(void*) {
     }
     ++g.frames;
     CountFrame();
+    if (g.options.seconds && g.scene->time().realtime >= *g.options.seconds) g.scene->RequestQuit();
     if (g.scene->quitRequested()) {
         emscripten_cancel_main_loop();
         g.scene->DestroyImmediateAll();
@@ -254,7 +411,7 @@ void Frame(void*) {
 }  // namespace app
 
 // What the page (and its tests) can read of the game: the report of --report, the stored record, the
-// frames drawn and the hint of the level that is up. A JSON text the caller frees.
+// frames drawn, the game's local clock and the hint of the level that is up. A JSON text the caller frees.
 extern "C" EMSCRIPTEN_KEEPALIVE char* barkwell_state() {
     nlohmann::json state = nlohmann::json::object();
     app::WebGame* g = app::game;
@@ -270,6 +427,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* barkwell_state() {
             hint.push_back({s.x, s.y});
         }
         state["hint"] = hint;
+        state["clock"] = game::DateTimeHelper::Now(*g->clock).ToString();
         nlohmann::json record = nlohmann::json::parse(g->settings->GetString("PlayerData"), nullptr, false);
         state["record"] = record.is_discarded() ? nlohmann::json() : record;
     }
@@ -293,6 +451,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* barkwell_widget(const char* name) {
     return out;
 }
 
+// The page was hidden (1) or shown again (0): a hidden game pauses and saves what it holds.
+extern "C" EMSCRIPTEN_KEEPALIVE void barkwell_page_hidden(int hidden) {
+    app::WebGame* g = app::game;
+    if (g && g->started && !g->failed && g->scene && g->window) g->window->SetPaused(*g->scene, hidden != 0);
+}
+
 // The browser's back button: the phone's back button of the game.
 extern "C" EMSCRIPTEN_KEEPALIVE void barkwell_back() {
     app::WebGame* g = app::game;
@@ -301,6 +465,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void barkwell_back() {
 
 int main() {
     app::game = new app::WebGame();  // lives as long as the page
+    // Relative paths of the address (level=data/levels/level01.tmj) are read from beside the packed data,
+    // as a desktop run reads them from the repository folder.
+    if (chdir("/game") != 0) std::cerr << "barkwell: the packed data is missing\n";
     app::MountStore(app::kStore);
     // The browser calls a frame on each of its animation frames; main returns at once and the game lives on.
     emscripten_set_main_loop_arg(app::Frame, nullptr, 0, 0);

@@ -320,13 +320,13 @@ TEST(UIManager, FirstScreenOfARunFollowsThePrivacyAnswer) {
     }
 }
 
-TEST(UIManager, AddCoinRaisesTheBalanceAndTheSaveKeepsIt) {
+TEST(UIManager, AddCoinAddsAThousandCoinsAndTheSaveKeepsThem) {
     Registry r;
     game::PlayerDataManager& pdm = *game::PlayerDataManager::Instance;
     const int before = pdm._playerData.coinCounts;
     r.scene.ui().sharedOperations().at("AddCoin")();  // what a button bound to it calls
     const int after = pdm._playerData.coinCounts;
-    EXPECT_GT(after, before);
+    EXPECT_EQ(after, before + 1000);
     pdm.OnPause(true);  // a pause or the way out writes the record
     pdm.LoadData();
     EXPECT_EQ(pdm._playerData.coinCounts, after);

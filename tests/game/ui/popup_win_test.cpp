@@ -50,14 +50,17 @@ TEST(PopupWin, AWonLevelStoresItsStarsAndPaysItsCoinsAsTheyArrive) {
     EXPECT_EQ(run.Widget<eng::UIText>("PopupWin", "playerCoin")->text, "20");
 }
 
+// The multiplier is drawn by its weights; with the weights set so the draw must give step 2 the label offers x3 and
+// a watched video pays twice the base on top of it.
 TEST(PopupWin, TheMultipliedRewardPaysOnlyForAWatchedVideo) {
     PopupRun run("normal:1", [](svc::ScriptedAdNetwork& n) {
         n.showAnswers(AdKind::Rewarded) = {Show::CloseEarly, Show::Watch};
     });
+    run.Controller<PopupWinController>("PopupWin").weitghRandom = {0, 7, 0};
     ASSERT_TRUE(run.WinAndWait(3));
     run.game->StepSeconds(2.0);
     ASSERT_EQ(run.record().coinCounts, 30);
-    auto& popup = run.Controller<PopupWinController>("PopupWin");
+    EXPECT_EQ(run.Widget<eng::UIText>("PopupWin", "txtUpper")->text, "CLAIM x3");
     ASSERT_TRUE(run.Tap("PopupWin", "btnUpperCoin"));
     run.game->StepSeconds(4.0);
     EXPECT_EQ(run.record().coinCounts, 30) << "a video closed early pays nothing";
@@ -65,9 +68,104 @@ TEST(PopupWin, TheMultipliedRewardPaysOnlyForAWatchedVideo) {
     EXPECT_EQ(run.Widget<eng::UIText>("PopupWin", "txtCoin")->text, "x30");
     ASSERT_TRUE(run.Tap("PopupWin", "btnUpperCoin"));
     run.game->StepSeconds(4.0);
-    EXPECT_EQ(run.record().coinCounts, 30 + 30 * popup.upper);
-    EXPECT_EQ(run.Widget<eng::UIText>("PopupWin", "txtCoin")->text, "x" + std::to_string(30 * (popup.upper + 1)));
+    EXPECT_EQ(run.record().coinCounts, 90) << "15 coins worth 4 more";
+    EXPECT_EQ(run.Widget<eng::UIText>("PopupWin", "txtCoin")->text, "x90");
     EXPECT_FALSE(run.Shown("PopupWin", "btnUpperCoin"));
+}
+
+// The weighted draw of the multiplier's step: the default weights give x2, x3 and x4 half, three tenths and a
+// fifth of the time; a single weight always wins, and all weights 0 give step 1.
+TEST(PopupWin, TheMultiplierIsDrawnByItsWeights) {
+    PopupRun run("normal:1");
+    auto& popup = run.Controller<PopupWinController>("PopupWin");
+    int counts[4] = {0, 0, 0, 0};
+    const int draws = 20000;
+    for (int i = 0; i < draws; ++i) {
+        int step = popup.UpperCoinRandom();
+        ASSERT_GE(step, 1);
+        ASSERT_LE(step, 3);
+        ++counts[step];
+    }
+    EXPECT_NEAR(counts[1] / double(draws), 0.5, 0.02);
+    EXPECT_NEAR(counts[2] / double(draws), 0.3, 0.02);
+    EXPECT_NEAR(counts[3] / double(draws), 0.2, 0.02);
+    struct Case { std::vector<int> weights; int step; };
+    for (const Case& c : {Case{{0, 0, 5}, 3}, Case{{0, 9, 0}, 2}, Case{{4, 0, 0}, 1}, Case{{0, 0, 0}, 1}}) {
+        popup.weitghRandom = c.weights;
+        for (int i = 0; i < 50; ++i) ASSERT_EQ(popup.UpperCoinRandom(), c.step) << testing::PrintToString(c.weights);
+    }
+}
+
+// A win paid by a video (the HUD's skip) is a three-star win whatever the line: three stars, three times the
+// level's coins, and the level stored with three stars.
+TEST(PopupWin, AWinByAVideoIsAThreeStarWin) {
+    PopupRun run("normal:3");
+    ASSERT_TRUE(run.Tap("UIBattle", "btnSkip"));
+    ASSERT_TRUE(run.StepUntil([&] { return run.Shown("PopupWin", "mainContent"); }, 20.0));
+    EXPECT_TRUE(run.ui().lastWinUseAds);
+    EXPECT_EQ(run.record().dataLVs->Get(3).value_or(-9), 3);
+    EXPECT_EQ(run.Widget<eng::UIText>("PopupWin", "txtCoin")->text, "x" + std::to_string(3 * run.level()->coinTakePerScore));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(run.Widget<eng::UIImage>("PopupWin", "imgScore" + std::to_string(i))->image, "ui/star.svg") << i;
+}
+
+// The shop's marker on the win popup shows when the popup first starts with 500 coins or more.
+TEST(PopupWin, TheBuyMarkerShowsFromFiveHundredCoins) {
+    for (int coins : {499, 500}) {
+        SCOPED_TRACE(coins);
+        PopupRun run("normal:1");
+        run.record().coinCounts = coins;
+        ASSERT_TRUE(run.WinAndWait(1));
+        EXPECT_EQ(run.Shown("PopupWin", "iconBuy"), coins >= 500);
+    }
+}
+
+// The bar's closing messages: every skin owned, or every level of every mode won.
+TEST(PopupWin, TheSkinBarSaysWhenEverySkinIsOwnedOrEveryLevelIsWon) {
+    for (bool allSkins : {true, false}) {
+        SCOPED_TRACE(allSkins ? "every skin" : "every level");
+        PopupRun run("normal:1");
+        if (allSkins) {
+            for (auto* list : {&run.record().dataSkins, &run.record().dataSkinLine})
+                for (auto& skin : **list) skin.isUnlock = true;
+        } else {
+            for (ETypeLevel mode : {ETypeLevel::NORMAL, ETypeLevel::NIGHTMARE, ETypeLevel::BEEQUEEN, ETypeLevel::LION}) {
+                game::IdMap& map = **run.record().MapOf(mode);
+                for (const auto& [id, value] : std::vector<game::IdMap::Entry>(map.entries())) map.Set(id, 3);
+            }
+        }
+        ASSERT_TRUE(run.WinAndWait(3));
+        run.game->StepSeconds(3.5);
+        EXPECT_EQ(run.Widget<eng::UIText>("PopupWin", "txtProrgessNewSkin")->text,
+                  allSkins ? "All skin is unlocked!" : "You are complete all level!");
+        EXPECT_EQ(run.Controller<PopupWinController>("PopupWin").sliderNewSkin->value, 100.0f);
+    }
+}
+
+// Past the last normal level NEXT plays random levels from 20 on: never the same twice running, never the last.
+TEST(PopupWin, PastTheLastLevelNextDrawsRandomLevelsNeverTheSameTwiceNorTheLast) {
+    PopupRun run("normal:1");
+    auto& popup = run.Controller<PopupWinController>("PopupWin");
+    const int n = run.record().dataLVs->Count();
+    ASSERT_GE(n, 22);
+    std::vector<int> seen(n + 1, 0);
+    int last = -1;
+    for (int i = 0; i < 2000; ++i) {
+        int id = popup.GetRandomLV();
+        ASSERT_GE(id, 20);
+        ASSERT_LE(id, n - 1) << "the last level is never drawn again";
+        ASSERT_NE(id, last) << "never the same twice running";
+        ++seen[id];
+        last = id;
+    }
+    for (int id = 20; id < n; ++id) EXPECT_GT(seen[id], 0) << id << " is never drawn";
+    // Through NEXT on the last level itself.
+    run.record().currentLV = n;
+    ASSERT_TRUE(run.WinAndWait(3));
+    ASSERT_TRUE(run.Tap("PopupWin", "btnContinue"));
+    EXPECT_TRUE(run.record().completeAllLV);
+    EXPECT_GE(run.record().currentLV, 20);
+    EXPECT_LT(run.record().currentLV, n);
 }
 
 // Every fifth newly completed level lends the reward skin for the next level; replaying an old level does not
