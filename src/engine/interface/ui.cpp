@@ -153,6 +153,9 @@ void UIImage::Load(const FieldReader& f) {
 namespace {
 // The pattern shifted by the offset, cut to the rectangle: the picture seems to slide under a window.
 void DrawTiled(RenderBackend& out, const std::string& image, Vec2 c, Vec2 s, Vec2 tile, Vec2 offset, Color tint) {
+    if (!(s.x > 0.0f && s.y > 0.0f && s.x < 1e9f && s.y < 1e9f)) return;
+    auto count = [&] { return std::ceil(s.x / tile.x + 1.0) * std::ceil(s.y / tile.y + 1.0); };
+    while (count() > kMaxTilesDrawn) tile = tile * 1.5f;
     Vec2 tl = c - s * 0.5f;
     float fx = offset.x - std::floor(offset.x), fy = offset.y - std::floor(offset.y);
     out.Clip(tl, s);
@@ -481,10 +484,15 @@ namespace {
 
 void Collect(GameObject& o, int inherited, std::vector<std::pair<int, UIElement*>>& out) {
     if (!o.activeSelf() || o.isDestroying()) return;
-    if (auto* veil = o.GetComponent<UIVeil>(); veil && veil->enabled()) return;
+    for (const auto& c : o.components())
+        if (c->Is(Component::kUIVeil)) {
+            if (c->enabled()) return;
+            break;  // the first veil decides, as GetComponent would find it
+        }
     int order = inherited;
     for (const auto& c : o.components())
-        if (auto* e = dynamic_cast<UIElement*>(c.get()); e && e->enabled()) {
+        if (c->Is(Component::kUIElement) && c->enabled()) {
+            auto* e = static_cast<UIElement*>(c.get());
             int own = std::max(inherited, e->sortingOrder);
             out.push_back({own, e});
             order = std::max(order, own);
