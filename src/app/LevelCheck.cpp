@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <chrono>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -262,6 +264,32 @@ void CheckWithoutLine(const CatalogueLevel& level, const LevelCheckOptions& opti
     v.forcedLoses = ended && Level().timeToEndLv > 0.0f;
     v.forcedLossAfter = countdown - Level().timeToEndLv;
     if (!v.forcedLoses) v.failures.push_back("free: nothing reaches a dog without a line");
+}
+
+// The level in play with its hint drawn (bees against the line), a few frames updated and drawn, timed.
+void MeasureFrameCost(const CatalogueLevel& level, const LevelCheckOptions& options, const std::vector<Vec2>& hint,
+                      LevelVerdict& v) {
+    constexpr int kTimedFrames = 9;
+    HeadlessGame game(CatalogueGame(level, options));
+    game.Step(kSettleFrames);
+    if (hint.size() >= 2) game.DrawStroke(hint);
+    else if (game::LevelController::Instance) Level().StartLV();
+    game.StepSeconds(2.0);
+    auto& canvas = game.canvas();
+    std::vector<double> ms;
+    for (int i = 0; i < kTimedFrames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        game.Step(1);
+        canvas.Draw(game.scene());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + kTimedFrames / 2, ms.end());
+    v.frameMs = ms[kTimedFrames / 2];
+    if (v.frameMs > kFrameBudgetMs) {
+        char what[96];
+        std::snprintf(what, sizeof what, "a frame costs %.1f ms, over the frame budget of %.1f ms", v.frameMs, kFrameBudgetMs);
+        v.failures.push_back(what);
+    }
 }
 
 // The map with one object taken out, as JSON text; empty when the object is not found.
@@ -532,6 +560,7 @@ LevelVerdict CheckLevel(const CatalogueLevel& level, const LevelCheckOptions& op
     CheckPlacement(map, v);
     try {
         CheckWithoutLine(level, options, v);
+        MeasureFrameCost(level, options, map.HintPoints(), v);
 
         // Every play the level needs, made at once on the worker threads; each writes only its own outcome.
         struct Job {

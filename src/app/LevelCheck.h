@@ -103,6 +103,9 @@ struct LevelVerdict {
     std::vector<PropFinding> props;
     SolverFigures solver;
     int strokes = 0, strokeWins = 0;  // random strokes
+    // What a frame of the level costs at play, update and drawing into a 720 x 1280 picture as a headless run
+    // draws its screenshots (milliseconds, the median of a few frames two seconds after the hint is drawn).
+    double frameMs = -1;
     std::vector<std::string> failures;
     std::vector<std::string> warnings;  // findings held back while the level waits for its redesign
 
@@ -110,6 +113,9 @@ struct LevelVerdict {
     double Difficulty() const { return solver.Difficulty(); }
     bool Passed() const { return failures.empty(); }
 };
+
+// A frame at 60 a second.
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
 LevelVerdict CheckLevel(const CatalogueLevel& level, const LevelCheckOptions& options);
 

@@ -386,7 +386,7 @@ void JudgeCatalogue(LevelReport& r, bool strict) {
 
 std::string LevelReport::Table() const {
     std::vector<std::string> head = {"mode", "no", "map", "idea", "hint", "waits", "forced", "generic", "props",
-                                     "solver", "ink", "figure"};
+                                     "solver", "ink", "figure", "frame"};
     const bool random = strokes > 0;
     if (random) head.push_back("random");
     head.push_back("check");
@@ -398,7 +398,8 @@ std::string LevelReport::Table() const {
         std::vector<std::string> row = {v.level.mode, v.level.number ? std::to_string(v.level.number) : "-",
                                         fs::path(v.level.map).filename().string(), v.idea.empty() ? "-" : v.idea,
                                         HintCell(v), v.waits ? "yes" : "NO", ForcedCell(v), GenericCell(v),
-                                        PropsCell(v), SolverCell(v), InkCell(v), FigureCell(v)};
+                                        PropsCell(v), SolverCell(v), InkCell(v), FigureCell(v),
+                                        v.frameMs < 0 ? "-" : Fixed(v.frameMs, 1) + " ms"};
         if (random) row.push_back(RandomCell(v));
         row.push_back(CheckCell(v));
         rows.push_back(row);
@@ -446,6 +447,7 @@ std::string LevelReport::Json() const {
                        {"waits", v.waits}, {"forcedLoses", v.forcedLoses}, {"forcedLossAfter", v.forcedLossAfter},
                        {"genericTried", v.genericTried}, {"genericWins", v.genericWins},
                        {"genericWinStrokes", v.genericWinPoints}, {"props", props},
+                       {"frameMs", v.frameMs}, {"frameBudgetMs", kFrameBudgetMs},
                        {"solver", {{"candidates", v.solver.candidates}, {"wins", v.solver.wins},
                                    {"share", v.solver.Share()},
                                    {"leastInk", v.solver.leastInk < 0 ? nlohmann::json(nullptr) : nlohmann::json(v.solver.leastInk)},

@@ -131,6 +131,47 @@ TEST_F(BadInput, ScreenLayoutsAndTheTheme) {
     });
 }
 
+// Sets a field of the widget of that name, wherever it is in the layout.
+void SetWidgetField(const fs::path& layout, const std::string& widget, const std::string& field, const nlohmann::json& value) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(ReadAll(layout));
+    std::function<void(nlohmann::ordered_json&)> walk = [&](nlohmann::ordered_json& w) {
+        if (w.value("name", "") == widget) w[field] = value;
+        if (w.contains("children"))
+            for (auto& c : w["children"]) walk(c);
+    };
+    walk(j);
+    Write(layout, j.dump());
+}
+
+// What a layout may ask of drawing is bounded: a frame that draws it ends, so nothing it holds can hang the game.
+TEST_F(BadInput, ALayoutCannotAskForADrawingWithoutEnd) {
+    auto backdrop = [](const char* field, nlohmann::json value) {
+        return [=](const fs::path& d) { SetWidgetField(d / "ui/PopupWin.json", "Backdrop", field, value); };
+    };
+    Check({
+        {"TileOfAHundredthOfAPixel", backdrop("tile", {0.01, 0.01}), "", 1, "'Backdrop': tile must be from 8 to 10000, got [0.01,0.01]"},
+        {"TileOfATenth", backdrop("tile", {0.1, 0.1}), "", 1, "'Backdrop': tile must be from 8 to 10000"},
+        {"TilesWithoutNumber",
+         [](const fs::path& d) {
+             SetWidgetField(d / "ui/PopupWin.json", "fxWin", "tile", {8, 8});
+             SetWidgetField(d / "ui/PopupWin.json", "fxWin", "size", {10000, 10000});
+         },
+         "", 1, "'fxWin': tile [8, 8] over [10000, 10000] draws 1565001 pictures; at most 4096"},
+        {"SliceBorderOfAThousandMillion", backdrop("slice", 1e9), "", 1, "'Backdrop': slice must be from 0 to 4096"},
+        {"TextOfTenThousandLetters",
+         [](const fs::path& d) { SetWidgetField(d / "ui/PopupWin.json", "txtTitle", "text", std::string(10000, 'W')); },
+         "", 1, "'txtTitle': text is 10000 characters long; at most 1000"},
+        {"AThousandAndOneWidgets",
+         [](const fs::path& d) {
+             nlohmann::ordered_json j = nlohmann::ordered_json::parse(ReadAll(d / "ui/PopupWin.json"));
+             for (int i = 0; i < 1001; ++i)
+                 j["children"].push_back({{"name", "dot" + std::to_string(i)}, {"kind", "image"}, {"size", {1, 1}}});
+             Write(d / "ui/PopupWin.json", j.dump());
+         },
+         "", 1, "a layout holds at most 1000 widgets"},
+    });
+}
+
 TEST_F(BadInput, TheSceneFileAndObjectTemplates) {
     Check({
         {"SceneNestedTooDeep", [](const fs::path& d) { Write(d / "scene.json", Deep(100000)); }, "", 1,

@@ -217,9 +217,15 @@ TEST_F(LevelToolTest, FindingsDoNotDependOnTheThreads) {
     auto json1 = (dir_ / "one.json").string(), json3 = (dir_ / "three.json").string();
     Run("--solver 24 --prop-strokes 8 --threads 1 --map '" + file + "' --json '" + json1 + "'");
     Run("--solver 24 --prop-strokes 8 --threads 3 --map '" + file + "' --json '" + json3 + "'");
-    std::ifstream a(json1), b(json3);
-    std::string one((std::istreambuf_iterator<char>(a)), {}), three((std::istreambuf_iterator<char>(b)), {});
-    EXPECT_FALSE(one.empty());
+    // Every finding but the frame's cost, which is a time on this machine.
+    auto findings = [](const std::string& file) {
+        std::ifstream in(file);
+        json j = json::parse(in);
+        for (auto& level : j["levels"]) level.erase("frameMs");
+        return j.dump(1);
+    };
+    const std::string one = findings(json1), three = findings(json3);
+    EXPECT_NE(one.find("\"levels\""), std::string::npos);
     EXPECT_EQ(one, three);
 }
 

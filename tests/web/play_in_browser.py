@@ -433,6 +433,8 @@ REFUSED = [
     ("headless", "--headless"),
     ("screenshot=shot.png", "--screenshot"),
     ("report", "--report"),
+    ("version", "--version"),
+    ("ads-on-screen", "--ads-on-screen"),
     ("offline=yes", "--offline"),
     ("seed=7&seed=-1", "--seed"),
     ("bogus=1", "--bogus"),

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <set>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -191,10 +192,18 @@ EM_JS(void, CountFrame, (), {
     if (Module.barkwellFirstFrameMs === undefined) Module.barkwellFirstFrameMs = performance.now();
 });
 
-// The options a page cannot take, each with the reason the page's error gives.
-const std::map<std::string, std::string>& DesktopOnlyOptions() {
+// The options the page takes; every other option of the command line is refused by name, with the reason
+// when it is one of these.
+const std::set<std::string>& PageOptions() {
+    static const std::set<std::string> m = {"level", "stroke", "seed", "seconds", "now", "ads", "offline",
+                                            "remote-config", "consent-region", "verbose"};
+    return m;
+}
+
+const std::map<std::string, std::string>& DesktopOnlyReasons() {
     static const std::map<std::string, std::string> m = {
         {"headless", "the page always draws"},
+        {"ads-on-screen", "the page always shows its ads on the screen"},
         {"data-dir", "the page keeps the progress in the browser's storage"},
         {"data-path", "the game's data is packed with the page"},
         {"screen", "the browser's window sets the screen"},
@@ -205,6 +214,7 @@ const std::map<std::string, std::string>& DesktopOnlyOptions() {
         {"monkey", "the self-play runs on the desktop only"},
         {"tz", "the page keeps the device's time zone"},
         {"help", "the README lists the options of the address"},
+        {"version", "the page shows its version under its loading line"},
     };
     return m;
 }
@@ -250,8 +260,16 @@ std::vector<std::string> PageArguments(std::string& error) {
             error = Shown(name) + " is not an option";
             return {};
         }
-        if (auto refused = DesktopOnlyOptions().find(name); refused != DesktopOnlyOptions().end()) {
-            error = "option --" + name + " is not for the page: " + refused->second;
+        if (!PageOptions().count(name)) {
+            // An option of the desktop program is named as such; any other name is an unknown option.
+            const ParsedOptions alone = ParseOptions({"--" + name});
+            if (alone.error.rfind("unknown option", 0) == 0) {
+                error = alone.error;
+            } else {
+                auto reason = DesktopOnlyReasons().find(name);
+                error = "option --" + name + " is not for the page: " +
+                        (reason != DesktopOnlyReasons().end() ? reason->second : "it is the desktop program's");
+            }
             return {};
         }
         if (HasControlCharacter(value)) {

@@ -103,6 +103,11 @@ namespace {
 
 // Limits of a layout's numbers, in screen pixels where they are lengths (the screen is 720 x 1280).
 constexpr double kMaxLayoutLength = 10000, kMaxLayoutOrder = 100000, kMaxFontSize = 400, kMaxLayoutColumns = 100;
+// What a layout may ask of drawing: every widget is a few pictures (a nine-slice nine), a tiled one at most
+// kMaxTilesDrawn, a text its characters; past these a frame could take seconds.
+constexpr int kMaxLayoutWidgets = 1000;
+constexpr std::size_t kMaxTextLength = 1000, kMaxLayoutText = 20000;
+constexpr double kMinTile = 8, kMaxSliceBorder = 4096;
 
 // A layout file checked and resolved against its theme: every field read, every colour and style looked up,
 // every number's range checked. Making a screen from it only creates the objects and loads their components,
@@ -132,6 +137,8 @@ struct Planner {
     const UITheme& theme;
     const std::string& source;
     std::set<std::string> names;
+    int widgets = 0;
+    std::size_t text = 0;  // characters of every text and label
 
     [[noreturn]] void Fail(const std::string& entry, const std::string& what) const {
         throw DataError(source + ": " + entry + ": " + what);
@@ -246,6 +253,7 @@ struct Planner {
             {"alpha", 0, 1},                                    {"opacity", 0, 1},
             {"color", 0, 1},      {"labelColor", 0, 1}, {"outline", 0, 1}, {"offColor", 0, 1},
             {"background", 0, 1}, {"fill", 0, 1},
+            {"tile", kMinTile, kMaxLayoutLength},               {"slice", 0, kMaxSliceBorder},
         };
         for (const Range& r : kRanges) {
             if (!fields.contains(r.key)) continue;
@@ -261,11 +269,40 @@ struct Planner {
         }
     }
 
+    // Texts of bounded length, and a tiled picture of a fixed size asking for at most kMaxTilesDrawn tiles (a
+    // stretched one is held to that when drawn).
+    void CheckDrawingCost(const LayoutPlan::Node& n, const std::string& entry) {
+        for (const char* key : {"text", "label"}) {
+            if (!n.fields.contains(key) || !n.fields[key].is_string()) continue;
+            const std::size_t length = n.fields[key].get_ref<const std::string&>().size();
+            if (length > kMaxTextLength)
+                Fail(entry, std::string(key) + " is " + std::to_string(length) + " characters long; at most " +
+                                std::to_string(kMaxTextLength));
+            text += length;
+            if (text > kMaxLayoutText)
+                Fail(entry, "the layout's texts reach " + std::to_string(text) + " characters; at most " +
+                                std::to_string(kMaxLayoutText) + " in all");
+        }
+        const json* tile = n.fields.contains("tile") ? &n.fields["tile"] : nullptr;
+        if (!tile || !tile->is_array() || tile->size() != 2 || !(*tile)[0].is_number() || !(*tile)[1].is_number()) return;
+        const double tw = (*tile)[0].get<double>(), th = (*tile)[1].get<double>();
+        if (n.stretchX || n.stretchY || tw < kMinTile || th < kMinTile) return;
+        const double count = std::ceil(n.size.x / tw + 1) * std::ceil(n.size.y / th + 1);
+        if (count > kMaxTilesDrawn) {
+            char what[160];
+            std::snprintf(what, sizeof what, "tile [%g, %g] over [%g, %g] draws %.0f pictures; at most %d", tw, th,
+                          static_cast<double>(n.size.x), static_cast<double>(n.size.y), count, kMaxTilesDrawn);
+            Fail(entry, what);
+        }
+    }
+
     // `where` names the node for a message before its own name is known: its parent, or the screen.
     LayoutPlan::Node Node(const json& node, const std::string& where, bool root, int inheritedOrder) {
         if (!node.is_object()) Fail(where, "a widget is an object with a name and a kind");
         if (!node.contains("name") || !node["name"].is_string() || node["name"].get<std::string>().empty())
             Fail(where + " > (a child)", "every widget needs a name");
+        if (++widgets > kMaxLayoutWidgets)
+            Fail(where, "a layout holds at most " + std::to_string(kMaxLayoutWidgets) + " widgets");
         LayoutPlan::Node out;
         out.name = node["name"].get<std::string>();
         out.entry = "'" + out.name + "'";
@@ -302,6 +339,7 @@ struct Planner {
             order = node["order"].get<int>();
         }
         out.fields = WidgetFields(node, kind, entry);
+        CheckDrawingCost(out, entry);
         if (!out.fields.contains("sortingOrder")) out.fields["sortingOrder"] = order;
         CheckRanges(node, entry);
         CheckRanges(out.fields, entry);

@@ -153,6 +153,9 @@ void UIImage::Load(const FieldReader& f) {
 namespace {
 // The pattern shifted by the offset, cut to the rectangle: the picture seems to slide under a window.
 void DrawTiled(RenderBackend& out, const std::string& image, Vec2 c, Vec2 s, Vec2 tile, Vec2 offset, Color tint) {
+    if (!(s.x > 0.0f && s.y > 0.0f && s.x < 1e9f && s.y < 1e9f)) return;
+    auto count = [&] { return std::ceil(s.x / tile.x + 1.0) * std::ceil(s.y / tile.y + 1.0); };
+    while (count() > kMaxTilesDrawn) tile = tile * 1.5f;
     Vec2 tl = c - s * 0.5f;
     float fx = offset.x - std::floor(offset.x), fy = offset.y - std::floor(offset.y);
     out.Clip(tl, s);

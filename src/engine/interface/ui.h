@@ -19,6 +19,10 @@ class UIScrollView;
 // With identity transforms the rectangle is exactly position and size.
 // An element draws at least as high as the element objects above it in the tree; at equal order,
 // the tree order decides (parents first, later siblings on top).
+// A tiled picture draws at most this many tiles: past it the tiles are drawn larger, so no widget's drawing
+// grows without bound whatever its size.
+constexpr int kMaxTilesDrawn = 4096;
+
 class UIElement : public Component {
 public:
     Vec2 position;              // centre, screen pixels, y down

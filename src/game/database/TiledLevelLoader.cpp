@@ -310,6 +310,13 @@ constexpr float kMaxInkBudget = 100000;
 constexpr int kMaxCoinsPerStar = 100000;
 constexpr int kMaxBeesPerHive = 200;
 constexpr float kMaxSpawnInterval = 60;   // seconds
+// What one level may ask of a frame, far above any shipped level's needs (at most 18 objects, 3 hives, 20
+// bees and 33 points) and below what would take a frame past its budget: bees cost their flight and their
+// drawing, points their outline's drawing and collision.
+constexpr std::size_t kMaxObjects = 500;
+constexpr std::size_t kMaxHives = 30;
+constexpr int kMaxBeesInAll = 1000;
+constexpr std::size_t kMaxPointsInAll = 2000;
 
 // A value as shown in a message: short, whatever the map holds.
 std::string Shown(const json& v) {
@@ -579,6 +586,23 @@ void CheckLevel(const TiledLevel& level, const Where& file) {
         }
     }
     if (level.OfKind(kDogClass).empty()) file.Fail("objects", "the level has no Dobbo to protect");
+    if (level.pieces.size() > kMaxObjects)
+        file.Fail("objects", "the level has " + std::to_string(level.pieces.size()) + " objects; at most " +
+                                 std::to_string(kMaxObjects));
+    const auto hives = level.OfKind(kHiveClass);
+    if (hives.size() > kMaxHives)
+        file.Fail("objects", "the level has " + std::to_string(hives.size()) + " hives; at most " + std::to_string(kMaxHives));
+    long long bees = 0;
+    for (const LevelPiece* h : hives)
+        if (const TiledProperty* count = h->Property("beeCounts")) bees += count->intValue;
+    if (bees > kMaxBeesInAll)
+        file.Fail("beeCounts", "the level's hives hold " + std::to_string(bees) + " bees in all; at most " +
+                                   std::to_string(kMaxBeesInAll));
+    std::size_t points = 0;
+    for (const auto& p : level.pieces) points += p.points.size();
+    if (points > kMaxPointsInAll)
+        file.Fail("polygon", "the level's polygons and polylines have " + std::to_string(points) +
+                                 " points in all; at most " + std::to_string(kMaxPointsInAll));
 }
 
 }  // namespace
