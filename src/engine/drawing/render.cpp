@@ -447,8 +447,10 @@ void DrawScene(Scene& scene, RenderBackend& out, Color clear) {
     for (const auto& o : scene.objects()) {
         if (o->isDestroying() || !o->activeInHierarchy()) continue;
         for (const auto& c : o->components())
-            if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled())
+            if (c->Is(Component::kRenderer) && c->enabled()) {
+                auto* r = static_cast<Renderer*>(c.get());
                 items.push_back({SortingLayerRank(r->sortingLayer), r->sortingOrder, r});
+            }
     }
     // Stable: equal layer and order keep creation order.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {

@@ -83,6 +83,7 @@ public:
 // Base of everything drawn in the world, sorted by layer, then order, then creation.
 class Renderer : public Component {
 public:
+    Renderer() { AddKind(kRenderer); }
     std::string sortingLayer = "Default";
     int sortingOrder = 0;
     Color color;

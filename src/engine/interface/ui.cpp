@@ -488,10 +488,15 @@ namespace {
 
 void Collect(GameObject& o, int inherited, std::vector<std::pair<int, UIElement*>>& out) {
     if (!o.activeSelf() || o.isDestroying()) return;
-    if (auto* veil = o.GetComponent<UIVeil>(); veil && veil->enabled()) return;
+    for (const auto& c : o.components())
+        if (c->Is(Component::kUIVeil)) {
+            if (c->enabled()) return;
+            break;  // the first veil decides, as GetComponent would find it
+        }
     int order = inherited;
     for (const auto& c : o.components())
-        if (auto* e = dynamic_cast<UIElement*>(c.get()); e && e->enabled()) {
+        if (c->Is(Component::kUIElement) && c->enabled()) {
+            auto* e = static_cast<UIElement*>(c.get());
             int own = std::max(inherited, e->sortingOrder);
             out.push_back({own, e});
             order = std::max(order, own);

@@ -25,6 +25,7 @@ constexpr int kMaxTilesDrawn = 4096;
 
 class UIElement : public Component {
 public:
+    UIElement() { AddKind(kUIElement); }
     Vec2 position;              // centre, screen pixels, y down
     Vec2 size{100.0f, 40.0f};
     int sortingOrder = 0;
@@ -167,7 +168,10 @@ class UIBackButton : public Component {};
 
 // Puts a whole subtree aside while enabled: nothing under it is drawn or hit, though it stays active and its
 // components run on. A popup that another took the place of waits under one until it is given back.
-class UIVeil : public Component {};
+class UIVeil : public Component {
+public:
+    UIVeil() { AddKind(kUIVeil); }
+};
 
 // A window onto content larger than itself: what lies outside is not drawn or hit, and a drag that starts
 // inside moves the content (the press on a button under the finger is dropped once the drag moves).

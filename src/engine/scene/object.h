@@ -85,6 +85,14 @@ public:
     virtual void OnPause(bool) {}                    // the game was paused or resumed
     // Active-state change of the owning object; engine parts (bodies) use it.
     virtual void OnHierarchyActiveChanged(bool) {}
+
+    // What a component is, for the passes that look for one sort among all of them (drawing, the interface)
+    // without asking the type of every component of every object every frame.
+    enum Kind : std::uint8_t { kRenderer = 1, kUIElement = 2, kUIVeil = 4 };
+    bool Is(Kind k) const { return (kinds_ & k) != 0; }
+
+protected:
+    void AddKind(Kind k) { kinds_ = static_cast<std::uint8_t>(kinds_ | k); }
     // The owning object or one of its ancestors was moved under another parent.
     virtual void OnParentChanged() {}
 
@@ -96,6 +104,7 @@ private:
     bool started_ = false;
     bool created_ = false;
     bool idleUpdate_ = false, idleFixedUpdate_ = false;
+    std::uint8_t kinds_ = 0;
 };
 
 // Position, z rotation (degrees, counter-clockwise) and scale relative to the parent.
