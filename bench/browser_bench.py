@@ -61,6 +61,8 @@ def main():
         browser.page("Runtime.enable")
         browser.page("Network.enable")
         browser.page("Network.setCacheDisabled", {"cacheDisabled": True})
+        # Every load a first visit: the page's service worker, installed by the first, must not serve the others.
+        browser.page("Network.setBypassServiceWorker", {"bypass": True})
         firsts = []
         for _ in range(3):
             browser.page("Page.navigate", {"url": url + "?offline"})

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <streambuf>
 
 #include "app/DesktopServices.h"
 #include "app/Monkey.h"
@@ -27,6 +28,7 @@
 #include "engine/scene/template.h"
 #include "game/DataPath.h"
 #include "game/Version.h"
+#include "game/GameScene.h"
 #include "game/Launch.h"
 #include "game/ads/AdOverlay.h"
 #include "game/ads/BannerOverlay.h"
@@ -66,6 +68,56 @@ public:
 
 private:
     int fd_ = -1;
+};
+
+// What the program writes on the terminal may hold outside input (a script's line, a path, a stored text):
+// its control characters go out written as \xNN, never as escape sequences the terminal would act on.
+class PrintableBuf : public std::streambuf {
+public:
+    explicit PrintableBuf(std::streambuf* to) : to_(to) {}
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        const unsigned char ch = static_cast<unsigned char>(c);
+        if ((ch < 0x20 && ch != '\n' && ch != '\t') || ch == 0x7f) {
+            const std::string shown = eng::log::Printable(std::string(1, static_cast<char>(ch)));
+            return to_->sputn(shown.data(), static_cast<std::streamsize>(shown.size())) ==
+                           static_cast<std::streamsize>(shown.size())
+                       ? c
+                       : traits_type::eof();
+        }
+        return to_->sputc(static_cast<char>(ch));
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize i = 0; i < n; ++i)
+            if (overflow(static_cast<unsigned char>(s[i])) == traits_type::eof()) return i;
+        return n;
+    }
+    int sync() override { return to_->pubsync(); }
+
+private:
+    std::streambuf* to_;
+};
+
+// Puts the filter on the standard streams for the run, and takes it off after.
+class PrintableOutput {
+public:
+    PrintableOutput() : errTarget_(std::cerr.rdbuf()), outTarget_(std::cout.rdbuf()), err_(errTarget_), out_(outTarget_) {
+        std::cerr.rdbuf(&err_);
+        std::cout.rdbuf(&out_);
+    }
+    ~PrintableOutput() {
+        std::cerr.flush();
+        std::cout.flush();
+        std::cerr.rdbuf(errTarget_);
+        std::cout.rdbuf(outTarget_);
+    }
+
+private:
+    std::streambuf* errTarget_;
+    std::streambuf* outTarget_;
+    PrintableBuf err_, out_;
 };
 
 std::unique_ptr<eng::Settings> OpenSettings(const std::string& dir) {
@@ -243,6 +295,8 @@ int Play(Session& s, const Options& o, const std::string& dataPath) {
         std::cerr << "barkwell: " << e.what() << "\n";
         return 1;
     }
+    // What the start went on without is told too (it is in the log already).
+    for (const std::string& line : game::DataProblemsOf(*s.scene).lines) std::cerr << "barkwell: " << line << "\n";
     // A player at the window sees each ad and decides when to close it.
     svc::SimulatedAdNetwork* ads = s.services->adNetwork();
     svc::SimulatedMobileAds* mobile = s.services->mobileAds();
@@ -327,6 +381,7 @@ const WindowRunTimes& LastWindowRun() { return lastWindowRun; }
 
 int RunHost(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+    PrintableOutput printable;
     ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (!parsed.ok()) {
         std::cerr << "barkwell: " << parsed.error << "\n\n" << Usage();

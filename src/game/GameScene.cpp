@@ -45,14 +45,17 @@ void SetUpWorld(eng::Scene& scene) {
 
 // Both catalogues are read before the scene file's record, which sizes itself by them.
 LevelDatabaseController* CreateCatalogues(eng::Scene& scene, const std::string& dataDir) {
+    std::vector<std::string>& problems = DataProblemsOf(scene).lines;
     auto* levels = scene.CreateObject("LevelDatabase")->AddComponent<LevelDatabaseController>();
-    levels->Load(dataDir + "/" + LevelDatabaseController::kFileName, dataDir);
+    for (auto& p : levels->Load(dataDir + "/" + LevelDatabaseController::kFileName, dataDir)) problems.push_back(p);
     auto* skins = scene.CreateObject("SkinDatabase")->AddComponent<SkinDatabaseController>();
-    skins->Load(dataDir + "/" + SkinDatabaseController::kFileName, dataDir);
+    for (auto& p : skins->Load(dataDir + "/" + SkinDatabaseController::kFileName, dataDir)) problems.push_back(p);
     return levels;
 }
 
 }  // namespace
+
+DataFileProblems& DataProblemsOf(eng::Scene& scene) { return scene.Local<DataFileProblems>(); }
 
 void CreateGameScene(eng::Scene& scene, const std::string& dataDir) {
     std::string data = dataDir.empty() ? FindDataPath().found : dataDir;

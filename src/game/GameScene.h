@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace eng {
 class Scene;
@@ -11,5 +12,12 @@ namespace game {
 // from the data folder, the managers, the screens and the line drawer. An empty dataDir means the
 // folder found beside the program (see DataPath.h).
 void CreateGameScene(eng::Scene& scene, const std::string& dataDir = {});
+
+// What the start found wrong in data files it went on without (a broken catalogue entry, a login day naming
+// no skin): each line names the file. The host tells the person; every line is in the log too.
+struct DataFileProblems {
+    std::vector<std::string> lines;
+};
+DataFileProblems& DataProblemsOf(eng::Scene& scene);
 
 }  // namespace game

@@ -174,12 +174,32 @@ void RemoteConfig::FetchComplete(Service::TaskResult fetchTask) {
 void RemoteConfig::GetData() {
     Service* remote = Remote();
     if (!remote) return;
-    TakeCountdown("forceAdsCountdown", remote->GetDouble("forceAdsCountdown"), forceAdsCountdown);
-    TakeCount("firstLVShowPopupRate", remote->GetLong("firstLVShowPopupRate"), firstLVShowPopupRate);
-    TakeCount("numberLevelToShowPopupRate", remote->GetLong("numberLevelToShowPopupRate"), numberLevelToShowPopupRate);
-    turnOnAds = remote->GetBool("turnOnAds");
-    TakeCount("numberLvToPlayQueenBee", remote->GetLong("numberLvToPlayQueenBee"), numberLvToPlayQueenBee);
-    TakeCount("completeLVToPlayNightmare", remote->GetLong("completeLVToPlayNightmare"), completeLVToPlayNightmare);
+    // A value of the wrong kind (a text for a number, "no" for a switch) is refused like one out of range.
+    auto ofKind = [remote](const char* key, bool number, const std::string& kept) {
+        const std::optional<Service::Value> v = remote->GetRaw(key);
+        if (!v) return true;
+        const bool isNumber = std::holds_alternative<std::int64_t>(*v) || std::holds_alternative<double>(*v);
+        const bool isBool = std::holds_alternative<bool>(*v);
+        if (number ? isNumber : isBool) return true;
+        std::string shown = std::holds_alternative<std::string>(*v) ? "the text \"" + std::get<std::string>(*v) + "\""
+                            : isBool                               ? std::string(std::get<bool>(*v) ? "true" : "false")
+                                                                   : std::string("a number");
+        if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+        eng::log::Warning(std::string("remote value \"") + key + "\" is " + shown + ", not " +
+                          (number ? "a number" : "true or false") + "; keeping " + kept);
+        return false;
+    };
+    if (ofKind("forceAdsCountdown", true, std::to_string(forceAdsCountdown)))
+        TakeCountdown("forceAdsCountdown", remote->GetDouble("forceAdsCountdown"), forceAdsCountdown);
+    if (ofKind("firstLVShowPopupRate", true, std::to_string(firstLVShowPopupRate)))
+        TakeCount("firstLVShowPopupRate", remote->GetLong("firstLVShowPopupRate"), firstLVShowPopupRate);
+    if (ofKind("numberLevelToShowPopupRate", true, std::to_string(numberLevelToShowPopupRate)))
+        TakeCount("numberLevelToShowPopupRate", remote->GetLong("numberLevelToShowPopupRate"), numberLevelToShowPopupRate);
+    if (ofKind("turnOnAds", false, turnOnAds ? "true" : "false")) turnOnAds = remote->GetBool("turnOnAds");
+    if (ofKind("numberLvToPlayQueenBee", true, std::to_string(numberLvToPlayQueenBee)))
+        TakeCount("numberLvToPlayQueenBee", remote->GetLong("numberLvToPlayQueenBee"), numberLvToPlayQueenBee);
+    if (ofKind("completeLVToPlayNightmare", true, std::to_string(completeLVToPlayNightmare)))
+        TakeCount("completeLVToPlayNightmare", remote->GetLong("completeLVToPlayNightmare"), completeLVToPlayNightmare);
     SetData();
 }
 

@@ -35,6 +35,10 @@ public:
     double GetDouble(const std::string& key) const override;
     std::int64_t GetLong(const std::string& key) const override;
     bool GetBool(const std::string& key) const override;
+    std::optional<Value> GetRaw(const std::string& key) const override {
+        const Value* v = Find(key);
+        return v ? std::optional<Value>(*v) : std::nullopt;
+    }
     std::vector<std::string> Keys(const std::string& prefix = "") const override;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -36,6 +37,8 @@ public:
     virtual double GetDouble(const std::string& key) const = 0;
     virtual std::int64_t GetLong(const std::string& key) const = 0;
     virtual bool GetBool(const std::string& key) const = 0;
+    // The value as it came (the active one, else the default), so a reader can refuse one of the wrong kind.
+    virtual std::optional<Value> GetRaw(const std::string&) const { return std::nullopt; }
     virtual std::vector<std::string> Keys(const std::string& prefix = "") const = 0;
 };
 

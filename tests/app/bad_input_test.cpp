@@ -126,8 +126,9 @@ TEST_F(BadInput, ScreenLayoutsAndTheTheme) {
          "'btnHome': size must be from 0 to 10000"},
         {"NegativeFontSize", [](const fs::path& d) { SetJson(d / "ui/theme.json", "/fonts/timer/fontSize", -58); }, "", 1,
          "fontSize must be from 1 to 400, got -58"},
+        // Told against the theme that holds it, not the first layout that uses it.
         {"ColourBeyondOne", [](const fs::path& d) { SetJson(d / "ui/theme.json", "/colors/shadow", {7, 0, 0}); }, "", 1,
-         "must be from 0 to 1, got [7"},
+         "theme.json: colors.shadow: colour parts must be from 0 to 1, got [7,0,0]"},
     });
 }
 
@@ -198,6 +199,13 @@ TEST_F(BadInput, TheSceneFileAndObjectTemplates) {
              Write(d / "scene.json", j.dump());
          },
          "", 0, "rewardLoggins day 5: idSkin 99999 is no character skin of the catalogue"},
+        {"ScreenObjectWithoutAName",
+         [](const fs::path& d) {
+             nlohmann::ordered_json j = nlohmann::ordered_json::parse(ReadAll(d / "scene.json"));
+             j["children"].push_back({{"layer", "UI"}, {"active", false}, {"components", {{{"type", "UIScreen"}}}}});
+             Write(d / "scene.json", j.dump());
+         },
+         "", 1, "the scene file: the screen object has no name, so it has no layout"},
         {"SceneFieldBeyondAFloat",
          [](const fs::path& d) { SetJson(d / "scene.json", "/children/8/components/1/speed", 1e300); }, "", 1,
          "'speed': expected a number from -1e30 to 1e30, got 1e+300"},
@@ -271,6 +279,31 @@ TEST_F(BadInput, CataloguesSoundsAndBuildSettings) {
     });
 }
 
+// A catalogue the game goes on without (a list left short or empty) is told on the terminal, not only in the log.
+TEST_F(BadInput, ABrokenCatalogueIsToldOnTheTerminal) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;
+        std::string says;
+    } rows[] = {
+        {"SkinsEmpty", [](const fs::path& d) { Write(d / "skins.json", ""); }, "skins.json: "},
+        {"SkinIdTwice", [](const fs::path& d) { SetJson(d / "skins.json", "/character/2/id", 2); },
+         "skins.json: character entry 3: id 2 must be 3"},
+        {"NegativePrice", [](const fs::path& d) { SetJson(d / "skins.json", "/character/1/conditionCounts", -5); },
+         "\"conditionCounts\" must be a whole number from 0 to 1000000, got -5"},
+        {"LevelIdOutOfPlace", [](const fs::path& d) { SetJson(d / "levels.json", "/normal/1/id", 7); },
+         "levels.json: normal entry 2: id 7 must be 2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.spoil(FreshData());
+        EXPECT_EQ(Run("--seconds 1").exitCode, 0);
+        const std::string terminal = ReadAll(dir_ / "out");
+        EXPECT_NE(terminal.find("barkwell: "), std::string::npos) << terminal;
+        EXPECT_NE(terminal.find(row.says), std::string::npos) << terminal;
+    }
+}
+
 TEST_F(BadInput, AdProfiles) {
     Check({
         {"AFolder", [](const fs::path& d) { MakeFolder(d / "ads/odd.json"); }, "--ads odd", 2, "ads/odd.json: is a folder"},
@@ -327,6 +360,28 @@ TEST_F(BadInput, ScriptsAndTheCommandLine) {
     });
 }
 
+// Outside input that reaches a message (a script's line, a --level path) reaches the terminal and the log with
+// its control characters written out, never as escape sequences.
+TEST_F(BadInput, EscapeSequencesInInputNeverReachTheTerminalRaw) {
+    const struct {
+        const char* name;
+        std::string script, args, says;
+    } rows[] = {
+        {"ScriptLine", "at 0.5 tap \x1b[31mRED\x1b[0m\n", "--script play.txt", "tap \\x1b[31mRED\\x1b[0m"},
+        {"LevelPath", "", "--level 'x\x1b]0;title\x07.tmj'", "x\\x1b]0;title\\x07.tmj"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshData();
+        if (!row.script.empty()) Write(dir_ / "play.txt", row.script);
+        const Said r = Run("--seconds 1 " + row.args);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.said.find(row.says), std::string::npos) << r.said;
+        EXPECT_EQ(r.said.find('\x1b'), std::string::npos) << r.said;
+        EXPECT_EQ(r.said.find('\x07'), std::string::npos) << r.said;
+    }
+}
+
 // A picture that cannot be written is an error with the path and the reason, never "saved".
 TEST_F(BadInput, PicturesThatCannotBeWrittenEndTheRunWithTheReason) {
     Check({
@@ -346,11 +401,16 @@ TEST_F(BadInput, RemoteAnswersAreLoggedAndTheGameGoesOn) {
     Write(dir_ / "deep.json", "{\"turnOnAds\": " + Deep(1000) + "}");
     Write(dir_ / "wild.json", R"({"firstLVShowPopupRate": 99999999999, "forceAdsCountdown": -5,
         "completeLVToPlayNightmare": 1e300, "numberLevelToShowPopupRate": 3})");
+    Write(dir_ / "typed.json", R"({"forceAdsCountdown": "5", "turnOnAds": "no"})");
     Check({
         {"AnEndlessDevice", nullptr, "--remote-config file:/dev/zero", 0, "/dev/zero: is not a plain file"},
         {"AFolder", nullptr, "--remote-config file:.", 0, ".: is a folder"},
         {"TooLarge", nullptr, "--remote-config file:huge.json", 0, "more than the limit of 65536"},
         {"NestedTooDeep", nullptr, "--remote-config file:deep.json", 0, "deep.json: nested more than 32 deep"},
+        {"ANumberAsText", nullptr, "--remote-config file:typed.json", 0,
+         "remote value \"forceAdsCountdown\" is the text \"5\", not a number; keeping 50"},
+        {"ASwitchAsText", nullptr, "--remote-config file:typed.json", 0,
+         "remote value \"turnOnAds\" is the text \"no\", not true or false; keeping true"},
         {"IntegerBeyond32Bits", nullptr, "--remote-config file:wild.json", 0,
          "remote value \"firstLVShowPopupRate\" is 99999999999, outside 0 to 10000; keeping 7"},
         {"NegativeCountdown", nullptr, "--remote-config file:wild.json", 0,

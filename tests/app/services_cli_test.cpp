@@ -86,7 +86,8 @@ TEST_F(ServicesCli, ABadProfileIsABadCommandLine) {
     EXPECT_NE(missing.out.find("--ads"), std::string::npos) << missing.out;
     EXPECT_NE(missing.out.find("sometimes.json"), std::string::npos) << missing.out;
     std::ofstream(dir_ / "broken.json") << R"({"fill_rate": 1.5})";
-    Outcome broken = RunGame("--headless --ads '" + (dir_ / "broken.json").string() + "' --seconds 1");
+    Outcome broken = RunGame("--headless --ads '" + (dir_ / "broken.json").string() + "' --seconds 1 --data-dir '" +
+                             dir_.string() + "'");
     EXPECT_EQ(broken.exitCode, 2);
     EXPECT_NE(broken.out.find("\"fill_rate\" must be between"), std::string::npos) << broken.out;
 }

@@ -53,6 +53,8 @@ EM_JS(void, MountStore, (const char* folder), {
     FS.mkdir(root);
     FS.mount(IDBFS, {}, root);
     var ready = false, dirty = false, syncing = false, timer = 0, retryMs = 1000;
+    // The paths changed since the last synchronisation began, and those the running one is writing.
+    var pending = {}, writing = {};
     Module.barkwellSaves = 0;
     Module.barkwellSyncs = 0;
     Module.barkwellFrames = function() { return Module.barkwellFrameCount || 0; };
@@ -65,65 +67,73 @@ EM_JS(void, MountStore, (const char* folder), {
         if (timer) { clearTimeout(timer); timer = 0; }
         dirty = false;
         syncing = true;
+        writing = Object.assign(writing, pending);
+        pending = {};
         Module.barkwellSyncs++;
         FS.syncfs(false, function(err) {
             syncing = false;
             if (err) {
                 // Kept for the next try; the game goes on with its record in memory.
                 console.warn("barkwell: the browser's storage refused the save; trying again", err);
+                pending = Object.assign(pending, writing);
+                writing = {};
                 dirty = true;
                 later(retryMs);
                 return;
             }
+            writing = {};
             Module.barkwellSaves++;
             if (dirty) later(0);
             else dropUnsaved();
         });
     }
     Module.barkwellFlush = flush;
-    function changed(path) {
+    function changed(paths) {
         // The first read fills the folder through these calls too; those are no changes to write back.
-        if (!ready || typeof path !== "string" || path.indexOf(root + "/") !== 0) return;
-        dirty = true;
-        if (!syncing) later(0);
+        if (!ready) return;
+        paths.forEach(function(path) {
+            if (typeof path !== "string" || path.indexOf(root + "/") !== 0) return;
+            pending[path] = true;
+            dirty = true;
+        });
+        if (dirty && !syncing) later(0);
     }
-    var pathOf = {
-        write: function(a) { return a[0] && a[0].path; },
-        ftruncate: function(a) { var s = FS.getStream(a[0]); return s && s.path; },
-        truncate: function(a) { return a[0]; },
-        unlink: function(a) { return a[0]; },
-        rename: function(a) { return a[1]; },
-        mkdir: function(a) { return a[0]; },
-        rmdir: function(a) { return a[0]; },
+    var pathsOf = {
+        write: function(a) { return [a[0] && a[0].path]; },
+        ftruncate: function(a) { var s = FS.getStream(a[0]); return [s && s.path]; },
+        truncate: function(a) { return [a[0]]; },
+        unlink: function(a) { return [a[0]]; },
+        rename: function(a) { return [a[0], a[1]]; },
+        mkdir: function(a) { return [a[0]]; },
+        rmdir: function(a) { return [a[0]]; },
     };
-    Object.keys(pathOf).forEach(function(name) {
+    Object.keys(pathsOf).forEach(function(name) {
         var original = FS[name];
         FS[name] = function() {
             var result = original.apply(FS, arguments);
-            changed(pathOf[name](arguments));
+            changed(pathsOf[name](arguments));
             return result;
         };
     });
     // A hidden page may never draw another frame, and a left one will not: the game saves what it holds
     // (as a phone's game does when it goes to the background) and the store is written at once. The
     // browser's storage takes a write in several steps, which a page being left may not live to finish,
-    // so what they would write is also kept at once in the page's local storage, which takes it whole;
-    // the next start writes it back, and it is dropped as soon as a synchronisation has stored it.
+    // so the files it would write are also kept at once in the page's local storage, which takes them
+    // whole; the next start writes them back, and they are dropped as soon as a synchronisation has stored them.
     var unsavedKey = "barkwell-unsaved:" + root;
+    // The files changed since the store last took a whole synchronisation, each as its bytes (base64) or
+    // null when it is gone.
     function keepUnsaved() {
         var files = {};
-        (function walk(dir) {
-            FS.readdir(dir).forEach(function(name) {
-                if (name === "." || name === "..") return;
-                var path = dir + "/" + name, mode = FS.stat(path).mode;
-                if (FS.isDir(mode)) return walk(path);
-                if (!FS.isFile(mode)) return;
-                var bytes = FS.readFile(path), text = "";
-                for (var i = 0; i < bytes.length; i += 0x8000)
-                    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-                files[path] = btoa(text);
-            });
-        })(root);
+        Object.keys(Object.assign({}, writing, pending)).forEach(function(path) {
+            var found = FS.analyzePath(path);
+            if (!found.exists) { files[path] = null; return; }
+            if (!FS.isFile(found.object.mode)) return;
+            var bytes = FS.readFile(path), text = "";
+            for (var i = 0; i < bytes.length; i += 0x8000)
+                text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+            files[path] = btoa(text);
+        });
         try {
             localStorage.setItem(unsavedKey, JSON.stringify(files));
         } catch (e) {
@@ -136,13 +146,17 @@ EM_JS(void, MountStore, (const char* folder), {
         if (!text) return;
         var files = JSON.parse(text);
         Object.keys(files).forEach(function(path) {
-            if (path.indexOf(root + "/") !== 0) return;
+            if (path.indexOf(root + "/") !== 0 || path.indexOf("/../") >= 0) return;
+            if (files[path] === null) {
+                if (FS.analyzePath(path).exists) FS.unlink(path);
+                return;
+            }
             var bytes = atob(files[path]), data = new Uint8Array(bytes.length);
             for (var i = 0; i < bytes.length; ++i) data[i] = bytes.charCodeAt(i);
             var parts = path.substring(root.length + 1).split("/"), dir = root;
             for (var p = 0; p < parts.length - 1; ++p) {
                 dir += "/" + parts[p];
-                try { FS.mkdir(dir); } catch (e) {}
+                if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
             }
             FS.writeFile(path, data);
         });

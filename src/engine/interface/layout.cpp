@@ -1,6 +1,7 @@
 #include "engine/interface/layout.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,21 @@ bool ParseHex(const std::string& s, json& out) {
 
 // ---- theme ----
 
+namespace {
+
+// A colour written as numbers is checked where it is written: a theme's own colours against the theme file.
+void CheckColourParts(const json& value, const std::string& where) {
+    if (!value.is_array()) return;
+    const bool shape = (value.size() == 3 || value.size() == 4) &&
+                       std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); });
+    if (!shape) throw DataError(where + ": a colour is [r, g, b] or [r, g, b, a], got " + value.dump());
+    for (const json& v : value)
+        if (!(v.get<double>() >= 0.0 && v.get<double>() <= 1.0))
+            throw DataError(where + ": colour parts must be from 0 to 1, got " + value.dump());
+}
+
+}  // namespace
+
 UITheme UITheme::FromJson(const json& j, const std::string& source) {
     if (!j.is_object()) throw DataError(source + ": a theme is an object of colors, fonts and buttons");
     UITheme t;
@@ -55,16 +71,20 @@ UITheme UITheme::FromJson(const json& j, const std::string& source) {
         if (!value.is_object()) throw DataError(source + ": '" + key + "' must be an object of named entries");
     }
     if (j.contains("colors"))
-        for (const auto& [name, value] : j["colors"].items())
+        for (const auto& [name, value] : j["colors"].items()) {
+            CheckColourParts(value, source + ": colors." + name);
             t.colors_[name] = t.ResolveColor(value, source + ": colors." + name);
+        }
     auto styles = [&](const char* group, json& into) {
         if (!j.contains(group)) return;
         for (const auto& [name, style] : j[group].items()) {
             if (!style.is_object()) throw DataError(source + ": " + group + "." + name + " must be an object");
             json resolved = style;
             for (const char* colorKey : {"color", "labelColor", "outline", "offColor", "background", "fill"})
-                if (resolved.contains(colorKey))
+                if (resolved.contains(colorKey)) {
+                    CheckColourParts(resolved[colorKey], source + ": " + group + "." + name + "." + colorKey);
                     resolved[colorKey] = t.ResolveColor(resolved[colorKey], source + ": " + group + "." + name);
+                }
             into[name] = resolved;
         }
     };
@@ -683,6 +703,16 @@ void BuildScreens(Scene& scene, const std::string& layoutDir) {
     for (UIScreen* screen : scene.FindObjectsOfType<UIScreen>(true)) {
         GameObject& o = screen->gameObject();
         std::string file = layoutDir + "/" + (screen->layout.empty() ? o.name + ".json" : screen->layout);
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) {
+            // An object the scene file left unnamed is called "Object": its layout would be "Object.json".
+            const std::string why = screen->layout.empty()
+                                        ? (o.name == "Object" ? "the screen object has no name, so it has no layout"
+                                                              : "the screen '" + o.name + "' has no layout")
+                                        : "the screen '" + o.name + "' names the layout '" + screen->layout + "'";
+            throw DataError("the scene file: " + why + " (" + file + " does not exist); a screen's layout is the " +
+                            "file named after its object, or its UIScreen's \"layout\"");
+        }
         BuildLayout(o, file, theme, scene.camera().screenSize);
     }
     for (UIScreen* screen : scene.FindObjectsOfType<UIScreen>(true)) {

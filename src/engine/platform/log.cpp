@@ -62,9 +62,26 @@ void Init(const std::string& logFilePath, bool echo) {
     if (!failure.empty()) Warning("cannot open the log file: " + failure);
 }
 
-void Info(const std::string& msg) { Current()->info(msg); }
-void Warning(const std::string& msg) { Current()->warn(msg); }
-void Error(const std::string& msg) { Current()->error(msg); }
-void FileOnlyError(const std::string& msg) { FileLogger()->error(msg); }
+std::string Printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// A message may carry what outside input held (a script's line, a path): never a terminal's control codes.
+void Info(const std::string& msg) { Current()->info(Printable(msg)); }
+void Warning(const std::string& msg) { Current()->warn(Printable(msg)); }
+void Error(const std::string& msg) { Current()->error(Printable(msg)); }
+void FileOnlyError(const std::string& msg) { FileLogger()->error(Printable(msg)); }
 
 }  // namespace eng::log

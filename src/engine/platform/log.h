@@ -6,6 +6,9 @@ namespace eng::log {
 // Diagnostic log on spdlog: a log file in the data directory once it is known, and stderr when echo is asked
 // (before Init, stderr alone). Never shown to the player.
 void Init(const std::string& logFilePath = "", bool echo = true);  // empty path: no file
+// The text with every control character but newline and tab written as \xNN, so no outside input (a script's
+// line, a path) reaches a terminal as an escape sequence.
+std::string Printable(const std::string& text);
 void Info(const std::string& msg);
 void Warning(const std::string& msg);
 void Error(const std::string& msg);

@@ -7,6 +7,7 @@
 #include "engine/platform/log.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
+#include "game/GameScene.h"
 #include "game/TrackingClass.h"
 #include "game/database/SkinDatabaseController.h"
 #include "game/ads/AdvertisementManager.h"
@@ -37,9 +38,11 @@ void PopupLogginRewardController::Load(const eng::FieldReader& f) {
         if (auto* db = SkinDatabaseController::Instance.get(); db && r.eType != ETypeReward::COIN) {
             const std::vector<int> ids = db->SkinIds(ETypeSkin::CHARACTER);
             if (std::find(ids.begin(), ids.end(), r.idSkin) == ids.end()) {
-                eng::log::Error(f.where() + ": rewardLoggins day " + std::to_string(rewardLoggins.size() + 1) +
-                                ": idSkin " + std::to_string(r.idSkin) + " is no character skin of the catalogue (it has " +
-                                std::to_string(ids.size()) + "); the day gives its coins only");
+                const std::string line = f.where() + ": rewardLoggins day " + std::to_string(rewardLoggins.size() + 1) +
+                                         ": idSkin " + std::to_string(r.idSkin) + " is no character skin of the catalogue (it has " +
+                                         std::to_string(ids.size()) + "); the day gives its coins only";
+                eng::log::Error(line);
+                DataProblemsOf(db->scene()).lines.push_back(line);
                 r.eType = ETypeReward::COIN;
             }
         }
