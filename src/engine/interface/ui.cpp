@@ -60,9 +60,13 @@ void DrawPicture(RenderBackend& out, const std::string& name, Vec2 c, Vec2 s, Co
     float k = std::min({sliceScale, s.x / std::max(slice[0] + slice[2], 1e-3f), s.y / std::max(slice[1] + slice[3], 1e-3f)});
     const float srcX[4] = {0, slice[0], img.x - slice[2], img.x};
     const float srcY[4] = {0, slice[1], img.y - slice[3], img.y};
+    // The seams fall on whole pixels: parts meeting inside a pixel would each cover it only partly and
+    // leave a faint line of what lies under the panel.
     Vec2 tl = c - s * 0.5f;
-    const float dstX[4] = {tl.x, tl.x + slice[0] * k, tl.x + s.x - slice[2] * k, tl.x + s.x};
-    const float dstY[4] = {tl.y, tl.y + slice[1] * k, tl.y + s.y - slice[3] * k, tl.y + s.y};
+    const float dstX[4] = {std::round(tl.x), std::round(tl.x + slice[0] * k), std::round(tl.x + s.x - slice[2] * k),
+                           std::round(tl.x + s.x)};
+    const float dstY[4] = {std::round(tl.y), std::round(tl.y + slice[1] * k), std::round(tl.y + s.y - slice[3] * k),
+                           std::round(tl.y + s.y)};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             Vec2 dsz{dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};

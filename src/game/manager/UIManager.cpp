@@ -12,6 +12,8 @@
 #include "game/TrackingClass.h"
 #include "game/controller/LevelController.h"
 #include "game/ads/AdvertisementManager.h"
+#include "game/ads/AppBannerRectangleAdManager.h"
+#include "game/ads/ShowBannerRectangle.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/PopupBase.h"
 #include "game/ui/PopupLoadingAdsControl.h"
@@ -65,7 +67,7 @@ bool Show(UIManager& ui, const char* name, const char* controller, bool zoom, In
 
 // Runs close on the controller C of the screen named.
 template <class C, class Step>
-bool Close(const UIManager& ui, const char* name, const char* controller, Step close) {
+bool Close(UIManager& ui, const char* name, const char* controller, Step close) {
     eng::GameObject* screen = ui.FindScreen(name);
     if (!screen) {
         NoScreenNamed(name, "closed");
@@ -74,6 +76,7 @@ bool Close(const UIManager& ui, const char* name, const char* controller, Step c
     C* c = Need<C>(*screen, controller);
     if (!c) return false;
     close(*c);
+    ui.Settle();
     return true;
 }
 
@@ -209,6 +212,13 @@ void UIManager::Settle() {
     for (const auto& r : stack_)
         if (!Named(toastNames, r->name)) top = r.get();
     for (const auto& r : stack_) veil(*r, top ? r.get() != top : false);
+    bool wanted = top && top->GetComponent<ShowBannerRectangle>();
+    if (wanted == rectangleWanted_) return;
+    rectangleWanted_ = wanted;
+    if (auto* m = AppBannerRectangleAdManager::Instance()) {
+        if (wanted) m->ShowBannerRectangle();
+        else m->HideBannerRectangle();
+    }
 }
 
 void UIManager::OnUpdate() { Settle(); }

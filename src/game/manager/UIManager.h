@@ -142,11 +142,14 @@ public:
     std::vector<eng::GameObject*> PopupStack() const;
     // A screen just shown goes on top of the popups (a toast on top of the toasts), and what is seen is settled.
     void Raise(eng::GameObject& screen);
+    // Drops closed screens and shows the top popup alone, or the toasts while no popup is open. The medium
+    // rectangle belongs to a popup carrying ShowBannerRectangle and shows only while that popup is the top
+    // one: a popup opened over it (a shop, the daily reward) never sits under it, and gets it back on closing.
+    void Settle();
 
 private:
-    // Drops closed screens and shows the top popup alone, or the toasts while no popup is open.
-    void Settle();
     std::vector<eng::Ref<eng::GameObject>> stack_;
+    bool rectangleWanted_ = false;
     void RequestInterstitial(const char* operation);
     void ShareOperations();
 };

@@ -7,7 +7,6 @@
 #include "engine/scene/template.h"
 #include "game/TrackingClass.h"
 #include "game/ads/AdvertisementManager.h"
-#include "game/ads/AppBannerRectangleAdManager.h"
 #include "game/controller/DobboAnimController.h"
 #include "game/database/SkinDatabaseController.h"
 #include "game/manager/AudioManager.h"
@@ -59,18 +58,6 @@ void PopupSkinsController::FindWidgets() {
 
 void PopupSkinsController::OnUpdate() {
     if (auto* pdm = PlayerDataManager::Instance.get(); pdm && playerCoin) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
-}
-
-void PopupSkinsController::OnEnable() {
-    UIManager* ui = UIManager::Instance.get();
-    if (!ui || !ui->CompletePopupActive()) return;
-    if (auto* m = AppBannerRectangleAdManager::Instance()) m->HideBannerRectangle();
-}
-
-void PopupSkinsController::OnDisable() {
-    UIManager* ui = UIManager::Instance.get();
-    if (!ui || !ui->CompletePopupActive()) return;
-    if (auto* m = AppBannerRectangleAdManager::Instance()) m->ShowBannerRectangle();
 }
 
 void PopupSkinsController::Init() {

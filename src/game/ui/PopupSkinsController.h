@@ -29,10 +29,6 @@ public:
     void DeclareWidgets(eng::UIWidgetTable& t) override;
     void DeclareTemplates(std::vector<eng::UITemplateUse>& uses) const override;
     void OnUpdate() override;
-    // Opened over the win popup, the shop hides its rectangle banner (which would cover the shop's bottom
-    // row) and shows it again when it closes.
-    void OnEnable() override;
-    void OnDisable() override;
     void Init() override;
     void ChangeTabSkin(int tabIndex);
     void ChangeTabCharacter();

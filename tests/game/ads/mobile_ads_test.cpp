@@ -18,6 +18,7 @@
 #include "game/ads/AppOpenAdManager.h"
 #include "game/manager/PlayerDataManager.h"
 #include "game/manager/UIManager.h"
+#include "game/ui/ItemSkinsController.h"
 #include "temp_dir.h"
 
 namespace {
@@ -89,10 +90,11 @@ TEST_F(MobileAdsTest, TheRectangleStaysWhileTheLevelCompletePopupIsStillOpen) {
     EXPECT_TRUE(strip()) << "hiding the rectangle brings the strip, even one never shown before";
 }
 
-// The skin shop opened from the win popup would sit under its rectangle: the rectangle gives way while the
-// shop is open and comes back when the shop closes onto the win popup. Opened from home, the shop leaves the
-// banners as they are.
-TEST_F(MobileAdsTest, TheSkinShopOverTheWinPopupHidesTheRectangleWhileItIsOpen) {
+// The rectangle belongs to the popup that carries it and shows only while that popup is on top: a popup
+// opened over the win popup (the skin shop, the daily reward the shop leads to, the settings) would sit under
+// it, so it gives way to the strip and comes back when the win popup is on top again. Opened from home, the
+// shop leaves the banners as they are.
+TEST_F(MobileAdsTest, TheRectangleShowsOnlyWhileItsPopupIsOnTop) {
     Start();
     ui().ShowPopupWin(false, false);
     game_->Step();
@@ -100,9 +102,25 @@ TEST_F(MobileAdsTest, TheSkinShopOverTheWinPopupHidesTheRectangleWhileItIsOpen) 
     ui().ShowPopupSkins(false);
     game_->Step();
     EXPECT_FALSE(box()) << "the shop's bottom row would be under it";
-    ui().ClosePopupSkins();
+    EXPECT_TRUE(strip());
+    // The shop's daily-reward button: the reward popup takes the shop's place.
+    game::ItemSkinsController* item = nullptr;
+    for (const auto& o : game_->scene().objects())
+        if (auto* c = o->GetComponent<game::ItemSkinsController>(); c && o->activeInHierarchy()) item = c;
+    ASSERT_NE(item, nullptr);
+    item->TakeSkinByLoggin();
+    game_->Step();
+    ASSERT_TRUE(ui().FindScreen("PopupLogginReward")->activeSelf());
+    EXPECT_FALSE(box()) << "the reward's CLAIM button would be under it";
+    ui().ClosePopupLogginReward();
     game_->Step();
     EXPECT_TRUE(box()) << "back on the win popup";
+    ui().ShowPopupSetting();
+    game_->Step();
+    EXPECT_FALSE(box());
+    ui().ClosePopupSetting();
+    game_->Step();
+    EXPECT_TRUE(box());
     ui().ClosePopupWin();
     game_->Step();
     EXPECT_FALSE(box());

@@ -269,3 +269,38 @@ TEST(PopupLogginReward, EachDaysCoinDogAndAmountStandApartAndEachSkinDayShowsIts
 }
 
 }  // namespace
+
+// The day that can be taken pulses, so its frame lands on fractions of pixels: drawn across the pulse, a row
+// through it just under the day's title shows the fill from frame to frame, with no line of what lies under
+// it where the frame's parts meet.
+TEST(PopupLogginReward, TheDayToTakeIsDrawnWithoutSeamsAsItPulses) {
+    PopupRun run("normal:1");
+    run.ui().ShowPopupLogginReward();
+    run.game->StepSeconds(1);
+    auto& popup = run.Controller<game::PopupLogginRewardController>("PopupLogginReward");
+    eng::GameObject* tile = nullptr;
+    for (const game::RewardLoggin& r : popup.rewardLoggins)
+        if (eng::GameObject* t = r.itemLogginRewardController->gameObject().FindChild("objCanTake"); t && t->activeInHierarchy())
+            tile = t;
+    ASSERT_NE(tile, nullptr) << "no day to take on a first visit";
+    app::OffscreenCanvas& canvas = run.game->canvas();
+    auto near = [](eng::Color a, eng::Color b) {
+        return std::abs(a.r - b.r) < 0.06f && std::abs(a.g - b.g) < 0.06f && std::abs(a.b - b.b) < 0.06f;
+    };
+    int seams = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        run.game->Step(3);
+        canvas.Draw(run.game->scene());
+        const auto* e = tile->GetComponent<eng::UIElement>();
+        const eng::Vec2 tl = e->ScreenCenter() - e->ScreenSize() * 0.5f, br = e->ScreenCenter() + e->ScreenSize() * 0.5f;
+        const int y = static_cast<int>(tl.y + e->ScreenSize().y * 0.27f);
+        const eng::Color fill = canvas.Pixel(static_cast<int>(e->ScreenCenter().x), y);
+        for (int x = static_cast<int>(tl.x) + 8; x <= static_cast<int>(br.x) - 8; ++x)
+            if (!near(canvas.Pixel(x, y), fill)) {
+                ADD_FAILURE() << "frame " << frame << ": at " << x << "," << y << " the fill gives way";
+                ++seams;
+                break;
+            }
+        if (seams >= 3) break;
+    }
+}
