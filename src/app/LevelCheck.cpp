@@ -285,10 +285,12 @@ void MeasureFrameCost(const CatalogueLevel& level, const LevelCheckOptions& opti
     }
     std::nth_element(ms.begin(), ms.begin() + kTimedFrames / 2, ms.end());
     v.frameMs = ms[kTimedFrames / 2];
+    // Told, never failed: a timed figure depends on the machine and on what else runs beside the tool, and the
+    // level limits already bound what a level may cost.
     if (v.frameMs > kFrameBudgetMs) {
         char what[96];
         std::snprintf(what, sizeof what, "a frame costs %.1f ms, over the frame budget of %.1f ms", v.frameMs, kFrameBudgetMs);
-        v.failures.push_back(what);
+        v.warnings.push_back(what);
     }
 }
 

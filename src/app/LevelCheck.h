@@ -107,7 +107,9 @@ struct LevelVerdict {
     // draws its screenshots (milliseconds, the median of a few frames two seconds after the hint is drawn).
     double frameMs = -1;
     std::vector<std::string> failures;
-    std::vector<std::string> warnings;  // findings held back while the level waits for its redesign
+    // Findings told but not failed: those held back while the level waits for its redesign, and a frame over
+    // the budget.
+    std::vector<std::string> warnings;
 
     double RandomShare() const { return strokes ? static_cast<double>(strokeWins) / strokes : 0.0; }
     double Difficulty() const { return solver.Difficulty(); }
