@@ -233,21 +233,8 @@ const std::map<std::string, std::string>& DesktopOnlyReasons() {
     return m;
 }
 
-// A name or value as the page's error shows it: control characters as \xNN.
-std::string Shown(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return "'" + out + "'";
-}
+// A name or value as the page's error shows it: every control character, line breaks too, as \xNN.
+std::string Shown(const std::string& text) { return "'" + eng::log::Printable(text, false) + "'"; }
 
 bool HasControlCharacter(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });

@@ -62,11 +62,12 @@ void Init(const std::string& logFilePath, bool echo) {
     if (!failure.empty()) Warning("cannot open the log file: " + failure);
 }
 
-std::string Printable(const std::string& text) {
+std::string Printable(const std::string& text, bool keepLineBreaks) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) {
+        const bool lineBreak = c == '\n' || c == '\t';
+        if ((c < 0x20 && !(keepLineBreaks && lineBreak)) || c == 0x7f) {
             static const char* hex = "0123456789abcdef";
             out += "\\x";
             out += hex[c >> 4];

@@ -7,8 +7,8 @@ namespace eng::log {
 // (before Init, stderr alone). Never shown to the player.
 void Init(const std::string& logFilePath = "", bool echo = true);  // empty path: no file
 // The text with every control character but newline and tab written as \xNN, so no outside input (a script's
-// line, a path) reaches a terminal as an escape sequence.
-std::string Printable(const std::string& text);
+// line, a path) reaches a terminal as an escape sequence; with keepLineBreaks false, newline and tab too.
+std::string Printable(const std::string& text, bool keepLineBreaks = true);
 void Info(const std::string& msg);
 void Warning(const std::string& msg);
 void Error(const std::string& msg);
