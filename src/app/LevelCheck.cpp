@@ -267,6 +267,8 @@ void CheckWithoutLine(const CatalogueLevel& level, const LevelCheckOptions& opti
 }
 
 // The level in play with its hint drawn (bees against the line), a few frames updated and drawn, timed.
+// Reported against the budget, never judged: a time depends on the machine and what runs beside the tool, and
+// the level limits are what bound a level's cost.
 void MeasureFrameCost(const CatalogueLevel& level, const LevelCheckOptions& options, const std::vector<Vec2>& hint,
                       LevelVerdict& v) {
     constexpr int kTimedFrames = 9;
@@ -285,13 +287,6 @@ void MeasureFrameCost(const CatalogueLevel& level, const LevelCheckOptions& opti
     }
     std::nth_element(ms.begin(), ms.begin() + kTimedFrames / 2, ms.end());
     v.frameMs = ms[kTimedFrames / 2];
-    // Told, never failed: a timed figure depends on the machine and on what else runs beside the tool, and the
-    // level limits already bound what a level may cost.
-    if (v.frameMs > kFrameBudgetMs) {
-        char what[96];
-        std::snprintf(what, sizeof what, "a frame costs %.1f ms, over the frame budget of %.1f ms", v.frameMs, kFrameBudgetMs);
-        v.warnings.push_back(what);
-    }
 }
 
 // The map with one object taken out, as JSON text; empty when the object is not found.

@@ -107,9 +107,7 @@ struct LevelVerdict {
     // draws its screenshots (milliseconds, the median of a few frames two seconds after the hint is drawn).
     double frameMs = -1;
     std::vector<std::string> failures;
-    // Findings told but not failed: those held back while the level waits for its redesign, and a frame over
-    // the budget.
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings;  // findings held back while the level waits for its redesign
 
     double RandomShare() const { return strokes ? static_cast<double>(strokeWins) / strokes : 0.0; }
     double Difficulty() const { return solver.Difficulty(); }

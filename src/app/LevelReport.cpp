@@ -399,7 +399,7 @@ std::string LevelReport::Table() const {
                                         fs::path(v.level.map).filename().string(), v.idea.empty() ? "-" : v.idea,
                                         HintCell(v), v.waits ? "yes" : "NO", ForcedCell(v), GenericCell(v),
                                         PropsCell(v), SolverCell(v), InkCell(v), FigureCell(v),
-                                        v.frameMs < 0 ? "-" : Fixed(v.frameMs, 1) + " ms"};
+                                        v.frameMs < 0 ? "-" : Fixed(v.frameMs, 1) + (v.frameMs > kFrameBudgetMs ? " ms OVER" : " ms")};
         if (random) row.push_back(RandomCell(v));
         row.push_back(CheckCell(v));
         rows.push_back(row);
