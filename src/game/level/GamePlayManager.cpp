@@ -14,6 +14,7 @@
 #include "game/catalogue/LevelDatabaseController.h"
 #include "game/maps/TiledLevelLoader.h"
 #include "game/sound/AudioManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/UIManager.h"
 
@@ -107,12 +108,34 @@ void GamePlayManager::TurnOnBlackPanel() {
     });
 }
 
-// Bee-queen and lion levels have their own track; the others keep the one that plays.
+// A mode with a track of its own plays it; the others keep the one that plays.
 void GamePlayManager::PlayModeMusic(ETypeLevel mode) {
     auto* audio = AudioManager::Instance.get();
-    if (!audio) return;
-    if (mode == ETypeLevel::BEEQUEEN) audio->PlayMusicModeQueen();
-    else if (mode == ETypeLevel::LION) audio->PlayMusicModeLion();
+    const ModeRow* row = ModeOf(mode);
+    if (audio && row && row->music) (audio->*row->music)();
+}
+
+void GamePlayManager::ShowHud(ETypeLevel mode) {
+    auto* ui = UIManager::Instance.get();
+    if (!ui) return;
+    const ModeRow* row = ModeOf(mode);
+    (ui->*(row ? row->showHud : &UIManager::ShowUIBattle))();
+}
+
+void GamePlayManager::LeaveLevelForList(ETypeLevel listMode) {
+    PlayerDataManager* pdm = PlayerDataManager::Instance.get();
+    const ModeRow* played = pdm ? ModeOf(pdm->_playerData.typeLevelCurrent) : nullptr;
+    DestroyLV();
+    // The menu track comes back where a mode had its own; where the menu track played on, it is not restarted.
+    if (auto* audio = AudioManager::Instance.get(); audio && played && played->music) audio->PlayBgMusic();
+    if (pdm) pdm->ChangeTypeLevelCurrent(ETypeLevel::NORMAL);
+    auto* ui = UIManager::Instance.get();
+    if (!ui) return;
+    ui->ShowUIHome();
+    if (const ModeRow* list = ModeOf(listMode); list && list->showList) (ui->*list->showList)(true);
+    // Whichever HUD the level played under.
+    ui->CloseUIBattle();
+    ui->CloseUIBattleNM();
 }
 
 void GamePlayManager::SpawnLV(int idLV, ETypeLevel mode) {
@@ -121,10 +144,7 @@ void GamePlayManager::SpawnLV(int idLV, ETypeLevel mode) {
     CreateLevel(idLV, mode);
     if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
     PlayModeMusic(mode);
-    if (auto* ui = UIManager::Instance.get()) {
-        if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
-        else if (mode != ETypeLevel::BONUS) ui->ShowUIBattle();
-    }
+    if (ModeOf(mode)) ShowHud(mode);  // BONUS has no screen
     TrackingClass::LevelStartTracking();
 }
 
@@ -137,10 +157,7 @@ void GamePlayManager::SpawnTrialLV(int idLV, ETypeLevel mode) {
     trialMode_ = mode;
     if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
     PlayModeMusic(mode);
-    if (auto* ui = UIManager::Instance.get()) {
-        if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
-        else ui->ShowUIBattle();
-    }
+    ShowHud(mode);
     TrackingClass::LevelStartTracking();
 }
 
@@ -153,10 +170,7 @@ void GamePlayManager::SpawnCurrentLV() {
     int number = d ? d->CurrentLevel() : 1;
     PlayModeMusic(mode);
     CreateLevel(number, mode);
-    if (auto* ui = UIManager::Instance.get()) {
-        if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
-        else ui->ShowUIBattle();
-    }
+    ShowHud(mode);
 }
 
 void GamePlayManager::SpawnLevelFile(const TiledLevel& level, int number, ETypeLevel mode) {

@@ -12,6 +12,7 @@
 #include "game/bees/SpawnBeeController.h"
 #include "game/sound/AudioManager.h"
 #include "game/level/GamePlayManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIBattleController.h"
@@ -84,8 +85,8 @@ void LevelController::StartLV() {
     StartRoutine(CRCountDownToEndLv());
     lvState = ELevelState::PLAYING;
     if (auto* hud = UIBattleController::Instance.get()) hud->OnPlayStarted();
-    bool queen = PlayerDataManager::Instance &&
-                 PlayerDataManager::Instance->_playerData.typeLevelCurrent == ETypeLevel::BEEQUEEN;
+    const ModeRow* mode = PlayerDataManager::Instance ? ModeOf(PlayerDataManager::Instance->_playerData.typeLevelCurrent) : nullptr;
+    const bool queen = mode && mode->beeQueen;
     for (auto& hive : listTargetSpawbBee) {
         auto* spawner = hive ? hive->GetComponent<SpawnBeeController>() : nullptr;
         if (!spawner) continue;

@@ -10,11 +10,11 @@
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
-#include "game/online/RemoteConfig.h"
 #include "game/online/TrackingClass.h"
 #include "game/level/LevelController.h"
 #include "game/catalogue/LevelDatabaseController.h"
 #include "game/catalogue/SkinDatabaseController.h"
+#include "game/progress/Modes.h"
 
 namespace game {
 
@@ -142,15 +142,7 @@ const eng::Clock& PlayerDataManager::clock() const {
 
 int PlayerDataManager::LevelCount(ETypeLevel type) const {
     const LevelDatabaseController* db = _levelDatabaseController.get();
-    if (!db) return 0;
-    switch (type) {
-        case ETypeLevel::NORMAL: return static_cast<int>(db->listLV.size());
-        case ETypeLevel::NIGHTMARE: return static_cast<int>(db->listLVNightmare.size());
-        case ETypeLevel::BEEQUEEN: return static_cast<int>(db->listLVBeeQueen.size());
-        case ETypeLevel::LION: return static_cast<int>(db->listLVLion.size());
-        case ETypeLevel::BONUS: break;
-    }
-    return 0;
+    return db ? db->LevelCount(type) : 0;
 }
 
 int PlayerDataManager::SkinCount(ETypeSkin type) const {
@@ -350,15 +342,12 @@ void PlayerDataManager::LoadData() {
 std::vector<std::string> PlayerDataManager::MendAgainstCatalogues() {
     std::vector<std::string> m;
     PlayerData& d = _playerData;
-    const std::pair<ETypeLevel, const char*> modes[] = {{ETypeLevel::NORMAL, "currentLV"},
-                                                        {ETypeLevel::NIGHTMARE, "currentLVNM"},
-                                                        {ETypeLevel::BEEQUEEN, "currentLVQueen"},
-                                                        {ETypeLevel::LION, "currentLVLion"}};
-    for (const auto& [mode, name] : modes) {
-        const int n = LevelCount(mode);
-        int* current = d.CurrentLevelOf(mode);
-        std::optional<IdMap>* map = d.MapOf(mode);
-        if (n <= 0 || !current || !map || !*map) continue;  // no catalogue to hold it against
+    for (const ModeRow& mode : Modes()) {
+        const int n = LevelCount(mode.mode);
+        int* current = &(d.*mode.current);
+        const char* name = mode.currentField;
+        std::optional<IdMap>* map = &(d.*mode.levels);
+        if (n <= 0 || !*map) continue;  // no catalogue to hold it against
         if (*current <= 0) continue;  // the spawn's own repair makes it level 1
         auto open = [&](int id) { return id >= 1 && id <= n && (*map)->Get(id).value_or(-1) >= 0; };
         if (open(*current)) continue;
@@ -408,8 +397,8 @@ std::vector<std::string> PlayerDataManager::MendAgainstCatalogues() {
 
 void PlayerDataManager::CheckNullData() {
     PlayerData& d = _playerData;
-    for (ETypeLevel t : {ETypeLevel::NORMAL, ETypeLevel::NIGHTMARE, ETypeLevel::BEEQUEEN, ETypeLevel::LION})
-        if (auto* map = d.MapOf(t); !*map) *map = FirstOpen(LevelCount(t));
+    for (const ModeRow& mode : Modes())
+        if (std::optional<IdMap>& map = d.*mode.levels; !map) map = FirstOpen(LevelCount(mode.mode));
     if (!d.dataLoginReward) d.dataLoginReward = FirstOpen(kLoginDays);
     if (!d.dataSkins) d.dataSkins = NewSkinList(SkinCount(ETypeSkin::CHARACTER), true);
     if (!d.dataSkinLine) d.dataSkinLine = NewSkinList(SkinCount(ETypeSkin::LINE), true);
@@ -422,9 +411,10 @@ void PlayerDataManager::CheckDiffData() {
         d.completeAllLV = false;
         d.dataLVs = Resized(*d.dataLVs, n, 1);
     }
-    for (ETypeLevel t : {ETypeLevel::NIGHTMARE, ETypeLevel::BEEQUEEN, ETypeLevel::LION}) {
-        std::optional<IdMap>& map = *d.MapOf(t);
-        const int n = LevelCount(t);
+    for (const ModeRow& mode : Modes()) {
+        if (mode.mode == ETypeLevel::NORMAL) continue;  // done above: its stars are all kept
+        std::optional<IdMap>& map = d.*mode.levels;
+        const int n = LevelCount(mode.mode);
         if (!map || map->Count() == n) continue;
         // The first level is always open again, with no stars carried over.
         IdMap resized = Resized(*map, n, 2);
@@ -459,6 +449,8 @@ void PlayerDataManager::ChangeCurrentLv(int idLV, ETypeLevel eTypeLevel) {
     }
     SaveData();
 }
+
+void PlayerDataManager::ChangeTypeLevelCurrent(ETypeLevel mode) { _playerData.typeLevelCurrent = mode; }
 
 void PlayerDataManager::ChangeCurrentSkin(int idSkin, ETypeSkin eTypeSkin) {
     (eTypeSkin == ETypeSkin::CHARACTER ? _playerData.currentSkin : _playerData.currentSkinLine) = idSkin;
@@ -524,9 +516,9 @@ void PlayerDataManager::ChangeDataLV(int idLV, int score, ETypeLevel eTypeLevel)
 }
 
 void PlayerDataManager::ChangeCompleteCount() {
-    const PlayerData& d = _playerData;
-    _playerData.lvCompleteCounts =
-        CountAbove0(d.dataLVs) + CountAbove0(d.dataLVNightmare) + CountAbove0(d.dataLVQueen) + CountAbove0(d.dataLVLion);
+    int won = 0;
+    for (const ModeRow& mode : Modes()) won += CountAbove0(_playerData.*mode.levels);
+    _playerData.lvCompleteCounts = won;
 }
 
 int PlayerDataManager::GetLevelCompleteCounts() const { return CountAbove0(_playerData.dataLVs); }
@@ -552,19 +544,20 @@ bool PlayerDataManager::IsLevelOpen(int id, ETypeLevel mode) const {
     const std::optional<IdMap>* slot = _playerData.MapOf(mode);
     const std::optional<int> v = slot && *slot ? (*slot)->Get(id) : std::nullopt;
     if (!v || *v < 0) return false;
-    switch (mode) {
-        case ETypeLevel::NIGHTMARE: return GetLevelCompleteCounts() >= RemoteConfig::completeLVToPlayNightmare;
-        case ETypeLevel::BEEQUEEN: return GetLevelCompleteCounts() >= RemoteConfig::numberLvToPlayQueenBee;
-        case ETypeLevel::LION: return _playerData.unlockModeLion;
-        default: return true;
-    }
+    return IsModeOpen(mode);
+}
+
+bool PlayerDataManager::IsModeOpen(ETypeLevel mode) const {
+    const ModeRow* row = ModeOf(mode);
+    if (!row) return false;
+    if (row->normalWinsToOpen && GetLevelCompleteCounts() < row->normalWinsToOpen()) return false;
+    return !row->unlocked || _playerData.*row->unlocked;
 }
 
 bool PlayerDataManager::IsCompeleteAllLevel() const {
-    const PlayerData& d = _playerData;
-    for (const auto* map : {&d.dataLVs, &d.dataLVNightmare, &d.dataLVQueen, &d.dataLVLion})
-        if (*map)
-            for (const auto& e : (*map)->entries())
+    for (const ModeRow& mode : Modes())
+        if (const std::optional<IdMap>& map = _playerData.*mode.levels)
+            for (const auto& e : map->entries())
                 if (e.second < 1) return false;
     return true;
 }

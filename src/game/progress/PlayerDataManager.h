@@ -44,6 +44,8 @@ public:
     void ChangeCoinPlayer(int coin);
     void ChangeCurrentLv(int idLV);
     void ChangeCurrentLv(int idLV, ETypeLevel eTypeLevel);
+    // The mode of the level in play; the normal mode again when a level is left for the menus.
+    void ChangeTypeLevelCurrent(ETypeLevel mode);
     void ChangeCurrentSkin(int idSkin, ETypeSkin eTypeSkin);
     void ChangeSound();
     void ChangeMusic();
@@ -69,6 +71,8 @@ public:
     // Whether the player has opened that level: its mode is open to them (the wins the nightmare and bee-queen
     // modes ask for, the lion bought) and its map entry is open or won.
     bool IsLevelOpen(int id, ETypeLevel mode) const;
+    // Whether a mode is open to the player: the normal levels won that it asks for, or its flag (the lion bought).
+    bool IsModeOpen(ETypeLevel mode) const;
     DataSkin* GetDataSkinByID(int ID);
     DataSkin* GetDataSkinByID(int ID, ETypeSkin eTypeSkin);
 

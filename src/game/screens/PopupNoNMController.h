@@ -25,6 +25,7 @@ public:
 
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override;
+    // `type` is the popup's content type, a ModeNotice by its number; any other number shows nothing.
     void Init(int type, bool fromLVNM);
     void CloseAllObj();
     void ChangeContentUnlockLVNM();
@@ -41,7 +42,11 @@ public:
 
 private:
     void Bind();
+    void LeaveForList(ETypeLevel mode);
     bool bound_ = false;
 };
+
+// Opens the mode-unlock popup on that notice, through the registry (with its zoom and interstitial).
+void ShowModeNotice(ModeNotice notice, bool fromNightmareLevel = false);
 
 }  // namespace game

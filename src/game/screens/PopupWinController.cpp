@@ -18,7 +18,9 @@
 #include "game/catalogue/SkinDatabaseController.h"
 #include "game/sound/AudioManager.h"
 #include "game/level/GamePlayManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
+#include "game/screens/PopupNoNMController.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/SpawnCoinMove.h"
 #include "game/screens/UIBattleController.h"
@@ -31,8 +33,6 @@ namespace {
 constexpr int kCoinsPerFlyingCoin = 2;
 constexpr int kFirstRandomLevel = 20;
 constexpr int kInvitationFrom = 10, kInvitationEvery = 7;
-// The mode-unlock popup's offers: open the next nightmare level (from one), play one, play the bee-queen mode.
-constexpr int kOfferNextNightmare = 3, kInviteNightmare = 4, kInviteQueen = 8;
 
 PlayerDataManager* Pdm() { return PlayerDataManager::Instance.get(); }
 
@@ -112,9 +112,8 @@ void PopupWinController::Init(bool useADs, bool newLevel) {
         if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNewSkin();
     SetShown(mainContent, false);
     auto* pdm = Pdm();
-    ETypeLevel mode = pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL;
-    int look = mode == ETypeLevel::NORMAL ? 0 : mode == ETypeLevel::NIGHTMARE ? 1 : -1;
-    if (look >= 0) {
+    const ModeRow* mode = ModeOf(pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL);
+    if (int look = mode ? mode->winLook : -1; look >= 0) {
         if (bannerObj && look < static_cast<int>(bannerSprites.size())) bannerObj->image = bannerSprites[look];
         if (lightImg && look < static_cast<int>(lightSprites.size())) lightImg->image = lightSprites[look];
     }
@@ -358,7 +357,7 @@ void PopupWinController::NextLvNightmare() {
         ui->ShowPopupSelectLVNM(true);
         ui->ShowUIBattleNM();
     } else if (pdm->GetScoreLevel(d.currentLVNM + 1, ETypeLevel::NIGHTMARE) < 0) {
-        ui->ShowPopupNoNightmare(kOfferNextNightmare, true);
+        ShowModeNotice(ModeNotice::NightmareNextOffer, true);
     } else {
         pdm->ChangeCurrentLv(d.currentLVNM + 1, ETypeLevel::NIGHTMARE);
         gpm->SpawnLV(d.currentLVNM, ETypeLevel::NIGHTMARE);
@@ -366,25 +365,21 @@ void PopupWinController::NextLvNightmare() {
     ClosePopup();
 }
 
-void PopupWinController::NextLvQueen() { NextInListMode(ETypeLevel::BEEQUEEN, &UIManager::ShowPopupSelectLVBeeQueen); }
+void PopupWinController::NextLvQueen() { NextInListMode(ETypeLevel::BEEQUEEN); }
 
-void PopupWinController::NextLvLion() { NextInListMode(ETypeLevel::LION, &UIManager::ShowPopupSelectLVLion); }
+void PopupWinController::NextLvLion() { NextInListMode(ETypeLevel::LION); }
 
-void PopupWinController::NextInListMode(ETypeLevel mode, void (UIManager::*showList)(bool)) {
+void PopupWinController::NextInListMode(ETypeLevel mode) {
     auto* pdm = Pdm();
     auto* gpm = GamePlayManager::Instance.get();
-    auto* ui = UIManager::Instance.get();
-    if (!pdm || !gpm || !ui) return;
+    if (!pdm || !gpm || !UIManager::Instance.get()) return;
     const int current = *pdm->_playerData.CurrentLevelOf(mode);
     int count = gpm->levelDatabase ? gpm->levelDatabase->LevelCount(mode) : 0;
     if (current < count) {
         pdm->ChangeCurrentLv(current + 1, mode);
         gpm->SpawnCurrentLV();
     } else {
-        gpm->DestroyLV();
-        ui->CloseUIBattle();
-        ui->ShowUIHome();
-        (ui->*showList)(true);
+        gpm->LeaveLevelForList(mode);
     }
     ClosePopup();
 }
@@ -416,12 +411,12 @@ void PopupWinController::CheckShowPopupUnlockNewMode() {
     PlayerData& d = pdm->_playerData;
     int n = d.lvCompleteCounts;
     if (d.coutdownShowSelectLVNM >= 1 && n >= kInvitationFrom) --d.coutdownShowSelectLVNM;
-    if (n == RemoteConfig::numberLvToPlayQueenBee) ui->ShowPopupNoNightmare(kInviteQueen, false);
+    if (n == RemoteConfig::numberLvToPlayQueenBee) ShowModeNotice(ModeNotice::QueenInvite);
     if (d.coutdownShowSelectLVNM > 0) return;
     if (n < kInvitationFrom) return;
     d.coutdownShowSelectLVNM = kInvitationEvery;
     bool nightmare = n < 20 || ((n - kInvitationFrom) / kInvitationEvery) % 2 == 1;
-    ui->ShowPopupNoNightmare(nightmare ? kInviteNightmare : kInviteQueen, false);
+    ShowModeNotice(nightmare ? ModeNotice::NightmareInvite : ModeNotice::QueenInvite);
 }
 
 void PopupWinController::CheckRate() {
@@ -466,9 +461,7 @@ void PopupWinController::BackToHome() {
         eng::log::Info("the home screen is not part of this build yet; the win popup stays");
         return;
     }
-    ui->ShowUIHome();
-    if (auto* gpm = GamePlayManager::Instance.get()) gpm->DestroyLV();
-    ui->CloseUIBattle();
+    if (auto* gpm = GamePlayManager::Instance.get()) gpm->LeaveLevelForList(ETypeLevel::NORMAL);
     ClosePopup();
 }
 

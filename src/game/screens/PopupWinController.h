@@ -81,7 +81,7 @@ private:
     void NextLvQueen();
     void NextLvLion();
     // The next level of a mode whose list ends at home, on that mode's level list.
-    void NextInListMode(ETypeLevel mode, void (UIManager::*showList)(bool));
+    void NextInListMode(ETypeLevel mode);
     void SetBar(float percent);
     bool found_ = false;
     eng::GameObject* animStand_ = nullptr;  // where the reward skin's dog stands
