@@ -22,10 +22,6 @@ namespace game {
 
 namespace {
 
-void Save() {
-    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->SaveData();
-}
-
 // The drawer outlives levels: it forgets the old lines so the next stroke starts clean.
 void ResetDrawer(eng::Scene& scene) {
     auto* drawer = scene.FindObjectOfType<DrawLine>(true);
@@ -71,19 +67,11 @@ void GamePlayManager::DestroyLV() {
 }
 
 void GamePlayManager::CheckIDLv() {
-    PlayerData* d = CurrentRecord();
-    if (!d) return;
-    int nightmare = d->currentLVNM;
-    if (d->currentLV <= 0) {
-        d->typeLevelCurrent = ETypeLevel::NORMAL;
-        d->currentLV = 1;
-        Save();
-    }
-    if (nightmare <= 0) {
-        d->currentLVNM = 1;
-        d->typeLevelCurrent = ETypeLevel::NIGHTMARE;
-        Save();
-    }
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm) return;
+    const int nightmare = pdm->_playerData.currentLVNM;
+    if (pdm->_playerData.currentLV <= 0) pdm->ChangeCurrentLv(1);
+    if (nightmare <= 0) pdm->ChangeCurrentLv(1, ETypeLevel::NIGHTMARE);
 }
 
 void GamePlayManager::TurnOnBlackPanel() {
@@ -138,11 +126,24 @@ void GamePlayManager::LeaveLevelForList(ETypeLevel listMode) {
     ui->CloseUIBattleNM();
 }
 
+void GamePlayManager::LevelWon(int stars, bool byAd) {
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* gpm = Instance.get();
+    bool newLevel = false;
+    if (pdm && !(gpm && gpm->playingUnrecorded())) {
+        const ETypeLevel mode = pdm->_playerData.typeLevelCurrent;
+        const int id = pdm->_playerData.CurrentLevel();
+        newLevel = pdm->GetScoreLevel(id, mode) <= 0;
+        pdm->ChangeDataLV(id, stars, mode);
+    }
+    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupWin(byAd, newLevel);
+}
+
 void GamePlayManager::SpawnLV(int idLV, ETypeLevel mode) {
     DestroyLV();
     CheckIDLv();
     CreateLevel(idLV, mode);
-    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
+    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeTypeLevelCurrent(mode);
     PlayModeMusic(mode);
     if (ModeOf(mode)) ShowHud(mode);  // BONUS has no screen
     TrackingClass::LevelStartTracking();
@@ -155,7 +156,7 @@ void GamePlayManager::SpawnTrialLV(int idLV, ETypeLevel mode) {
     levelFileNumber_ = idLV;
     trial_ = true;
     trialMode_ = mode;
-    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
+    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeTypeLevelCurrent(mode);
     PlayModeMusic(mode);
     ShowHud(mode);
     TrackingClass::LevelStartTracking();
@@ -165,7 +166,7 @@ void GamePlayManager::SpawnCurrentLV() {
     DestroyLV();
     CheckIDLv();
     TrackingClass::LevelStartTracking();
-    PlayerData* d = CurrentRecord();
+    const PlayerData* d = CurrentRecord();
     ETypeLevel mode = d ? d->typeLevelCurrent : ETypeLevel::NORMAL;
     int number = d ? d->CurrentLevel() : 1;
     PlayModeMusic(mode);
@@ -175,7 +176,7 @@ void GamePlayManager::SpawnCurrentLV() {
 
 void GamePlayManager::SpawnLevelFile(const TiledLevel& level, int number, ETypeLevel mode) {
     DestroyLV();
-    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
+    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeTypeLevelCurrent(mode);
     Build(level);
     levelFileNumber_ = number > 0 ? number : 1;
     if (auto* ui = UIManager::Instance.get()) ui->ShowUIBattle();

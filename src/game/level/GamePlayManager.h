@@ -52,6 +52,9 @@ public:
     // level goes, the menu music comes back after a mode with a track of its own, the normal mode is current
     // again and the HUD closes. Every way out of a level to the menus goes through here.
     void LeaveLevelForList(ETypeLevel listMode);
+    // The level up is won with these stars (three when an ad paid for it): the result goes into the record
+    // unless the level is a map file's or a trial, and the win popup opens, told whether the level is newly won.
+    static void LevelWon(int stars, bool byAd);
     void CheckIDLv();
     // Slides the black panel from the left across the screen and off it, then hides it.
     void TurnOnBlackPanel();

@@ -21,7 +21,7 @@ std::vector<ModeRow> MakeModes() {
          .normalWinsToOpen = nullptr, .unlocked = nullptr, .lockedNotice = std::nullopt,
          .showHud = &UIManager::ShowUIBattle, .closeHud = &UIManager::CloseUIBattle, .showList = nullptr,
          .hudButtons = true, .background = &UIBattleController::bgGameplay, .winLook = 0,
-         .music = nullptr, .beeQueen = false},
+         .opensOneByOne = false, .randomAfterLast = true, .music = nullptr, .beeQueen = false},
         {.mode = ETypeLevel::NIGHTMARE, .key = "nightmare", .name = "nightmare", .label = "NIGHTMARE: ",
          .current = &PlayerData::currentLVNM, .currentField = "currentLVNM", .levels = &PlayerData::dataLVNightmare, .levelsField = "dataLVNightmare",
          .list = &LevelDatabaseController::listLVNightmare,
@@ -29,7 +29,7 @@ std::vector<ModeRow> MakeModes() {
          .showHud = &UIManager::ShowUIBattleNM, .closeHud = &UIManager::CloseUIBattleNM,
          .showList = &UIManager::ShowPopupSelectLVNM,
          .hudButtons = false, .background = &UIBattleController::bgGameplay, .winLook = 1,
-         .music = nullptr, .beeQueen = false},
+         .opensOneByOne = true, .randomAfterLast = false, .music = nullptr, .beeQueen = false},
         {.mode = ETypeLevel::BEEQUEEN, .key = "beequeen", .name = "bee-queen", .label = "QEEN BEE: ",
          .current = &PlayerData::currentLVQueen, .currentField = "currentLVQueen", .levels = &PlayerData::dataLVQueen, .levelsField = "dataLVQueen",
          .list = &LevelDatabaseController::listLVBeeQueen,
@@ -37,7 +37,7 @@ std::vector<ModeRow> MakeModes() {
          .showHud = &UIManager::ShowUIBattle, .closeHud = &UIManager::CloseUIBattle,
          .showList = &UIManager::ShowPopupSelectLVBeeQueen,
          .hudButtons = true, .background = &UIBattleController::bgQueenBee, .winLook = -1,
-         .music = &AudioManager::PlayMusicModeQueen, .beeQueen = true},
+         .opensOneByOne = false, .randomAfterLast = false, .music = &AudioManager::PlayMusicModeQueen, .beeQueen = true},
         {.mode = ETypeLevel::LION, .key = "lion", .name = "lion", .label = "LION: ",
          .current = &PlayerData::currentLVLion, .currentField = "currentLVLion", .levels = &PlayerData::dataLVLion, .levelsField = "dataLVLion",
          .list = &LevelDatabaseController::listLVLion,
@@ -45,7 +45,7 @@ std::vector<ModeRow> MakeModes() {
          .showHud = &UIManager::ShowUIBattle, .closeHud = &UIManager::CloseUIBattle,
          .showList = &UIManager::ShowPopupSelectLVLion,
          .hudButtons = true, .background = &UIBattleController::bgLion, .winLook = -1,
-         .music = &AudioManager::PlayMusicModeLion, .beeQueen = false},
+         .opensOneByOne = false, .randomAfterLast = false, .music = &AudioManager::PlayMusicModeLion, .beeQueen = false},
     };
 }
 

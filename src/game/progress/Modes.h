@@ -43,6 +43,11 @@ struct ModeRow {
     std::string UIBattleController::*background;  // the HUD's picture behind the level
     int winLook;  // the win popup's banner and light picture; -1: it keeps the pictures it shows
 
+    // How the next level opens: by winning the one before it, or one by one from the mode's list (for an ad
+    // or coins); and whether, past the last level, levels are drawn at random for ever.
+    bool opensOneByOne;
+    bool randomAfterLast;
+
     // The mode's own music track; none: the menu track plays on through its levels.
     void (AudioManager::*music)();
     // The hives send a queen out with their bees.

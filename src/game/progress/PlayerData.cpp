@@ -52,6 +52,22 @@ const std::optional<IdMap>* PlayerData::MapOf(ETypeLevel type) const {
     return const_cast<PlayerData*>(this)->MapOf(type);
 }
 
+const DataSkin* FindSkin(const PlayerData& d, int id, ETypeSkin kind) {
+    const auto& list = kind == ETypeSkin::CHARACTER ? d.dataSkins : d.dataSkinLine;
+    if (list && (kind == ETypeSkin::CHARACTER || kind == ETypeSkin::LINE))
+        for (const DataSkin& s : *list)
+            if (s.id == id) return &s;
+    return nullptr;
+}
+
+bool AllLevelsWon(const PlayerData& d) {
+    for (const ModeRow& mode : Modes())
+        if (const std::optional<IdMap>& map = d.*mode.levels)
+            for (const auto& e : map->entries())
+                if (e.second < 1) return false;
+    return true;
+}
+
 namespace {
 
 // ---- writing: straight into one string; every save writes the whole record, so this is kept cheap

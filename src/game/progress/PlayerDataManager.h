@@ -26,7 +26,9 @@ public:
     static constexpr const char* kSettingsKey = "PlayerData";
 
     static inline eng::SceneInstance<PlayerDataManager> Instance;
-    PlayerData _playerData;
+    // The record, to read. It changes only through the operations below (or Edit), each of which marks it
+    // changed; the end of the frame stores a changed record once. Pause, resume, quit and the start store at once.
+    const PlayerData& _playerData = record_;
     eng::Ref<LevelDatabaseController> _levelDatabaseController;
     eng::Ref<SkinDatabaseController> _skinDatabaseController;
 
@@ -36,7 +38,10 @@ public:
     void OnDestroy() override;           // the application quits: the record is written
     void OnPause(bool paused) override;  // paused or back: the record is written
 
+    // Stores the record now. The operations leave that to the end of their frame.
     void SaveData();
+    // The record to change as a whole, for set-ups that no operation covers (tests, tools): marked changed.
+    PlayerData& Edit();
     void LoadData();
     void CheckNullData();
     void CheckDiffData();
@@ -62,6 +67,12 @@ public:
     void ChangeDataTrySkin(bool active, ETypeSkin eTypeSkin, int idSkin);
     void ChangeDataNextSkin(bool active, ETypeSkin eTypeSkin, int idSkin);
     void ChangeUnlockModeLion(bool unlock);
+    // Completed levels left until the next invitation to another mode (coutdownShowSelectLVNM).
+    void ChangeInvitationCountdown(int levels);
+    // The mode-unlock popup's turn between its two offer forms (coutdownUnlockLvNmByAds).
+    void ChangeUnlockOfferTurn(int turn);
+    void ChangeRated(bool rated);
+    void ChangeAcceptPrivacyPolicy(bool accepted);
 
     int GetLevelCompleteCounts() const;
     int GetIndexLVNMMax() const;
@@ -82,6 +93,9 @@ public:
     const eng::Clock& clock() const;
 
 private:
+    void MarkChanged() { changed_ = true; }
+    PlayerData record_;
+    bool changed_ = false;  // since the record was last stored
     int LevelCount(ETypeLevel type) const;
     int SkinCount(ETypeSkin type) const;
     void FillNewPlayer();
@@ -110,7 +124,7 @@ private:
 std::string RecordFingerprint(const std::string& text);
 
 // The running game's record, or nothing before the manager is made.
-inline PlayerData* CurrentRecord() {
+inline const PlayerData* CurrentRecord() {
     auto* pdm = PlayerDataManager::Instance.get();
     return pdm ? &pdm->_playerData : nullptr;
 }

@@ -72,8 +72,6 @@ void PopupLoseController::SkipLV() {
     StartRoutine(ads->ShowRewardedVideo(
         [this] {
             auto* level = LevelController::Instance.get();
-            auto* pdm = PlayerDataManager::Instance.get();
-            auto* ui = UIManager::Instance.get();
             if (level) {
                 level->lvState = ELevelState::FINISH;
                 for (auto& dog : level->listObjProtected)
@@ -82,18 +80,7 @@ void PopupLoseController::SkipLV() {
                     if (auto* s = hive ? hive->GetComponent<SpawnBeeController>() : nullptr) s->StopBeeMoveAndSound();
                 level->StopDobboMove();
             }
-            // A map played from a file, or a trial of a level not yet open, touches no stored progress.
-            auto* gpm = GamePlayManager::Instance.get();
-            bool fromFile = gpm && gpm->playingUnrecorded();
-            bool isNew = false;
-            if (pdm && !fromFile) {
-                ETypeLevel mode = pdm->_playerData.typeLevelCurrent;
-                int id = pdm->_playerData.CurrentLevel();
-                int prior = pdm->GetScoreLevel(id, mode);
-                pdm->ChangeDataLV(id, 3, mode);
-                isNew = prior < 1;
-            }
-            if (ui) ui->ShowPopupWin(true, isNew);
+            GamePlayManager::LevelWon(3, true);
             ClosePopup();
             TrackingClass::AdsTracking("ads_reward", "popup_lose", "re_skip", "succeed");
         },

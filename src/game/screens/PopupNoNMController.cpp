@@ -95,16 +95,11 @@ void PopupNoNMController::Init(int contentType, bool fromNightmareLevel) {
 void PopupNoNMController::ChangeContentUnlockLVNM() {
     auto* pdm = PlayerDataManager::Instance.get();
     if (!pdm) return;
-    int& countdown = pdm->_playerData.coutdownUnlockLvNmByAds;
-    countdown -= 1;
-    if (countdown > 0) {
-        SetShown(unlockType1, true);
-        SetShown(unlockType2, false);
-    } else {
-        countdown = 3;
-        SetShown(unlockType1, false);
-        SetShown(unlockType2, true);
-    }
+    // The second form every third showing, the first form first.
+    const int turn = pdm->_playerData.coutdownUnlockLvNmByAds - 1;
+    pdm->ChangeUnlockOfferTurn(turn > 0 ? turn : kOfferFormsCycle);
+    SetShown(unlockType1, turn > 0);
+    SetShown(unlockType2, turn <= 0);
 }
 
 void PopupNoNMController::UnlockLevelNM(int how) {

@@ -14,6 +14,7 @@ class PopupNoNMController : public eng::Component, public eng::UIOperations, pub
 public:
     static constexpr int kLevelPrice = 100;
     static constexpr int kLionPrice = 1000;
+    static constexpr int kOfferFormsCycle = 3;  // showings of the unlock offer, the second form's included
 
     eng::UIText* txt = nullptr;
     eng::UIText* txtCantPlayMode = nullptr;
