@@ -39,7 +39,9 @@ struct ModeRow {
     void (UIManager::*showHud)();
     void (UIManager::*closeHud)();
     void (UIManager::*showList)(bool);
+    void (UIManager::*closeList)();
     bool hudButtons;
+    bool skippable;  // a lost level can be skipped for a rewarded ad
     std::string UIBattleController::*background;  // the HUD's picture behind the level
     int winLook;  // the win popup's banner and light picture; -1: it keeps the pictures it shows
 

@@ -9,6 +9,7 @@
 #include "game/level/ObjProtectedController.h"
 #include "game/bees/SpawnBeeController.h"
 #include "game/level/GamePlayManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
@@ -40,19 +41,15 @@ void PopupLoseController::OnCreate() {
 void PopupLoseController::Init() {
     if (!found_) FindWidgets();
     auto* pdm = PlayerDataManager::Instance.get();
-    ETypeLevel mode = pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL;
-    switch (mode) {
-        case ETypeLevel::NORMAL:
-        case ETypeLevel::BEEQUEEN:
-        case ETypeLevel::LION:
-            if (btnSkip) btnSkip->SetActive(true);
-            StartRoutine(CRShowRetry());
-            break;
-        case ETypeLevel::NIGHTMARE:
-            if (btnSkip) btnSkip->SetActive(false);
-            if (btnRetry) btnRetry->SetActive(true);
-            break;
-        case ETypeLevel::BONUS: break;
+    const ModeRow* mode = ModeOf(pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL);
+    if (!mode) return;
+    if (mode->skippable) {
+        if (btnSkip) btnSkip->SetActive(true);
+        StartRoutine(CRShowRetry());
+    } else {
+        // No skip for such a level: the retry is there at once.
+        if (btnSkip) btnSkip->SetActive(false);
+        if (btnRetry) btnRetry->SetActive(true);
     }
 }
 
