@@ -7,10 +7,10 @@
 
 #include "app/HeadlessGame.h"
 #include "engine/scene/scene.h"
-#include "game/database/LevelDatabaseController.h"
-#include "game/manager/PlayerDataManager.h"
-#include "game/manager/UIManager.h"
-#include "game/ui/LevelListBase.h"
+#include "game/catalogue/LevelDatabaseController.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/LevelListBase.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ struct BigLionMode {
             lion->push_back({id, first.type, first.levelPrefab});
             progress.Set(id, id < 200 ? 3 : id == 200 ? 0 : -1);
         }
-        game::PlayerData& d = game::PlayerDataManager::Instance->_playerData;
+        game::PlayerData& d = game::PlayerDataManager::Instance->Edit();
         d.dataLVLion = progress;
         d.unlockModeLion = true;
         auto& ui = *game::UIManager::Instance;

@@ -10,9 +10,9 @@
 
 #include "app/HeadlessGame.h"
 #include "engine/storage/settings.h"
-#include "game/GameInvariants.h"
-#include "game/manager/PlayerDataManager.h"
-#include "game/manager/UIManager.h"
+#include "game/progress/GameInvariants.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
 #include "run_command.h"
 #include "temp_dir.h"
 
@@ -73,7 +73,7 @@ TEST(Monkey, TheRulesNameTheFirstBrokenOne) {
         g.Step(2);
         game::GameInvariants rules;
         ASSERT_EQ(rules.FirstBroken(g.scene()), "");
-        c.breakIt(game::PlayerDataManager::Instance->_playerData);
+        c.breakIt(game::PlayerDataManager::Instance->Edit());
         EXPECT_NE(rules.FirstBroken(g.scene()).find(c.told), std::string::npos) << rules.FirstBroken(g.scene());
     }
 }

@@ -11,14 +11,14 @@
 #include "app/HeadlessGame.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
-#include "game/TrackingClass.h"
+#include "game/online/TrackingClass.h"
 #include "game/ads/AdvertisementManager.h"
 #include "game/ads/AppBannerCollapseAdManager.h"
 #include "game/ads/AppBannerRectangleAdManager.h"
 #include "game/ads/AppOpenAdManager.h"
-#include "game/manager/PlayerDataManager.h"
-#include "game/manager/UIManager.h"
-#include "game/ui/ItemSkinsController.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/ItemSkinsController.h"
 #include "temp_dir.h"
 
 namespace {
@@ -246,7 +246,7 @@ public:
     // The record of a player past the first run, on whom the last remote fetch switched ads on.
     void Returning(bool adFree) {
         Start();
-        auto& d = game::PlayerDataManager::Instance->_playerData;
+        auto& d = game::PlayerDataManager::Instance->Edit();
         d.acceptPrivacyPolicy = true;
         d.firstTimeLoggin = false;
         if (adFree)
