@@ -12,9 +12,9 @@
 #include "app/OffscreenCanvas.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
-#include "game/StrokeDriver.h"
-#include "game/controller/BeeController.h"
-#include "game/controller/LevelController.h"
+#include "game/level/StrokeDriver.h"
+#include "game/bees/BeeController.h"
+#include "game/level/LevelController.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "app/HeadlessGame.h"
 #include "app/OffscreenCanvas.h"
 #include "engine/scene/scene.h"
-#include "game/DataPath.h"
-#include "game/StrokeDriver.h"
+#include "game/boot/DataPath.h"
+#include "game/level/StrokeDriver.h"
 
 namespace bench {
 

@@ -12,8 +12,8 @@
 #include "busiest_level.h"
 #include "app/OffscreenCanvas.h"
 #include "engine/scene/scene.h"
-#include "game/DataPath.h"
-#include "game/StrokeDriver.h"
+#include "game/boot/DataPath.h"
+#include "game/level/StrokeDriver.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/LevelCheck.h"
 #include "engine/platform/log.h"
-#include "game/DataPath.h"
+#include "game/boot/DataPath.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "app/HeadlessGame.h"
 #include "engine/scene/scene.h"
-#include "game/database/LevelDatabaseController.h"
-#include "game/manager/PlayerDataManager.h"
-#include "game/manager/UIManager.h"
-#include "game/ui/LevelListBase.h"
+#include "game/catalogue/LevelDatabaseController.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/LevelListBase.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
-#include "game/database/LevelDatabaseController.h"
-#include "game/database/SkinDatabaseController.h"
-#include "game/manager/PlayerDataManager.h"
+#include "game/catalogue/LevelDatabaseController.h"
+#include "game/catalogue/SkinDatabaseController.h"
+#include "game/progress/PlayerDataManager.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/platform/platform.h"
-#include "game/manager/PlayerData.h"
+#include "game/progress/PlayerData.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "app/OffscreenCanvas.h"
 #include "busiest_level.h"
 #include "engine/drawing/render.h"
-#include "game/DataPath.h"
+#include "game/boot/DataPath.h"
 
 namespace {
 

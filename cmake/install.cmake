@@ -2,7 +2,7 @@
 # desktop entry, icons, metainfo and manual pages where desktops look for them.
 include(GNUInstallDirs)
 
-install(TARGETS barkwell barkwell-levels RUNTIME DESTINATION ${BARKWELL_INSTALL_GAMESDIR})
+install(TARGETS barkwell barkwell-window barkwell-levels RUNTIME DESTINATION ${BARKWELL_INSTALL_GAMESDIR})
 install(DIRECTORY data/ DESTINATION ${BARKWELL_INSTALL_SHAREDIR}/data)
 if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/assets")
   install(DIRECTORY assets/ DESTINATION ${BARKWELL_INSTALL_SHAREDIR}/assets)

@@ -4,8 +4,8 @@
 // report is a fault.
 #include "engine/scene/scene.h"
 #include "fuzz_support.h"
-#include "game/database/LevelDatabaseController.h"
-#include "game/database/SkinDatabaseController.h"
+#include "game/catalogue/LevelDatabaseController.h"
+#include "game/catalogue/SkinDatabaseController.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();

@@ -13,7 +13,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/scene/template.h"
-#include "game/database/TiledLevelLoader.h"
+#include "game/maps/TiledLevelLoader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/platform/platform.h"
 #include "fuzz_support.h"
-#include "game/manager/PlayerData.h"
+#include "game/progress/PlayerData.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "game/manager/UIManager.h"
+#include "game/screens/UIManager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "game/GameServices.h"
+#include "game/boot/GameServices.h"
 #include "services/AnalyticsSink.h"
 #include "services/HttpRemoteConfig.h"
 #include "services/MainThreadQueue.h"

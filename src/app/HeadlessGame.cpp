@@ -9,7 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
 #include "engine/scene/template.h"
-#include "game/DataPath.h"
+#include "game/boot/DataPath.h"
 #include "services/BuildSettings.h"
 #include "services/FileAnalyticsSink.h"
 #include "services/HttpRemoteConfig.h"

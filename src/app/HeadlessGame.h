@@ -9,7 +9,7 @@
 
 #include "engine/platform/math.h"
 #include "engine/platform/platform.h"
-#include "game/Launch.h"
+#include "game/boot/Launch.h"
 #include "services/AnalyticsSink.h"
 #include "services/MainThreadQueue.h"
 #include "services/RemoteConfigService.h"

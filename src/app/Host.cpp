@@ -4,6 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -14,11 +18,13 @@
 
 #include "app/DesktopServices.h"
 #include "app/Monkey.h"
-#include "app/OffscreenCanvas.h"
 #include "app/Options.h"
 #include "app/QuitSignal.h"
 #include "app/Script.h"
 #include "app/SdlWindow.h"
+#ifndef BARKWELL_HEADLESS_PROGRAM
+#include "app/OffscreenCanvas.h"
+#endif
 #include "app/StartedClock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
@@ -26,10 +32,10 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
 #include "engine/scene/template.h"
-#include "game/DataPath.h"
-#include "game/Version.h"
-#include "game/GameScene.h"
-#include "game/Launch.h"
+#include "game/boot/DataPath.h"
+#include "game/boot/Version.h"
+#include "game/boot/GameScene.h"
+#include "game/boot/Launch.h"
 #include "game/ads/AdOverlay.h"
 #include "game/ads/BannerOverlay.h"
 #include "game/ads/ConsentFormOverlay.h"
@@ -38,6 +44,32 @@
 namespace app {
 
 namespace {
+
+#ifdef BARKWELL_HEADLESS_PROGRAM
+// The headless program (`barkwell`) has no window and draws no picture: a run that needs either is handed to
+// barkwell-window (HandOverRun) before anything starts, so these stand-ins are never asked for one.
+struct Window {
+    static std::unique_ptr<Window> Open(std::string& error, const std::string&) {
+        error = "this program has no window";
+        return nullptr;
+    }
+    void UsePictureCache(const std::string&) {}
+    void Attach(eng::Scene&) {}
+    void Detach(eng::Scene&) {}
+    std::string Run(eng::Scene&, std::optional<double>, const std::string&, const std::function<void()>&) { return ""; }
+    std::string SaveScreenshot(eng::Scene&, const std::string&) { return "this program draws no pictures"; }
+    const SdlWindow::Shown& shown() const { return shown_; }
+    SdlWindow::Shown shown_;
+};
+struct Canvas {
+    Canvas(int, int) {}
+    bool Save(eng::Scene&, const std::string&) { return false; }
+    std::string lastError() const { return "this program draws no pictures"; }
+};
+#else
+using Window = SdlWindow;
+using Canvas = OffscreenCanvas;
+#endif
 
 void RegisterGameComponentsOnce() {
     static std::once_flag once;
@@ -150,10 +182,10 @@ std::uint64_t Seed(const Options& o, bool headless) {
     return headless ? 1 : std::random_device{}();
 }
 
-std::unique_ptr<SdlWindow> OpenWindow(const Options& o, const std::string& dataPath) {
+std::unique_ptr<Window> OpenWindow(const Options& o, const std::string& dataPath) {
     if (o.headless) return nullptr;
     std::string error;
-    auto window = SdlWindow::Open(error, game::AssetsPathFor(dataPath));
+    auto window = Window::Open(error, game::AssetsPathFor(dataPath));
     if (!window) {
         eng::log::Warning("no display (" + error + "), running headless");
         std::cerr << "barkwell: no display available (" << error << "); running headless\n";
@@ -172,12 +204,12 @@ std::optional<double> RunSeconds(const Options& o, const Script* script) {
 // The picture of a headless run, made on first use.
 struct HeadlessShots {
     eng::Scene& scene;
-    std::unique_ptr<OffscreenCanvas> canvas;
+    std::unique_ptr<Canvas> canvas;
     // "" when saved, else why not.
     std::string Save(const std::string& path) {
         if (!canvas) {
             eng::Vec2 size = scene.camera().screenSize;
-            canvas = std::make_unique<OffscreenCanvas>(static_cast<int>(size.x), static_cast<int>(size.y));
+            canvas = std::make_unique<Canvas>(static_cast<int>(size.x), static_cast<int>(size.y));
         }
         return canvas->Save(scene, path) ? std::string() : canvas->lastError();
     }
@@ -200,6 +232,38 @@ std::optional<std::string> RunHeadless(eng::Scene& scene, const Options& o, Scri
 
 constexpr const char* kMonkeyStartTime = "2026-06-01T10:00:00Z";
 
+#ifdef BARKWELL_HEADLESS_PROGRAM
+// A window, a screenshot or a script line that saves one: what only barkwell-window can do.
+bool NeedsPictures(const Options& o) {
+    if (!o.headless) return !o.notifications;
+    if (!o.screenshot.empty()) return true;
+    if (o.script.empty()) return false;
+    try {
+        const Script script = Script::Load(o.script);
+        for (const Script::Line& line : script.lines())
+            if (line.kind == Script::Line::Kind::Screenshot) return true;
+    } catch (const ScriptError&) {
+        // Told by the run itself, which reads the script again.
+    }
+    return false;
+}
+
+// The same command line, played by barkwell-window beside this program; returns only when it cannot start.
+int HandOverRun(int argc, char** argv) {
+    const std::string program = (std::filesystem::path(eng::ExecutableDirectory()) / "barkwell-window").string();
+    std::vector<char*> args(argv, argv + argc);
+    if (args.empty()) args.push_back(nullptr);
+    args[0] = const_cast<char*>(program.c_str());
+    args.push_back(nullptr);
+    std::cout.flush();
+    std::cerr.flush();
+    execv(program.c_str(), args.data());
+    std::cerr << "barkwell: this run needs a window or a picture, which barkwell-window draws, and " << program
+              << " cannot be started: " << std::strerror(errno) << "\n";
+    return 1;
+}
+#endif
+
 // Everything a run owns, declared so that the scene goes first, while settings and back ends still exist.
 struct Session {
     std::unique_ptr<eng::Settings> settings;
@@ -208,7 +272,7 @@ struct Session {
     eng::FixedNetwork network{true};
     std::uint64_t seed = 1;
     std::unique_ptr<DesktopServices> services;
-    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<Window> window;
     std::unique_ptr<eng::Scene> scene;
 };
 
@@ -396,6 +460,9 @@ int RunHost(int argc, char** argv) {
         std::cout << "barkwell " << game::Version() << "\n";
         return 0;
     }
+#ifdef BARKWELL_HEADLESS_PROGRAM
+    if (NeedsPictures(o)) return HandOverRun(argc, argv);
+#endif
     CatchQuitSignals();
     if (!o.tz.empty()) eng::SetProcessTimeZone(eng::PosixTimeZone(o.tz));
     std::string dir = PrepareDataDir(o);

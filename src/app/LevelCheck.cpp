@@ -18,9 +18,9 @@
 #include "app/HeadlessGame.h"
 #include "app/OffscreenCanvas.h"
 #include "engine/scene/template.h"
-#include "game/DataPath.h"
-#include "game/controller/LevelController.h"
-#include "game/database/LevelDatabaseController.h"
+#include "game/boot/DataPath.h"
+#include "game/level/LevelController.h"
+#include "game/catalogue/LevelDatabaseController.h"
 
 namespace app {
 

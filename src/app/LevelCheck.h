@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/platform/math.h"
-#include "game/GameTypes.h"
-#include "game/database/TiledLevelLoader.h"
+#include "game/core/GameTypes.h"
+#include "game/maps/TiledLevelLoader.h"
 
 namespace app {
 

@@ -11,8 +11,8 @@
 #include "engine/drawing/render.h"
 #include "engine/interface/ui.h"
 #include "engine/scene/scene.h"
-#include "game/StrokeDriver.h"
-#include "game/manager/UIManager.h"
+#include "game/level/StrokeDriver.h"
+#include "game/screens/UIManager.h"
 
 namespace app {
 

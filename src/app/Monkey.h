@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/platform/math.h"
-#include "game/GameInvariants.h"
+#include "game/progress/GameInvariants.h"
 
 namespace eng {
 class Scene;

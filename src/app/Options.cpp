@@ -8,9 +8,9 @@
 
 #include "engine/platform/compat.h"
 #include "engine/platform/platform.h"
-#include "game/Launch.h"
-#include "game/StrokeDriver.h"
-#include "game/manager/DateTimeHelper.h"
+#include "game/boot/Launch.h"
+#include "game/level/StrokeDriver.h"
+#include "game/progress/DateTimeHelper.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include "engine/platform/compat.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
-#include "game/StrokeDriver.h"
+#include "game/level/StrokeDriver.h"
 
 namespace app {
 

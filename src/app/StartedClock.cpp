@@ -1,7 +1,7 @@
 #include "app/StartedClock.h"
 
 #include "engine/scene/scene.h"
-#include "game/manager/DateTimeHelper.h"
+#include "game/progress/DateTimeHelper.h"
 
 namespace app {
 

@@ -12,9 +12,9 @@
 #include "app/LevelReport.h"
 #include "app/SaveFile.h"
 #include "engine/platform/log.h"
-#include "game/DataPath.h"
-#include "game/Launch.h"
-#include "game/database/LevelDatabaseController.h"
+#include "game/boot/DataPath.h"
+#include "game/boot/Launch.h"
+#include "game/catalogue/LevelDatabaseController.h"
 
 namespace {
 

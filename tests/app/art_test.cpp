@@ -11,9 +11,9 @@
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
-#include "game/controller/LevelController.h"
-#include "game/controller/ObjProtectedController.h"
-#include "game/database/SkinDatabaseController.h"
+#include "game/level/LevelController.h"
+#include "game/level/ObjProtectedController.h"
+#include "game/catalogue/SkinDatabaseController.h"
 
 namespace {
 

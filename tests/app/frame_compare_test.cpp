@@ -16,7 +16,7 @@
 #include "app/HeadlessGame.h"
 #include "app/OffscreenCanvas.h"
 #include "engine/scene/scene.h"
-#include "game/StrokeDriver.h"
+#include "game/level/StrokeDriver.h"
 
 namespace {
 

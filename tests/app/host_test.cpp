@@ -168,6 +168,30 @@ TEST_F(HostProgram, WithoutADisplayItRunsHeadless) {
     EXPECT_NE(err.find("running headless"), std::string::npos) << err;
 }
 
+// A headless run that shows no picture plays in the program itself, without SDL's libraries; one that saves
+// a picture (by option or by a script's line) is played by barkwell-window beside it, to the same end.
+TEST_F(HostProgram, OnlyARunWithPicturesLoadsSdl) {
+    std::ofstream(dir_ / "shot.script") << "at 0.2 screenshot " << (dir_ / "line.png").string() << "\n";
+    std::ofstream(dir_ / "tap.script") << "at 0.2 back\n";
+    const struct {
+        std::string args;
+        bool sdl;
+    } cases[] = {
+        {"--headless --seconds 0.3 --report", false},
+        {"--headless --script \"" + (dir_ / "tap.script").string() + "\" --report", false},
+        {"--headless --seconds 0.3 --report --screenshot \"" + (dir_ / "option.png").string() + "\"", true},
+        {"--headless --script \"" + (dir_ / "shot.script").string() + "\" --report", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ASSERT_EQ(Run(c.args + " " + Data(), "LD_DEBUG=files"), 0) << err;
+        EXPECT_EQ(err.find("libSDL2") != std::string::npos, c.sdl);
+        EXPECT_NE(out.find("\"frames\":"), std::string::npos) << out;
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "option.png"));
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "line.png"));
+}
+
 // A window run and a headless one both leave a PNG of the logical screen, whatever the window's size.
 TEST_F(HostProgram, ScreenshotIsAPngAtTheLogicalSizeWindowedAndHeadless) {
     for (const char* mode : {"window", "headless"}) {

@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/settings.h"
-#include "game/manager/PlayerDataManager.h"
+#include "game/progress/PlayerDataManager.h"
 #include "run_command.h"
 #include "temp_dir.h"
 

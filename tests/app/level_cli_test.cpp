@@ -15,9 +15,9 @@
 #include "engine/scene/template.h"
 #include "engine/interface/ui.h"
 #include "engine/scene/scene.h"
-#include "game/StrokeDriver.h"
-#include "game/controller/LevelController.h"
-#include "game/manager/UIManager.h"
+#include "game/level/StrokeDriver.h"
+#include "game/level/LevelController.h"
+#include "game/screens/UIManager.h"
 #include "temp_dir.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "app/HeadlessGame.h"
 #include "engine/storage/settings.h"
-#include "game/GameInvariants.h"
-#include "game/manager/PlayerDataManager.h"
-#include "game/manager/UIManager.h"
+#include "game/progress/GameInvariants.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
 #include "run_command.h"
 #include "temp_dir.h"
 

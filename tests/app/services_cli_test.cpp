@@ -12,7 +12,7 @@
 
 #include "app/HeadlessGame.h"
 #include "engine/interface/ui.h"
-#include "game/manager/UIManager.h"
+#include "game/screens/UIManager.h"
 #include "run_command.h"
 #include "temp_dir.h"
 

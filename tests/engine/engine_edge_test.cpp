@@ -304,3 +304,39 @@ TEST(Timers, ParticlesEndOnTheirFrame) {
     }
 }
 
+
+// The depth limit of the game's JSON reader, against the parser's own count of depth (its callback), for
+// shapes at and around the limit: the reader takes the quick path unless the text may go too deep.
+TEST(JsonDepth, TheLimitMatchesTheParsersOwnCount) {
+    auto nested = [](int n, const std::string& inner) { return std::string(n, '[') + inner + std::string(n, ']'); };
+    auto objects = [](int n, const std::string& inner) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "{\"k\":";
+        return s + inner + std::string(n, '}');
+    };
+    const std::vector<std::string> texts = {
+        nested(32, "1"), nested(33, "1"), nested(33, ""), nested(34, ""), objects(32, "true"), objects(33, "true"),
+        objects(32, "{}"), objects(32, "[]"), objects(32, "{\"a\":1}"),
+        "[\"" + std::string(40, '[') + "\"]", "{\"x\\\"[[[[\":" + nested(31, "\"]]]\\\\\"") + "}",
+        nested(33, "1") + "junk", nested(40, "1") + "]", "[1, 2,", "  " + nested(32, " null ") + "\n",
+    };
+    for (const std::string& text : texts) {
+        bool tooDeep = false;
+        bool valid = true;
+        try {
+            json::parse(text, [&](int depth, json::parse_event_t, json&) { return !(tooDeep = tooDeep || depth > kMaxJsonDepth); });
+        } catch (const json::exception&) {
+            valid = false;
+        }
+        std::string error;
+        try {
+            const json read = ParseJsonText(text, "t.json");
+            if (valid && !tooDeep) EXPECT_EQ(read, json::parse(text)) << text;
+        } catch (const DataError& e) {
+            error = e.what();
+        }
+        if (!valid) EXPECT_NE(error.find("not valid JSON"), std::string::npos) << text << ": " << error;
+        else if (tooDeep) EXPECT_NE(error.find("nested more than 32 deep"), std::string::npos) << text << ": " << error;
+        else EXPECT_EQ(error, "") << text;
+    }
+}

@@ -9,14 +9,14 @@
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
-#include "game/GameScene.h"
-#include "game/Launch.h"
-#include "game/TrackingClass.h"
-#include "game/controller/LevelController.h"
-#include "game/controller/SpawnBeeController.h"
-#include "game/manager/AudioManager.h"
-#include "game/manager/PlayerDataManager.h"
-#include "game/manager/UIManager.h"
+#include "game/boot/GameScene.h"
+#include "game/boot/Launch.h"
+#include "game/online/TrackingClass.h"
+#include "game/level/LevelController.h"
+#include "game/bees/SpawnBeeController.h"
+#include "game/sound/AudioManager.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
 
 namespace testing_game {
 

@@ -17,9 +17,9 @@
 #include "app/HeadlessGame.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
-#include "game/TrackingClass.h"
+#include "game/online/TrackingClass.h"
 #include "game/ads/AdvertisementManager.h"
-#include "game/manager/PlayerDataManager.h"
+#include "game/progress/PlayerDataManager.h"
 #include "services/FileAnalyticsSink.h"
 #include "temp_dir.h"
 

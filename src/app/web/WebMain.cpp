@@ -30,12 +30,12 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/storage/settings.h"
-#include "game/DataPath.h"
-#include "game/Launch.h"
-#include "game/StrokeDriver.h"
+#include "game/boot/DataPath.h"
+#include "game/boot/Launch.h"
+#include "game/level/StrokeDriver.h"
 #include "game/ads/AdOverlay.h"
 #include "game/ads/ConsentFormOverlay.h"
-#include "game/manager/DateTimeHelper.h"
+#include "game/progress/DateTimeHelper.h"
 
 namespace app {
 

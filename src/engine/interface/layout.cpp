@@ -418,8 +418,9 @@ std::shared_ptr<const LayoutPlan> PlanOfFile(const std::shared_ptr<const json>& 
         std::string source, screen;
         std::shared_ptr<const LayoutPlan> plan;
     };
-    static std::mutex mutex;
-    static std::vector<Entry> plans;
+    // Kept for the life of the process and never taken apart: at its exit that is work for nothing.
+    static std::mutex& mutex = *new std::mutex;
+    static std::vector<Entry>& plans = *new std::vector<Entry>;
     constexpr std::size_t kMaxPlans = 256;
     {
         std::lock_guard<std::mutex> lock(mutex);

@@ -273,3 +273,11 @@ void PhysicsWorld::DeliverContacts() {
 }
 
 }  // namespace eng
+
+// Box2D times the parts of every step and of every island in it for its profile figures, reading the clock a
+// few times each; the game never reads those figures, and the clock readings were a good part of a busy
+// step's time. These take the place of Box2D's own timer (the library calls it through its symbol table), so
+// the figures read zero and the simulation is what it was.
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }

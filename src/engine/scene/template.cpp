@@ -241,7 +241,46 @@ std::string ReadDataFile(const std::string& path, std::size_t maxBytes) {
     return text;
 }
 
+namespace {
+
+// Whether any value, key or bracket of the text lies inside more than maxDepth open brackets: the depth the
+// parser's callback would be told for it. Strings are skipped, escapes included.
+bool NestedDeeperThan(const std::string& text, int maxDepth) {
+    int open = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+            case '{': case '[':
+                if (open++ > maxDepth) return true;
+                break;
+            case '}': case ']': --open; break;
+            case ' ': case '\t': case '\n': case '\r': case ',': case ':': break;
+            case '"': inString = true; [[fallthrough]];
+            default:
+                if (open > maxDepth) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 nlohmann::json ParseJsonText(const std::string& text, const std::string& where, int maxDepth) {
+    // The parser without a callback is the fast one; a text whose brackets go too deep (or do not match) is
+    // parsed with the callback that stops at the limit, as it always was, so its error stays the same.
+    if (!NestedDeeperThan(text, maxDepth)) {
+        try {
+            return nlohmann::json::parse(text);
+        } catch (const nlohmann::json::exception& e) {
+            throw DataError(where + ": not valid JSON: " + e.what());
+        }
+    }
     bool tooDeep = false;
     auto limitDepth = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
         if (depth > maxDepth) tooDeep = true;
@@ -271,8 +310,9 @@ struct ParsedFiles {
     std::size_t bytes = 0;
 };
 
+// Kept for the life of the process and never taken apart: at its exit that is work for nothing.
 ParsedFiles& Parsed() {
-    static ParsedFiles parsed;
+    static ParsedFiles& parsed = *new ParsedFiles;
     return parsed;
 }
 

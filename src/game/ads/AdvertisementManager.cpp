@@ -9,12 +9,12 @@
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
-#include "game/GameServices.h"
-#include "game/RemoteConfig.h"
-#include "game/TrackingClass.h"
+#include "game/boot/GameServices.h"
+#include "game/online/RemoteConfig.h"
+#include "game/online/TrackingClass.h"
 #include "game/ads/AppOpenAdManager.h"
-#include "game/manager/PlayerDataManager.h"
-#include "game/manager/UIManager.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/scene/routine.h"
-#include "game/MonoSingleton.h"
+#include "game/core/MonoSingleton.h"
 #include "services/AdNetwork.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/ads/AppBannerCollapseAdManager.h"
 
 #include "engine/platform/log.h"
-#include "game/GameServices.h"
+#include "game/boot/GameServices.h"
 #include "game/ads/AdvertisementManager.h"
 
 namespace game {

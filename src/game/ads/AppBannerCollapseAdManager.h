@@ -1,5 +1,5 @@
 #pragma once
-#include "game/MonoSingleton.h"
+#include "game/core/MonoSingleton.h"
 #include "game/ads/BannerViewHolder.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/ads/AppBannerRectangleAdManager.h"
 
 #include "engine/platform/log.h"
-#include "game/GameServices.h"
+#include "game/boot/GameServices.h"
 #include "game/ads/AdvertisementManager.h"
 #include "game/ads/AppBannerCollapseAdManager.h"
 

@@ -6,8 +6,8 @@
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
-#include "game/GameServices.h"
-#include "game/TrackingClass.h"
+#include "game/boot/GameServices.h"
+#include "game/online/TrackingClass.h"
 #include "game/ads/AdvertisementManager.h"
 #include "services/MobileAds.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/platform/log.h"
-#include "game/GameServices.h"
-#include "game/TrackingClass.h"
+#include "game/boot/GameServices.h"
+#include "game/online/TrackingClass.h"
 
 namespace game {
 

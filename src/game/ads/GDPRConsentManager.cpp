@@ -1,7 +1,7 @@
 #include "game/ads/GDPRConsentManager.h"
 
 #include "engine/platform/log.h"
-#include "game/GameServices.h"
+#include "game/boot/GameServices.h"
 #include "services/ConsentService.h"
 
 namespace game {

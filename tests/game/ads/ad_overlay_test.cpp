@@ -11,9 +11,9 @@
 #include "engine/interface/ui.h"
 #include "engine/scene/scene.h"
 #include "game/ads/AdOverlay.h"
-#include "game/controller/DrawLine.h"
-#include "game/controller/LevelController.h"
-#include "game/manager/UIManager.h"
+#include "game/level/DrawLine.h"
+#include "game/level/LevelController.h"
+#include "game/screens/UIManager.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include "app/HeadlessGame.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
-#include "game/RemoteConfig.h"
-#include "game/TrackingClass.h"
+#include "game/online/RemoteConfig.h"
+#include "game/online/TrackingClass.h"
 #include "game/ads/AdvertisementManager.h"
-#include "game/manager/PlayerDataManager.h"
-#include "game/manager/UIManager.h"
-#include "game/ui/PopupLoadingAdsControl.h"
-#include "game/ui/PopupNoConnectControl.h"
-#include "game/ui/ZoomOutPopup.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/PopupLoadingAdsControl.h"
+#include "game/screens/PopupNoConnectControl.h"
+#include "game/screens/ZoomOutPopup.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include "app/HeadlessGame.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
-#include "game/TrackingClass.h"
+#include "game/online/TrackingClass.h"
 #include "game/ads/AdvertisementManager.h"
 #include "game/ads/AppBannerCollapseAdManager.h"
 #include "game/ads/AppBannerRectangleAdManager.h"
 #include "game/ads/AppOpenAdManager.h"
-#include "game/manager/PlayerDataManager.h"
-#include "game/manager/UIManager.h"
-#include "game/ui/ItemSkinsController.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/ItemSkinsController.h"
 #include "temp_dir.h"
 
 namespace {

@@ -1,0 +1,167 @@
+#include "game/screens/FrontScreens.h"
+
+#include <string>
+
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "game/online/RemoteConfig.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/ads/AppBannerCollapseAdManager.h"
+#include "game/ads/AppOpenAdManager.h"
+#include "game/level/GamePlayManager.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/ScreenWidgets.h"
+
+namespace game {
+
+// Loading.
+
+void PopupLoadingController::DeclareWidgets(eng::UIWidgetTable& t) { t.Need("sliderLoading", sliderLoading); }
+
+void PopupLoadingController::Init() {
+    if (!sliderLoading) BindDeclared(*this, gameObject());
+    readyLoading = false;
+    if (sliderLoading) {
+        sliderLoading->minValue = 0.0f;
+        sliderLoading->value = 0.0f;
+        sliderLoading->maxValue = kLoadingSeconds;
+    }
+    checkLoading = true;
+    loadingDone = false;
+    if (auto* ads = AdvertisementManager::Instance()) {
+        ads->isLoading = true;
+        ads->ShowOpenAdsAtStartGame();
+    }
+}
+
+void PopupLoadingController::CheckLoadding() {
+    if (loadingDone || !sliderLoading) return;
+    auto dt = static_cast<float>(scene().time().deltaTime);
+    auto fill = [&] { sliderLoading->value = std::min(sliderLoading->maxValue, sliderLoading->value + dt); };
+    if (!readyLoading && checkLoading) {
+        fill();
+        readyLoading = true;
+        checkLoading = false;
+        return;
+    }
+    fill();
+    if (sliderLoading->value >= sliderLoading->maxValue) ShowUiHome();
+}
+
+void PopupLoadingController::ShowUiHome() {
+    readyLoading = false;
+    if (auto* ads = AdvertisementManager::Instance()) ads->isLoading = false;
+    StartRoutine(CRWaitToShowHomeUI());
+}
+
+eng::Routine PopupLoadingController::CRWaitToShowHomeUI() {
+    loadingDone = true;
+    ShowAppOpenAd();
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (pdm && pdm->_playerData.firstTimeLoggin) {
+        if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
+    } else if (auto* ui = UIManager::Instance.get()) {
+        ui->ShowUIHome();
+    }
+    co_await eng::WaitSeconds(kCloseDelay);
+    ClosePopup();
+}
+
+void PopupLoadingController::ShowAppOpenAd() { AppOpenAdManager::Instance().ShowAdIfAvailable(); }
+
+void PopupLoadingController::ClosePopup() {
+    if (auto* banner = AppBannerCollapseAdManager::Instance()) banner->ShowBannerCollapse();
+    PopupBase::ClosePopup();
+}
+
+// Home.
+
+void UIHomeController::Load(const eng::FieldReader& f) { speed = f.Float("speed", speed); }
+
+void UIHomeController::AddOperations(eng::UIOperationTable& table) {
+    table["StartGame"] = [this] { StartGame(); };
+    table["PlayModeNightmare"] = [this] { PlayModeNightmare(); };
+    table["PlayModQueenBee"] = [this] { PlayModQueenBee(); };
+    table["PlayModeLion"] = [this] { PlayModeLion(); };
+}
+
+void UIHomeController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("bgSprite", bgSprite);
+    t.Need("buttonNoAds", buttonNoAds);
+    t.Need("buttonShowLVQueen", buttonShowLVQueen);
+    t.Need("iconAds", iconAds);
+    t.Need("lockNightmare", lockNightmare);
+    t.Need("lockQueenBee", lockQueenBee);
+    t.Need("txtCoin", txtCoin);
+    t.Need("txtLevel", txtLevel);
+}
+
+void UIHomeController::Bind() {
+    if (bound_) return;
+    bound_ = true;
+    BindDeclared(*this, gameObject());
+}
+
+void UIHomeController::Init() {
+    PopupBase::Init();
+    Bind();
+    SetShown(buttonNoAds, true);
+    SetShown(buttonShowLVQueen, true);
+}
+
+void UIHomeController::OnUpdate() {
+    Bind();
+    if (auto* ui = UIManager::Instance.get()) ui->BackOnBaseScreen();
+    auto dt = static_cast<float>(scene().time().deltaTime);
+    ofsetX_ -= dt * speed;
+    ofsetY_ -= dt * speed;
+    if (bgSprite) bgSprite->textureOffset = {ofsetX_, ofsetY_};
+    SetShown(buttonNoAds, true);
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm) return;
+    const PlayerData& d = pdm->_playerData;
+    SetShown(iconAds, !d.unlockModeLion);
+    // The locks say what a tap would do: the thresholds are read again each frame, as each tap reads them.
+    int won = pdm->GetLevelCompleteCounts();
+    SetShown(lockNightmare, won < RemoteConfig::completeLVToPlayNightmare);
+    SetShown(lockQueenBee, won < RemoteConfig::numberLvToPlayQueenBee);
+    if (txtCoin) txtCoin->text = std::to_string(d.coinCounts);
+    if (txtLevel) txtLevel->text = "LEVEL " + std::to_string(d.currentLV);
+}
+
+void UIHomeController::StartGame() {
+    if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
+}
+
+void UIHomeController::PlayModeNightmare() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm) return;
+    if (pdm->GetLevelCompleteCounts() < RemoteConfig::completeLVToPlayNightmare) {
+        if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNoNightmare(0, false);
+    } else if (auto* gpm = GamePlayManager::Instance.get()) {
+        gpm->SpawnLV(pdm->_playerData.currentLVNM, ETypeLevel::NIGHTMARE);
+    }
+}
+
+void UIHomeController::PlayModQueenBee() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm) return;
+    if (pdm->GetLevelCompleteCounts() < RemoteConfig::numberLvToPlayQueenBee) {
+        if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNoNightmare(6, false);
+    } else if (auto* gpm = GamePlayManager::Instance.get()) {
+        gpm->SpawnLV(pdm->_playerData.currentLVQueen, ETypeLevel::BEEQUEEN);
+    }
+}
+
+void UIHomeController::PlayModeLion() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm) return;
+    if (pdm->_playerData.unlockModeLion) {
+        if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnLV(pdm->_playerData.currentLVLion, ETypeLevel::LION);
+    } else if (auto* ui = UIManager::Instance.get()) {
+        ui->ShowPopupNoNightmare(9, false);
+    }
+}
+
+}  // namespace game

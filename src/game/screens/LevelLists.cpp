@@ -1,0 +1,157 @@
+#include "game/screens/LevelLists.h"
+
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "game/online/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/sound/AudioManager.h"
+#include "game/level/GamePlayManager.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/ScreenWidgets.h"
+
+namespace game {
+
+void PopupListLVController::AddOperations(eng::UIOperationTable& table) {
+    LevelListBase::AddOperations(table);
+    table["BackToHome"] = [this] { BackToHome(); };
+}
+
+void PopupListLVController::OnUpdate() {
+    if (BackPressed(*this)) BackToHome();
+}
+
+void PopupListLVController::BackToHome() {
+    if (auto* ui = UIManager::Instance.get()) ui->ShowUIHome();
+    ClosePopup();
+}
+
+void PopupListLVController::InitRow(eng::GameObject& row, int id, int score) {
+    if (auto* r = row.GetComponent<RowLVController>()) r->Init(id, score, ETypeLevel::NORMAL);
+}
+
+void PopupSelectLvBeeQueenController::OnUpdate() {
+    if (!BackPressed(*this)) return;
+    if (auto* ui = UIManager::Instance.get()) ui->ClosePopupSelectLVBeeQueen();
+}
+
+void PopupSelectLvBeeQueenController::InitRow(eng::GameObject& row, int id, int score) {
+    if (auto* r = row.GetComponent<RowLVController>()) r->Init(id, score, ETypeLevel::BEEQUEEN);
+}
+
+void PopupSelectLvLionController::OnUpdate() {
+    if (!BackPressed(*this)) return;
+    if (auto* ui = UIManager::Instance.get()) ui->ClosePopupSelectLVLion();
+}
+
+void PopupSelectLvLionController::InitRow(eng::GameObject& row, int id, int score) {
+    if (auto* r = row.GetComponent<RowLVController>()) r->Init(id, score, ETypeLevel::LION);
+}
+
+void ItemLvNMController::AddOperations(eng::UIOperationTable& table) {
+    table["SetCurrentLV"] = [this] { SetCurrentLV(); };
+    table["UnlockLV"] = [this] { UnlockLV(); };
+}
+
+void ItemLvNMController::DeclareWidgets(eng::UIWidgetTable& t) {
+    look.Declare(t);
+    t.Need("txtCoinUnlock", txtCoinUnlock);
+}
+
+void ItemLvNMController::Init(int idLv, int score, int coinUnlock) {
+    if (!bound_) {
+        look.Bind(*this, gameObject());
+        bound_ = true;
+    }
+    id_ = idLv;
+    score_ = score;
+    coinUnlock_ = coinUnlock;
+    if (txtCoinUnlock) txtCoinUnlock->text = std::to_string(coinUnlock);
+    look.SetNumber(idLv);
+    look.Show(score, false);  // the current nightmare level gets no look of its own
+    look.SetStars(score);
+}
+
+void ItemLvNMController::SetCurrentLV() {
+    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* gpm = GamePlayManager::Instance.get();
+    auto* ui = UIManager::Instance.get();
+    if (!pdm || !gpm || !ui) return;
+    pdm->ChangeCurrentLv(id_, ETypeLevel::NIGHTMARE);
+    gpm->SpawnLV(id_, ETypeLevel::NIGHTMARE);
+    ui->ShowUIBattleNM();
+    ui->ClosePopupSelectLVNM();
+}
+
+void ItemLvNMController::UnlockLV() {
+    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* ui = UIManager::Instance.get();
+    if (!pdm || !ui) return;
+    int m = pdm->GetIndexLVNMMax();
+    int valueM = pdm->GetScoreLevel(m, ETypeLevel::NIGHTMARE);
+    if (id_ != 1) {
+        if (valueM == 0 && id_ == m + 1) {
+            ui->ShowPopupNoNightmare(1, false);
+            return;
+        }
+        if ((valueM < 0 && m < id_) || id_ > m + 1) {
+            ui->ShowPopupNoNightmare(2, false);
+            return;
+        }
+    }
+    if (pdm->_playerData.coinCounts < coinUnlock_) {
+        ui->ShowPopupAddCoin();
+        return;
+    }
+    pdm->ChangeCoinPlayer(-coinUnlock_);
+    pdm->ChangeDataLV(id_, 0, ETypeLevel::NIGHTMARE);
+    ui->ShowPopupSelectLVNM(false);
+}
+
+void PopupSelectLvNMController::Load(const eng::FieldReader& f) {
+    LevelListBase::Load(f);
+    coinToUnlockLv = f.Int("coinToUnlockLv", coinToUnlockLv);
+    if (coinToUnlockLv < 0) f.Fail("coinToUnlockLv", "a price must not be negative");
+}
+
+void PopupSelectLvNMController::AddOperations(eng::UIOperationTable& table) {
+    LevelListBase::AddOperations(table);
+    table["BackToHome"] = [this] { BackToHome(); };
+    table["AddCoinByAds"] = [this] { AddCoinByAds(); };
+}
+
+void PopupSelectLvNMController::DeclareWidgets(eng::UIWidgetTable& t) {
+    LevelListBase::DeclareWidgets(t);
+    t.Need("playerCoin", playerCoin);
+}
+
+void PopupSelectLvNMController::OnUpdate() {
+    BindWidgets();
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (playerCoin && pdm) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
+    if (BackPressed(*this)) BackToHome();
+}
+
+void PopupSelectLvNMController::AddCoinByAds() {
+    auto* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    StartRoutine(ads->ShowRewardedVideo(
+        [] {
+            TrackingClass::AdsTracking("ads_reward", "popup_lv_nightmare", "re_add_50_coin", "succeed");
+            if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeCoinPlayer(50);
+        },
+        [] { TrackingClass::AdsTracking("ads_reward", "popup_lv_nightmare", "re_add_50_coin", "fail"); }));
+}
+
+void PopupSelectLvNMController::BackToHome() {
+    if (auto* ui = UIManager::Instance.get()) ui->ShowUIHome();
+    ClosePopup();
+}
+
+void PopupSelectLvNMController::InitRow(eng::GameObject& row, int id, int score) {
+    if (auto* r = row.GetComponent<ItemLvNMController>()) r->Init(id, score, coinToUnlockLv);
+}
+
+}  // namespace game

@@ -1,0 +1,124 @@
+#include "game/screens/PopupLoseController.h"
+
+#include "engine/platform/log.h"
+#include "engine/scene/scene.h"
+#include "game/boot/GameServices.h"
+#include "game/online/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/level/LevelController.h"
+#include "game/level/ObjProtectedController.h"
+#include "game/bees/SpawnBeeController.h"
+#include "game/level/GamePlayManager.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/ScreenWidgets.h"
+#include "game/screens/UIBattleController.h"
+
+namespace game {
+
+void PopupLoseController::AddOperations(eng::UIOperationTable& table) {
+    table["RePlay"] = [this] { ClickSound(); RePlay(); };
+    table["SkipLV"] = [this] { ClickSound(); SkipLV(); };
+    table["MoreGame"] = [this] { ClickSound(); MoreGame(); };
+}
+
+void PopupLoseController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("btnSkip", btnSkip);
+    t.Need("btnRetry", btnRetry);
+    t.Need("imgMoreGame", imgMoreGame);
+}
+
+void PopupLoseController::FindWidgets() {
+    BindDeclared(*this, gameObject());
+    found_ = true;
+}
+
+void PopupLoseController::OnCreate() {
+    if (!found_) FindWidgets();
+}
+
+void PopupLoseController::Init() {
+    if (!found_) FindWidgets();
+    auto* pdm = PlayerDataManager::Instance.get();
+    ETypeLevel mode = pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL;
+    switch (mode) {
+        case ETypeLevel::NORMAL:
+        case ETypeLevel::BEEQUEEN:
+        case ETypeLevel::LION:
+            if (btnSkip) btnSkip->SetActive(true);
+            StartRoutine(CRShowRetry());
+            break;
+        case ETypeLevel::NIGHTMARE:
+            if (btnSkip) btnSkip->SetActive(false);
+            if (btnRetry) btnRetry->SetActive(true);
+            break;
+        case ETypeLevel::BONUS: break;
+    }
+}
+
+eng::Routine PopupLoseController::CRShowRetry() {
+    co_await eng::WaitSeconds(kRetryWait);
+    if (btnRetry) btnRetry->SetActive(true);
+}
+
+void PopupLoseController::RePlay() {
+    if (auto* hud = UIBattleController::Instance.get()) hud->RePlay();
+    ClosePopup();
+}
+
+void PopupLoseController::SkipLV() {
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    StartRoutine(ads->ShowRewardedVideo(
+        [this] {
+            auto* level = LevelController::Instance.get();
+            auto* pdm = PlayerDataManager::Instance.get();
+            auto* ui = UIManager::Instance.get();
+            if (level) {
+                level->lvState = ELevelState::FINISH;
+                for (auto& dog : level->listObjProtected)
+                    if (auto* c = dog ? dog->GetComponent<ObjProtectedController>() : nullptr) c->SetStateAnim(EStateSkinDobbo::WIN);
+                for (auto& hive : level->listTargetSpawbBee)
+                    if (auto* s = hive ? hive->GetComponent<SpawnBeeController>() : nullptr) s->StopBeeMoveAndSound();
+                level->StopDobboMove();
+            }
+            // A map played from a file, or a trial of a level not yet open, touches no stored progress.
+            auto* gpm = GamePlayManager::Instance.get();
+            bool fromFile = gpm && gpm->playingUnrecorded();
+            bool isNew = false;
+            if (pdm && !fromFile) {
+                ETypeLevel mode = pdm->_playerData.typeLevelCurrent;
+                int id = pdm->_playerData.CurrentLevel();
+                int prior = pdm->GetScoreLevel(id, mode);
+                pdm->ChangeDataLV(id, 3, mode);
+                isNew = prior < 1;
+            }
+            if (ui) ui->ShowPopupWin(true, isNew);
+            ClosePopup();
+            TrackingClass::AdsTracking("ads_reward", "popup_lose", "re_skip", "succeed");
+        },
+        [] { TrackingClass::AdsTracking("ads_reward", "popup_lose", "re_skip", "fail"); }));
+}
+
+void PopupLoseController::MoreGame() {
+    const auto& pages = Services().build.moreGames;
+    if (stateMoregame == 1) {
+        stateMoregame = 2;
+        OpenWebAddress(pages[0]);
+    } else {
+        OpenWebAddress(pages[1]);
+    }
+}
+
+void PopupLoseController::ClosePopup() {
+    if (btnRetry) btnRetry->SetActive(false);
+    PopupBase::ClosePopup();
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    auto* ui = UIManager::Instance.get();
+    if (!ads || !ui) return;
+    ui->StartRoutine(ads->ShowInterstitial(
+        nullptr, [] { TrackingClass::AdsTracking("force_ads", "popup_lose", "fo", "succeed"); },
+        [] { TrackingClass::AdsTracking("force_ads", "popup_lose", "fo", "fail"); }));
+}
+
+}  // namespace game

@@ -1,0 +1,215 @@
+#include "game/screens/PopupNoNMController.h"
+
+#include <string>
+
+#include "engine/scene/scene.h"
+#include "game/online/RemoteConfig.h"
+#include "game/online/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/level/GamePlayManager.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/ScreenWidgets.h"
+
+namespace game {
+
+void PopupNoNMController::AddOperations(eng::UIOperationTable& table) {
+    table["UnlockLevelNMByAds"] = [this] { UnlockLevelNM(1); };
+    table["UnlockLevelNMByCoin"] = [this] { UnlockLevelNM(0); };
+    table["BackToPopupSelectLVNM"] = [this] { BackToPopupSelectLVNM(); };
+    table["ShowListLvQueenBee"] = [this] { ShowListLvQueenBee(); };
+    table["ShowListLvLione"] = [this] { ShowListLvLione(); };
+    table["UnlockMode"] = [this] { UnlockMode(); };
+    table["UnlockBuyMode"] = [this] { UnlockBuyMode(); };
+}
+
+void PopupNoNMController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("txt", txt);
+    t.Need("txtCantPlayMode", txtCantPlayMode);
+    t.Need("contenUnlock", contenUnlock);
+    t.Need("contenNoti", contenNoti);
+    t.Need("unlockType1", unlockType1);
+    t.Need("unlockType2", unlockType2);
+    t.Need("infoModeNM", infoModeNM);
+    t.NeedEach({"contentQueenBee0", "contentQueenBee1", "contentQueenBee2"}, listContentQueenBee);
+    t.NeedEach({"contentLion0", "contentLion1", "contentLion2"}, listContentLion);
+}
+
+void PopupNoNMController::Bind() {
+    if (bound_) return;
+    bound_ = true;
+    BindDeclared(*this, gameObject());
+}
+
+void PopupNoNMController::CloseAllObj() {
+    Bind();
+    for (const auto& o : listContentQueenBee) SetShown(o, false);
+    for (const auto& o : listContentLion) SetShown(o, false);
+    for (const auto* o : {&contenUnlock, &contenNoti, &unlockType1, &unlockType2, &infoModeNM}) SetShown(*o, false);
+}
+
+void PopupNoNMController::Init(int contentType, bool fromNightmareLevel) {
+    CloseAllObj();
+    type = contentType;
+    fromLVNM = fromNightmareLevel;
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto notice = [&](const std::string& text) {
+        SetShown(contenNoti, true);
+        if (txt) txt->text = text;
+    };
+    auto panel = [](const std::vector<eng::Ref<eng::GameObject>>& list, int i) {
+        if (i < static_cast<int>(list.size())) SetShown(list[i], true);
+    };
+    switch (contentType) {
+        case 0: notice("Overcoming " + std::to_string(RemoteConfig::completeLVToPlayNightmare) + " levels to open this Mode"); break;
+        case 1:
+            notice("Plase conplete current level to unlock new level.\nCurrent level: " +
+                   std::to_string(pdm ? pdm->GetIndexLVNMMax() : 1));
+            break;
+        case 2: notice("Complete previous levels to unlock this level"); break;
+        case 3:
+        case 4:
+            SetShown(contenUnlock, true);
+            ChangeContentUnlockLVNM();
+            closeUIBattle = contentType == 4;
+            break;
+        case 5: SetShown(infoModeNM, true); break;
+        case 6:
+            panel(listContentQueenBee, 0);
+            if (txtCantPlayMode)
+                txtCantPlayMode->text = "Complete Level " + std::to_string(RemoteConfig::numberLvToPlayQueenBee) +
+                                        " in mode normal to play this mode";
+            break;
+        case 7: panel(listContentQueenBee, 1); break;
+        case 8: panel(listContentQueenBee, 2); break;
+        case 9: panel(listContentLion, 0); break;
+        case 10: panel(listContentLion, 1); break;
+        case 11: panel(listContentLion, 2); break;
+        default: break;
+    }
+}
+
+void PopupNoNMController::ChangeContentUnlockLVNM() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm) return;
+    int& countdown = pdm->_playerData.coutdownUnlockLvNmByAds;
+    countdown -= 1;
+    if (countdown > 0) {
+        SetShown(unlockType1, true);
+        SetShown(unlockType2, false);
+    } else {
+        countdown = 3;
+        SetShown(unlockType1, false);
+        SetShown(unlockType2, true);
+    }
+}
+
+void PopupNoNMController::UnlockLevelNM(int how) {
+    auto* ui = UIManager::Instance.get();
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!ui || !pdm) return;
+    if (closeUIBattle) ui->CloseUIBattle();
+    if (how == 1) {
+        auto* ads = AdvertisementManager::Instance();
+        if (!ads) return;
+        StartRoutine(ads->ShowRewardedVideo(
+            [self = ref<PopupNoNMController>()] {
+                if (auto* p = self.get()) p->UnlockLV();
+                TrackingClass::AdsTracking("ads_reward", "popup_unlock_level_nightmare", "re_unlock_level", "succeed");
+                if (auto* p = self.get()) p->ClosePopup();
+            },
+            [] { TrackingClass::AdsTracking("ads_reward", "popup_unlock_level_nightmare", "re_unlock_level", "fail"); }));
+        return;
+    }
+    if (how != 0) return;
+    if (pdm->_playerData.coinCounts < kLevelPrice) {
+        ui->ShowPopupAddCoin();
+        return;
+    }
+    pdm->ChangeCoinPlayer(-kLevelPrice);
+    UnlockLV();
+    ClosePopup();
+}
+
+void PopupNoNMController::UnlockLV() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* gpm = GamePlayManager::Instance.get();
+    if (!pdm || !gpm) return;
+    if (closeUIBattle) {
+        pdm->ChangeDataLV(pdm->GetIndexLVNMMax(), 0, ETypeLevel::NIGHTMARE);
+        pdm->ChangeCurrentLv(pdm->GetIndexLVNMMax(), ETypeLevel::NIGHTMARE);
+    } else {
+        int next = pdm->_playerData.currentLVNM + 1;
+        pdm->ChangeDataLV(next, 0, ETypeLevel::NIGHTMARE);
+        pdm->ChangeCurrentLv(next, ETypeLevel::NIGHTMARE);
+    }
+    gpm->SpawnLV(pdm->_playerData.currentLVNM, ETypeLevel::NIGHTMARE);
+}
+
+void PopupNoNMController::BackToPopupSelectLVNM() {
+    auto* ui = UIManager::Instance.get();
+    if (fromLVNM && ui) {
+        if (auto* gpm = GamePlayManager::Instance.get()) gpm->DestroyLV();
+        if (auto* pdm = PlayerDataManager::Instance.get()) pdm->_playerData.typeLevelCurrent = ETypeLevel::NORMAL;
+        ui->ShowPopupSelectLVNM(true);
+        ui->ShowUIHome();
+        ui->CloseUIBattleNM();
+        ui->CloseUIBattle();
+    }
+    ClosePopup();
+}
+
+void PopupNoNMController::ShowListLvQueenBee() {
+    auto* ui = UIManager::Instance.get();
+    if (!ui) return;
+    if (auto* gpm = GamePlayManager::Instance.get()) gpm->DestroyLV();
+    ui->CloseUIBattle();
+    ui->ShowUIHome();
+    ui->ShowPopupSelectLVBeeQueen(true);
+    ClosePopup();
+}
+
+void PopupNoNMController::ShowListLvLione() {
+    auto* ui = UIManager::Instance.get();
+    if (!ui) return;
+    if (auto* gpm = GamePlayManager::Instance.get()) gpm->DestroyLV();
+    ui->CloseUIBattle();
+    ui->ShowUIHome();
+    ui->ShowPopupSelectLVLion(true);
+    ClosePopup();
+}
+
+void PopupNoNMController::UnlockMode() {
+    auto* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    StartRoutine(ads->ShowRewardedVideo(
+        [self = ref<PopupNoNMController>()] {
+            if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeUnlockModeLion(true);
+            TrackingClass::AdsTracking("ads_reward", "popup_unlock_mode_lion", "re_unlock_mode", "succeed");
+            if (auto* p = self.get()) p->LionOpened();
+        },
+        [] { TrackingClass::AdsTracking("ads_reward", "popup_unlock_mode_lion", "re_unlock_mode", "fail"); }));
+}
+
+void PopupNoNMController::UnlockBuyMode() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* ui = UIManager::Instance.get();
+    if (!pdm || !ui) return;
+    if (pdm->_playerData.coinCounts < kLionPrice) {
+        ui->ShowPopupAddCoin();
+        return;
+    }
+    pdm->ChangeCoinPlayer(-kLionPrice);
+    pdm->ChangeUnlockModeLion(true);
+    LionOpened();
+}
+
+// The offer closes, and the popup says the mode is open with the way to its levels.
+void PopupNoNMController::LionOpened() {
+    ClosePopup();
+    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNoNightmare(11);
+}
+
+void PopupNoNMController::ClosePopup() { gameObject().SetActive(false); }
+
+}  // namespace game

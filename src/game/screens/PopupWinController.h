@@ -1,0 +1,90 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
+#include "engine/scene/object.h"
+#include "game/core/GameTypes.h"
+#include "game/screens/PopupBase.h"
+
+namespace game {
+
+class DobboAnimController;
+class SpawnCoinMove;
+class UIManager;
+
+// The level-complete popup: celebration, star reveal, the coin reward flown into the counter, the
+// multiplied reward for a rewarded video, the reward-skin bar (every fifth new level lends a skin) and the
+// way on to the next level of the mode. Its widgets come from the screen's layout file, found by name.
+class PopupWinController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
+public:
+    static constexpr int kBuyMarkerCoins = 500;
+    static constexpr float kRevealWait = 1.5f, kRevealStep = 0.5f, kContinueWait = 2.0f;
+    static constexpr float kBarDelay = 2.0f, kBarSeconds = 1.0f, kLightDegreesPerFrame = 0.3f;
+    static constexpr int kLevelsPerRewardSkin = 5;
+
+    std::vector<eng::UIImage*> listImgScore;  // the three star slots
+    std::string imgStar = "ui/star.svg", imgStarNull = "ui/star_empty.svg";
+    eng::UIText* txtCoin = nullptr;
+    eng::UIText* txtUpper = nullptr;
+    eng::Ref<eng::GameObject> btnContinue, btnUpperCoin;
+    eng::UIText* playerCoin = nullptr;
+    SpawnCoinMove* spawnCoinMove = nullptr;
+    eng::Ref<eng::GameObject> mainContent, fxWin;
+    int score = 0, coin = 0, upper = 1;
+    std::vector<int> weitghRandom{50, 30, 20};
+    eng::UIImage* bannerObj = nullptr;
+    std::vector<std::string> bannerSprites{"ui/banner_win.svg", "ui/banner_win_nm.svg"};
+    eng::UIImage* lightImg = nullptr;
+    std::vector<std::string> lightSprites{"ui/light.svg", "ui/light_nm.svg"};
+    bool isNewLevel = false;
+    eng::UISlider* sliderNewSkin = nullptr;
+    eng::Ref<eng::GameObject> lightNewSkin;
+    eng::UIImage* iconNewSkin = nullptr;
+    eng::UIText* txtProrgessNewSkin = nullptr;
+    DobboAnimController* animCharacterControll = nullptr;
+    eng::Ref<eng::GameObject> showFirst, showSeccond, iconBuy;
+    int idLv = -1;
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
+
+    using PopupBase::Init;
+    void Init(bool useADs, bool isNewLevel);
+    void ClosePopup() override;
+    void NextLV();
+    void RePlay();
+    void BackToHome();
+    void UppercoinByAds();
+    void OpenSkins();
+
+    int UpperCoinRandom();
+    int GetRandomLV();
+    void GetRandomSkinReward();
+    void ShowUnlockSkin();
+    void CheckShowPopupUnlockNewMode();
+    void CheckRate();
+
+private:
+    void FindWidgets();
+    void ChangePopup(bool useADs);
+    void ShowStars(int stars);
+    eng::Routine CRReveal();
+    eng::Routine CRShowContinue();
+    void PayCoins(int coinValue);
+    void NextLvNormal();
+    void NextLvNightmare();
+    void NextLvQueen();
+    void NextLvLion();
+    // The next level of a mode whose list ends at home, on that mode's level list.
+    void NextInListMode(ETypeLevel mode, void (UIManager::*showList)(bool));
+    void SetBar(float percent);
+    bool found_ = false;
+    eng::GameObject* animStand_ = nullptr;  // where the reward skin's dog stands
+};
+
+}  // namespace game

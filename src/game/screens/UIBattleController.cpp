@@ -1,0 +1,240 @@
+#include "game/screens/UIBattleController.h"
+
+
+#include "engine/drawing/render.h"
+#include "engine/interface/layout.h"
+#include "engine/platform/compat.h"
+#include "engine/platform/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "game/online/TrackingClass.h"
+#include "game/ads/AdvertisementManager.h"
+#include "game/level/GamePlayManager.h"
+#include "game/level/LevelController.h"
+#include "game/sound/AudioManager.h"
+#include "game/progress/PlayerDataManager.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/ScreenWidgets.h"
+
+namespace game {
+
+namespace {
+
+// The shortest text that reads back as the same number: 9 -> "9", 11.5 -> "11.5".
+std::string SecondsText(float s) { return eng::ShortestText(s); }
+
+}  // namespace
+
+void UIBattleController::Load(const eng::FieldReader& f) {
+    for (auto [key, field] : {std::pair{"bgGameplay", &bgGameplay}, {"bgQueenBee", &bgQueenBee}, {"bgLion", &bgLion}}) {
+        *field = f.String(key, *field);
+        if (!eng::ImageExists(*field)) f.Fail(key, "no image file " + eng::ImagePath(*field));
+    }
+}
+
+void UIBattleController::AddOperations(eng::UIOperationTable& table) {
+    table["RePlay"] = [this] { RePlay(); };
+    table["BackToHome"] = [this] { BackToHome(); };
+    table["ShowHitnt"] = [this] { ShowHitnt(); };
+    table["SkipLV"] = [this] { SkipLV(); };
+    table["OpenSkins"] = [this] { OpenSkins(); };
+}
+
+void UIBattleController::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("txtTimeToEndGame", txtTimeToEndGame);
+    t.Need("sliderScore", sliderScore);
+    t.Need("nameLV", nameLV);
+    t.Need("btnSkin", btnSkin);
+    t.Need("bgObj", bgObj);
+    t.Need("btnHint", btnHintAnimator);
+    t.NeedEach({"imgScore0", "imgScore1", "imgScore2"}, listImgScore);
+    t.Need("groupBtnHint", groupBtnHint);
+    t.Need("hand", hand);
+}
+
+void UIBattleController::FindWidgets() { BindDeclared(*this, gameObject()); }
+
+void UIBattleController::OnCreate() {
+    Instance.Register(*this);
+    FindWidgets();
+    PlaceStarMarks(StarBands::kDefaultBudget);
+}
+
+// Each star mark sits on the gauge where that star is lost in a level of this ink budget (the first, never
+// lost, near the empty end), so the player watches the gauge fall past it as the line is drawn; the layout
+// gives their look, the star bands their places.
+void UIBattleController::PlaceStarMarks(float budget) {
+    const float fractions[] = {0.12f, StarBands::GaugeWhereLost(StarBands::kTwoStarsLeft, budget),
+                               StarBands::GaugeWhereLost(StarBands::kThreeStarsLeft, budget)};
+    eng::GameObject* gauge = listImgScore.empty() ? nullptr : listImgScore[0]->gameObject().parent();
+    auto* track = gauge ? gauge->GetComponent<eng::UIAnchor>() : nullptr;
+    if (!track) return;
+    for (std::size_t i = 0; i < listImgScore.size() && i < 3; ++i) {
+        auto* mark = listImgScore[i]->gameObject().GetComponent<eng::UIAnchor>();
+        if (!mark) continue;
+        mark->pivot.x = 0.0f;
+        mark->offset.x = track->size.x * fractions[i] - mark->size.x * 0.5f;
+    }
+    eng::FitLayout(gameObject(), scene().camera().screenSize);
+}
+
+void UIBattleController::OnUpdate() {
+    if (auto* ui = UIManager::Instance.get()) ui->BackOnBaseScreen();
+}
+
+void UIBattleController::Init() {
+    // Of the plain and the nightmare HUD, the one shown is the one the level talks to.
+    Instance.Replace(*this);
+    if (auto* ui = UIManager::Instance.get()) ui->CloseUIHome();
+    if (sliderScore) {
+        sliderScore->maxValue = kGaugeMax;
+        sliderScore->minValue = 0;
+        sliderScore->value = kGaugeMax;
+    }
+    if (bgObj) bgObj->gameObject().SetActive(true);
+    for (auto* star : listImgScore) star->gameObject().SetActive(true);
+    const auto* played = LevelController::Instance.get();
+    PlaceStarMarks(played ? played->maxLenghtLine : StarBands::kDefaultBudget);
+    if (txtTimeToEndGame) txtTimeToEndGame->text = "10";
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm) return;
+    const PlayerData& d = pdm->_playerData;
+    auto* level = LevelController::Instance.get();
+    auto label = [&](const char* prefix, int n) {
+        if (nameLV) nameLV->text = prefix + std::to_string(n);
+    };
+    const std::string* background = nullptr;
+    // A map file or a trial shows its own number; the record's current level is another.
+    auto* gpm = GamePlayManager::Instance.get();
+    auto number = [&](int current) { return gpm && gpm->playingUnrecorded() ? gpm->levelFileNumber() : current; };
+    switch (d.typeLevelCurrent) {
+        case ETypeLevel::NORMAL:
+            label("LEVEL ", number(d.currentLV));
+            background = &bgGameplay;
+            break;
+        case ETypeLevel::NIGHTMARE:
+            label("NIGHTMARE: ", number(d.currentLVNM));
+            if (bgObj) bgObj->image = bgGameplay;
+            return;
+        case ETypeLevel::BEEQUEEN: label("QEEN BEE: ", number(d.currentLVQueen)); background = &bgQueenBee; break;
+        case ETypeLevel::LION: label("LION: ", number(d.currentLVLion)); background = &bgLion; break;
+        default: return;
+    }
+    if (groupBtnHint) groupBtnHint->SetActive(level && level->hint && !level->showHintAtStart);
+    if (eng::GameObject* h = hand.get()) h->SetActive(rePlay);
+    if (btnHintAnimator) btnHintAnimator->SetEnabled(rePlay);
+    if (btnSkin) btnSkin->gameObject().SetActive(true);
+    if (bgObj && background) bgObj->image = *background;
+}
+
+void UIBattleController::ClosePopup() {
+    if (bgObj) bgObj->gameObject().SetActive(false);
+    PopupBase::ClosePopup();
+}
+
+void UIBattleController::RePlay() {
+    rePlay = true;
+    // The level is built again; opening the HUD for it runs Init.
+    // A map played from a file is built again from its file; a catalogue level from the catalogue.
+    auto* ui = UIManager::Instance.get();
+    auto* gpm = GamePlayManager::Instance.get();
+    if (gpm && gpm->playingTrial()) gpm->SpawnTrialAgain();
+    else if (ui && ui->onContinue) ui->onContinue(false);
+    else if (gpm) gpm->SpawnCurrentLV();
+    TrackingClass::LevelEndTracking("lose", "retry");
+    Init();
+    if (auto* ads = AdvertisementManager::Instance())
+        StartRoutine(ads->ShowInterstitial(
+            nullptr, [] { TrackingClass::AdsTracking("force_ads", "btn_refresh_lv", "fo", "succeed"); },
+            [] { TrackingClass::AdsTracking("force_ads", "btn_refresh_lv", "fo", "fail"); }));
+}
+
+void UIBattleController::BackToHome() {
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* ui = UIManager::Instance.get();
+    auto* gpm = GamePlayManager::Instance.get();
+    if (!pdm || !ui) return;
+    PlayerData& d = pdm->_playerData;
+    auto destroyLevel = [gpm] {
+        if (gpm) gpm->DestroyLV();
+    };
+    switch (d.typeLevelCurrent) {
+        case ETypeLevel::NORMAL:
+            ui->ShowUIHome();
+            destroyLevel();
+            ui->CloseUIBattle();
+            break;
+        case ETypeLevel::NIGHTMARE:
+            destroyLevel();
+            d.typeLevelCurrent = ETypeLevel::NORMAL;
+            ui->ShowPopupSelectLVNM(true);
+            ui->ShowUIHome();
+            ui->CloseUIBattleNM();
+            break;
+        case ETypeLevel::BEEQUEEN:
+            if (auto* audio = AudioManager::Instance.get()) audio->PlayBgMusic();
+            ui->ShowPopupSelectLVBeeQueen(true);
+            ui->ShowUIHome();
+            d.typeLevelCurrent = ETypeLevel::NORMAL;
+            destroyLevel();
+            ui->CloseUIBattle();
+            break;
+        case ETypeLevel::LION:
+            ui->ShowPopupSelectLVLion(true);
+            ui->ShowUIHome();
+            if (auto* audio = AudioManager::Instance.get()) audio->PlayBgMusic();
+            d.typeLevelCurrent = ETypeLevel::NORMAL;
+            destroyLevel();
+            ui->CloseUIBattle();
+            break;
+        default: break;
+    }
+}
+
+void UIBattleController::ShowHitnt() {
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    StartRoutine(ads->ShowRewardedVideo(
+        [self = ref<UIBattleController>()] {
+            if (auto* level = LevelController::Instance.get()) level->ShowHint();
+            if (auto* hud = self.get(); hud && hud->groupBtnHint) hud->groupBtnHint->SetActive(false);
+            TrackingClass::AdsTracking("ads_reward", "ingame", "re_hint", "succeed");
+        },
+        [] { TrackingClass::AdsTracking("ads_reward", "ingame", "re_hint", "fail"); }));
+}
+
+void UIBattleController::SkipLV() {
+    rePlay = false;
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    StartRoutine(ads->ShowRewardedVideo(
+        [] {
+            if (auto* level = LevelController::Instance.get()) level->WinByAds();
+            TrackingClass::AdsTracking("ads_reward", "ingame", "re_skip", "succeed");
+        },
+        [] { TrackingClass::AdsTracking("ads_reward", "ingame", "re_skip", "fail"); }));
+}
+
+void UIBattleController::OpenSkins() {
+    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupSkins(true);
+}
+
+void UIBattleController::SetTime(float secondsLeft) {
+    if (txtTimeToEndGame) txtTimeToEndGame->text = SecondsText(secondsLeft);
+}
+
+void UIBattleController::SpendInk(float ink) {
+    if (sliderScore) sliderScore->value -= ink;
+}
+
+void UIBattleController::HideStar(int index) {
+    if (index >= 0 && index < static_cast<int>(listImgScore.size()) && listImgScore[index])
+        listImgScore[index]->gameObject().SetActive(false);
+}
+
+void UIBattleController::OnPlayStarted() {
+    if (eng::GameObject* g = groupBtnHint.get()) g->SetActive(false);
+    if (btnSkin) btnSkin->gameObject().SetActive(false);
+}
+
+}  // namespace game
