@@ -53,6 +53,14 @@ void SetJson(const fs::path& file, const std::string& pointer, const nlohmann::j
     Write(file, j.dump(2));
 }
 
+// Edits the rows of the scene file's screen table.
+void ScreenTable(const fs::path& data, const std::function<void(nlohmann::ordered_json&)>& edit) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(ReadAll(data / "scene.json"));
+    for (auto& child : j["children"])
+        if (child["name"] == "UIManager") edit(child["components"][0]["screens"]);
+    Write(data / "scene.json", j.dump());
+}
+
 // A 1 x 1 PNG picture, whole.
 std::string TinyPng() {
     const unsigned char bytes[] = {
@@ -182,14 +190,29 @@ TEST_F(BadInput, TheSceneFileAndObjectTemplates) {
         // A template is needed when the level is built: the level is refused, the game goes on.
         {"TemplateNestedTooDeep", [](const fs::path& d) { Write(d / "templates/Dobbo.json", Deep(100000)); }, "--level normal:1", 0,
          "Dobbo.json: nested more than 32 deep"},
-        {"SceneScreenListNamesNothing",
+        // The screen table: a row the scene or the layouts cannot honour, and a layout naming an operation the
+        // table lacks, each stop the start naming the file.
+        {"SceneScreenRowWithoutLayout",
          [](const fs::path& d) {
-             nlohmann::ordered_json j = nlohmann::ordered_json::parse(ReadAll(d / "scene.json"));
-             for (auto& child : j["children"])
-                 if (child["name"] == "UIManager") child["components"][0]["listUI"].push_back("PopupNowhere");
-             Write(d / "scene.json", j.dump());
+             ScreenTable(d, [](nlohmann::ordered_json& rows) {
+                 rows.push_back({{"screen", "PopupNowhere"}, {"controller", "PopupBase"}, {"show", "ShowNowhere"}, {"close", "CloseNowhere"}});
+             });
          },
-         "", 1, "scene.json: UIManager: listUI names 'PopupNowhere', which the scene does not have"},
+         "", 1, "the screen 'PopupNowhere' has no layout"},
+        {"SceneScreenRowOfNoController",
+         [](const fs::path& d) { ScreenTable(d, [](nlohmann::ordered_json& rows) { rows[12]["controller"] = "PopupNobody"; }); },
+         "", 1, "scene.json: Game/UIManager/UIManager: field 'screens': 'PopupSetting' names the controller 'PopupNobody', which is not a component type"},
+        {"SceneScreenRowOfAnotherController",
+         [](const fs::path& d) { ScreenTable(d, [](nlohmann::ordered_json& rows) { rows[12]["controller"] = "PopupRattingController"; }); },
+         "", 1, "scene.json: UIManager: screens: 'PopupSetting' has no PopupRattingController, the controller its row names"},
+        {"SceneScreenRowOfUnknownField",
+         [](const fs::path& d) { ScreenTable(d, [](nlohmann::ordered_json& rows) { rows[12]["zoomed"] = true; }); },
+         "", 1, "field 'screens': row 13 has an unknown field 'zoomed'"},
+        {"LayoutNamesAScreenTheTableLacks",
+         [](const fs::path& d) {
+             ScreenTable(d, [](nlohmann::ordered_json& rows) { rows.erase(12); });  // the setting popup's row
+         },
+         "", 1, "ui/HomeUI.json: 'btnSetting': unknown operation 'ShowPopupSetting'"},
         // A day of the login calendar naming a skin the catalogue lacks gives its coins alone, and says so.
         {"LoginRewardOfNoSkin",
          [](const fs::path& d) {

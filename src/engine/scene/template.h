@@ -55,12 +55,21 @@ public:
     using Factory = std::function<std::shared_ptr<Component>()>;
     static ComponentRegistry& Global();
     template <class T>
-    void Register(const std::string& type) { factories_[type] = [] { return std::make_shared<T>(); }; }
+    void Register(const std::string& type) {
+        factories_[type] = [] { return std::make_shared<T>(); };
+        types_.insert_or_assign(type, std::type_index(typeid(T)));
+    }
     std::shared_ptr<Component> Create(const std::string& type) const;  // nullptr when unknown
     bool Knows(const std::string& type) const { return factories_.count(type) != 0; }
+    // Whether c is exactly of the type registered under that name.
+    bool IsOf(const std::string& type, const Component& c) const {
+        auto it = types_.find(type);
+        return it != types_.end() && it->second == std::type_index(typeid(c));
+    }
 
 private:
     std::map<std::string, Factory> factories_;
+    std::map<std::string, std::type_index> types_;
 };
 
 // Registers the engine's own components (bodies, shapes, renderers, sound, interface widgets).

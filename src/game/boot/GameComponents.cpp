@@ -41,6 +41,7 @@
 #include "game/screens/PopupLoadingAdsControl.h"
 #include "game/screens/PopupNoAdsController.h"
 #include "game/progress/TimeManager.h"
+#include "game/screens/PopupBase.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/PopupLoseController.h"
 #include "game/screens/PopupWinController.h"
@@ -86,6 +87,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<LionAttacking>("LionAttacking");
     registry.Register<PlayerDataManager>("PlayerDataManager");
     registry.Register<UIManager>("UIManager");
+    // A plain popup: a screen whose layout is all it has, closed by hiding it.
+    registry.Register<PopupBase>("PopupBase");
     registry.Register<AudioManager>("AudioManager");
     registry.Register<GamePlayManager>("GamePlayManager");
     registry.Register<SkinDatabaseController>("SkinDatabaseController");

@@ -65,16 +65,17 @@ void CreateGameScene(eng::Scene& scene, const std::string& dataDir) {
     LevelDatabaseController* levels = CreateCatalogues(scene, data);
     std::string file = data + "/scene.json";
     eng::GameObject* root = scene.Instantiate(eng::Template::FromJson(*eng::ReadJsonShared(file), file, &scene.templates()));
+    // The screen table's screens, those the scene lacks made from their rows, before every layout is built.
+    if (auto* ui = UIManager::Instance.get()) ui->ResolveScreens(*root, file);
     eng::BuildScreens(scene, data + "/ui");
 
-    // The scene file names the registry's screens, the sound slots and the wipe panel; here the names
-    // become the objects, and a name the scene lacks stops the start with the file and the field.
+    // The scene file names the sound slots and the wipe panel; here the names become the objects, and a name
+    // the scene lacks stops the start with the file and the field.
     auto named = [&](const std::string& name, const std::string& field) {
         eng::GameObject* o = root->FindChild(name);
         if (!o) throw eng::DataError(file + ": " + field + " names '" + name + "', which the scene does not have");
         return o;
     };
-    if (auto* ui = UIManager::Instance.get()) ui->ResolveScreens(*root, file);
     if (auto* audio = AudioManager::Instance.get()) {
         audio->listAudioSource.clear();
         for (const std::string& slot : audio->slotNames)

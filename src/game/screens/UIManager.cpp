@@ -1,6 +1,7 @@
 #include "game/screens/UIManager.h"
 
 #include <algorithm>
+#include <set>
 #include <typeinfo>
 
 #include "engine/interface/layout.h"
@@ -29,60 +30,29 @@ namespace {
 
 constexpr int kTestCoins = 1000;
 
-// A found screen without the part its operation needs is a fault of the scene: logged, and the
-// operation stops there (no zoom, no interstitial).
-template <class T>
-T* Need(eng::GameObject& screen, const char* what) {
-    T* part = screen.GetComponent<T>();
-    if (!part) eng::log::Error("screen " + screen.name + " has no " + what);
-    return part;
-}
-
 // Logs that the registry has no screen of that name. Kept out of line: GCC 12 warns falsely about the
 // concatenation when it is inlined into every Show and Close.
-[[gnu::noinline]] void NoScreenNamed(const char* name, const char* what) {
-    eng::log::Error(std::string("no screen named ") + name + " in the registry; nothing is " + what);
+[[gnu::noinline]] void NoScreenNamed(const std::string& name, const char* what) {
+    eng::log::Error("no screen named " + name + " in the registry; nothing is " + what);
 }
 
-// Activates the screen named, runs init on its controller C, then the zoom when asked.
-// False only when the screen was found but could not be shown as the operation says.
-template <class C, class Init>
-bool Show(UIManager& ui, const char* name, const char* controller, bool zoom, Init init) {
-    eng::GameObject* screen = ui.FindScreen(name);
-    if (!screen) {
-        NoScreenNamed(name, "shown");
-        return true;
-    }
-    screen->SetActive(true);
-    ui.Raise(*screen);
-    C* c = Need<C>(*screen, controller);
-    if (!c) return false;
-    init(*c);
-    if (!zoom) return true;
-    auto* z = Need<ZoomOutPopup>(*screen, "ZoomOutPopup");
-    if (!z) return false;
-    z->ZoomPopup();
-    return true;
+// A step on the screen's controller C; false when the screen has none.
+template <class C, class F>
+std::function<bool(eng::GameObject&)> On(F step) {
+    return [step](eng::GameObject& screen) {
+        C* c = screen.GetComponent<C>();
+        if (c) step(*c);
+        return c != nullptr;
+    };
 }
 
-// Runs close on the controller C of the screen named.
-template <class C, class Step>
-bool Close(UIManager& ui, const char* name, const char* controller, Step close) {
-    eng::GameObject* screen = ui.FindScreen(name);
-    if (!screen) {
-        NoScreenNamed(name, "closed");
-        return true;
-    }
-    C* c = Need<C>(*screen, controller);
-    if (!c) return false;
-    close(*c);
-    ui.Settle();
-    return true;
+// Controllers whose Init takes what only the game knows (the level's end, the kind of notice, which wait):
+// their screens are shown by their named operations, never by a button.
+bool ShownWithArguments(const std::string& controller) {
+    for (const char* c : {"PopupWinController", "PopupNoConnectControl", "PopupNoNMController", "PopupLoadingAdsControl"})
+        if (controller == c) return true;
+    return false;
 }
-
-void InitBase(PopupBase& p) { p.Init(); }
-void NoInit(PopupBase&) {}
-void CloseBase(PopupBase& p) { p.ClosePopup(); }
 
 }  // namespace
 
@@ -92,55 +62,23 @@ void UIManager::OnCreate() {
     ShareOperations();
 }
 
-// Every screen's layout may bind a button to these by name, beside its own controller's operations.
+// Every screen's layout may bind a button to the table's operations by name, beside its own controller's.
 void UIManager::ShareOperations() {
-    using Op = void (UIManager::*)();
-    static const std::pair<const char*, Op> kOps[] = {
-        {"ShowUIHome", &UIManager::ShowUIHome},
-        {"CloseUIHome", &UIManager::CloseUIHome},
-        {"ShowUIBattle", &UIManager::ShowUIBattle},
-        {"CloseUIBattle", &UIManager::CloseUIBattle},
-        {"ShowUIBattleNM", &UIManager::ShowUIBattleNM},
-        {"CloseUIBattleNM", &UIManager::CloseUIBattleNM},
-        {"ClosePopupWin", &UIManager::ClosePopupWin},
-        {"ShowPopupLose", &UIManager::ShowPopupLose},
-        {"ClosePopupLose", &UIManager::ClosePopupLose},
-        {"ClosePopupSkins", &UIManager::ClosePopupSkins},
-        {"ShowPopupNoAds", &UIManager::ShowPopupNoAds},
-        {"ClosePopupNoAds", &UIManager::ClosePopupNoAds},
-        {"ShowPopupSetting", &UIManager::ShowPopupSetting},
-        {"ClosePopupSetting", &UIManager::ClosePopupSetting},
-        {"ShowPopupSelectLV", &UIManager::ShowPopupSelectLV},
-        {"ClosePopupSelectLV", &UIManager::ClosePopupSelectLV},
-        {"ShowPopupLogginReward", &UIManager::ShowPopupLogginReward},
-        {"ClosePopupLogginReward", &UIManager::ClosePopupLogginReward},
-        {"ShowPopupAddCoin", &UIManager::ShowPopupAddCoin},
-        {"ClosePopupAddCoin", &UIManager::ClosePopupAddCoin},
-        {"ShowPopupRatting", &UIManager::ShowPopupRatting},
-        {"ClosePopupRatting", &UIManager::ClosePopupRatting},
-        {"ShowPopupQuit", &UIManager::ShowPopupQuit},
-        {"ClosePopupQuit", &UIManager::ClosePopupQuit},
-        {"ClosePopupNoInternet", &UIManager::ClosePopupNoInternet},
-        {"ClosePopupNoNightmare", &UIManager::ClosePopupNoNightmare},
-        {"ClosePopupSelectLVNM", &UIManager::ClosePopupSelectLVNM},
-        {"ClosePopupSelectLVBeeQueen", &UIManager::ClosePopupSelectLVBeeQueen},
-        {"ClosePopupSelectLVLion", &UIManager::ClosePopupSelectLVLion},
-        {"ShowPopupNewSkin", &UIManager::ShowPopupNewSkin},
-        {"ClosePopupNewSkin", &UIManager::ClosePopupNewSkin},
-        {"ClosePopupLoadingAds", &UIManager::ClosePopupLoadingAds},
-        {"ClosePopupBreakAds", &UIManager::ClosePopupBreakAds},
-        {"CloseAllPopup", &UIManager::CloseAllPopup},
-        {"AddCoin", &UIManager::AddCoin},
-    };
     eng::UIOperationTable& table = scene().ui().sharedOperations();
-    for (const auto& entry : kOps) {
-        auto op = entry.second;  // a copy: clang 14 cannot capture a structured binding
-        table[entry.first] = [ref = ref<UIManager>(), op] {
-            if (UIManager* ui = ref.get()) (ui->*op)();
+    for (const ScreenRow& row : screenTable) {
+        if (!ShownWithArguments(row.controller))
+            table[row.show] = [ref = ref<UIManager>(), screen = row.screen] {
+                if (UIManager* ui = ref.get()) ui->Show(screen);
+            };
+        table[row.close] = [ref = ref<UIManager>(), screen = row.screen] {
+            if (UIManager* ui = ref.get()) ui->Close(screen);
         };
     }
-    table["ShowPopupSkins"] = [ref = ref<UIManager>()] {
-        if (UIManager* ui = ref.get()) ui->ShowPopupSkins(true);
+    table["CloseAllPopup"] = [ref = ref<UIManager>()] {
+        if (UIManager* ui = ref.get()) ui->CloseAllPopup();
+    };
+    table["AddCoin"] = [ref = ref<UIManager>()] {
+        if (UIManager* ui = ref.get()) ui->AddCoin();
     };
     // The mode popup's panels that only a button opens: the nightmare, queen bee and lion notes, and the lion's
     // "pick a level" once it is open.
@@ -150,47 +88,97 @@ void UIManager::ShareOperations() {
         };
 }
 
+namespace {
+
+// One row of the scene file's "screens"; what is wrong names the row and the field.
+UIManager::ScreenRow ReadRow(const eng::FieldReader& f, const nlohmann::json& j, std::size_t index) {
+    const std::string at = "row " + std::to_string(index + 1);
+    if (!j.is_object()) f.Fail("screens", at + " is an object {\"screen\": ..., \"controller\": ..., ...}");
+    static const char* const kKeys[] = {"screen", "controller", "show", "close", "init", "zoom", "stack", "adOnShow", "adOnClose"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();  // not a structured binding: clang 14 cannot capture one
+        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) == std::end(kKeys))
+            f.Fail("screens", at + " has an unknown field '" + key + "'");
+    }
+    UIManager::ScreenRow row;
+    auto text = [&](const char* key, std::string& into) {
+        if (!j.contains(key) || !j[key].is_string() || j[key].get<std::string>().empty())
+            f.Fail("screens", at + " needs \"" + key + "\", a name");
+        into = j[key].get<std::string>();
+    };
+    text("screen", row.screen);
+    const std::string named = at + " ('" + row.screen + "')";
+    auto flag = [&](const char* key, bool& into) {
+        if (!j.contains(key)) return;
+        if (!j[key].is_boolean()) f.Fail("screens", named + ": \"" + key + "\" is true or false");
+        into = j[key].get<bool>();
+    };
+    text("controller", row.controller);
+    text("show", row.show);
+    text("close", row.close);
+    flag("init", row.init);
+    flag("zoom", row.zoom);
+    if (j.contains("stack")) {
+        const auto& v = j["stack"];
+        if (v == "popup") row.stack = UIManager::ScreenRow::Stack::Popup;
+        else if (v == "toast") row.stack = UIManager::ScreenRow::Stack::Toast;
+        else f.Fail("screens", named + ": \"stack\" is \"popup\" or \"toast\" (a base screen leaves it out)");
+    }
+    auto ad = [&](const char* key, std::optional<UIManager::ScreenRow::Ad>& into) {
+        if (!j.contains(key)) return;
+        const auto& v = j[key];
+        if (v.is_string()) into = UIManager::ScreenRow::Ad{v.get<std::string>(), v.get<std::string>()};
+        else if (v.is_array() && v.size() == 2 && v[0].is_string() && v[1].is_string())
+            into = UIManager::ScreenRow::Ad{v[0].get<std::string>(), v[1].get<std::string>()};
+        else
+            f.Fail("screens", named + ": \"" + key + "\" is the interstitial's position, or [on success, on failure]");
+    };
+    ad("adOnShow", row.adOnShow);
+    ad("adOnClose", row.adOnClose);
+    return row;
+}
+
+}  // namespace
+
 void UIManager::Load(const eng::FieldReader& f) {
-    if (f.Has("listUI")) {
-        const auto& names = f.raw().at("listUI");
-        if (!names.is_array()) f.Fail("listUI", "is a list of screen-object names");
-        screenNames.clear();
-        for (const auto& n : names) {
-            if (!n.is_string()) f.Fail("listUI", "is a list of screen-object names");
-            screenNames.push_back(n.get<std::string>());
+    if (f.Has("screens")) {
+        const auto& rows = f.raw().at("screens");
+        if (!rows.is_array()) f.Fail("screens", "is the screen table, a list of rows");
+        screenTable.clear();
+        std::set<std::string> screens, operations;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            ScreenRow row = ReadRow(f, rows[i], i);
+            if (!eng::ComponentRegistry::Global().Knows(row.controller))
+                f.Fail("screens", "'" + row.screen + "' names the controller '" + row.controller + "', which is not a component type");
+            if (!screens.insert(row.screen).second) f.Fail("screens", "'" + row.screen + "' has two rows");
+            for (const std::string& op : {row.show, row.close})
+                if (!operations.insert(op).second) f.Fail("screens", "the operation '" + op + "' is named twice");
+            screenTable.push_back(std::move(row));
         }
     }
     completePopup = f.String("completePopup", completePopup);
-    auto names = [&](const char* key, std::vector<std::string>& into) {
-        if (!f.Has(key)) return;
-        const auto& list = f.raw().at(key);
-        if (!list.is_array()) f.Fail(key, "is a list of screen-object names");
-        into.clear();
-        for (const auto& n : list) {
-            if (!n.is_string()) f.Fail(key, "is a list of screen-object names");
-            into.push_back(n.get<std::string>());
-        }
-    };
-    names("popups", popupNames);
-    names("toasts", toastNames);
 }
 
-namespace {
-bool Named(const std::vector<std::string>& names, const std::string& name) {
-    for (const std::string& n : names)
-        if (n == name) return true;
-    return false;
+const UIManager::ScreenRow* UIManager::Row(const std::string& screen) const {
+    for (const ScreenRow& row : screenTable)
+        if (row.screen == screen) return &row;
+    return nullptr;
 }
-}  // namespace
+
+UIManager::ScreenRow::Stack UIManager::StackOf(const std::string& screen) const {
+    const ScreenRow* row = Row(screen);
+    return row ? row->stack : ScreenRow::Stack::Base;
+}
 
 void UIManager::Raise(eng::GameObject& screen) {
-    bool toast = Named(toastNames, screen.name);
-    if (!toast && !Named(popupNames, screen.name)) return;
+    ScreenRow::Stack stack = StackOf(screen.name);
+    if (stack == ScreenRow::Stack::Base) return;
+    bool toast = stack == ScreenRow::Stack::Toast;
     std::erase_if(stack_, [&](const eng::Ref<eng::GameObject>& r) { return r.get() == &screen; });
     auto at = stack_.end();
     if (!toast)
         at = std::find_if(stack_.begin(), stack_.end(),
-                          [&](const eng::Ref<eng::GameObject>& r) { return r.get() && Named(toastNames, r->name); });
+                          [&](const eng::Ref<eng::GameObject>& r) { return r.get() && StackOf(r->name) == ScreenRow::Stack::Toast; });
     stack_.insert(at, screen.ref());
     Settle();
 }
@@ -210,7 +198,7 @@ void UIManager::Settle() {
     });
     eng::GameObject* top = nullptr;
     for (const auto& r : stack_)
-        if (!Named(toastNames, r->name)) top = r.get();
+        if (StackOf(r->name) != ScreenRow::Stack::Toast) top = r.get();
     for (const auto& r : stack_) veil(*r, top ? r.get() != top : false);
     bool wanted = top && top->GetComponent<ShowBannerRectangle>();
     if (wanted == rectangleWanted_) return;
@@ -226,21 +214,30 @@ void UIManager::OnUpdate() { Settle(); }
 std::vector<eng::GameObject*> UIManager::PopupStack() const {
     std::vector<eng::GameObject*> out;
     for (const auto& r : stack_)
-        if (eng::GameObject* o = r.get(); o && o->activeSelf() && !Named(toastNames, o->name)) out.push_back(o);
+        if (eng::GameObject* o = r.get(); o && o->activeSelf() && StackOf(o->name) != ScreenRow::Stack::Toast) out.push_back(o);
     return out;
 }
 
 void UIManager::ResolveScreens(eng::GameObject& root, const std::string& sceneFile) {
+    const std::string where = sceneFile + ": UIManager: screens: ";
     std::vector<eng::Ref<eng::GameObject>> screens;
-    for (const std::string& name : screenNames) {
-        eng::GameObject* o = root.FindChild(name);
-        if (!o) throw eng::DataError(sceneFile + ": UIManager: listUI names '" + name + "', which the scene does not have");
+    for (const ScreenRow& row : screenTable) {
+        eng::GameObject* o = root.FindChild(row.screen);
+        if (!o) {
+            // A screen the scene lacks is a plain one, all in its row and its layout.
+            nlohmann::json made = {{"name", row.screen}, {"layer", "UI"}, {"active", false},
+                                   {"components", {{{"type", "UIScreen"}}, {{"type", row.controller}}}}};
+            if (row.zoom) made["components"].push_back({{"type", "ZoomOutPopup"}, {"objZoom", "Card"}});
+            o = scene().Instantiate(eng::Template::FromJson(made, where + row.screen), &root);
+        }
+        bool carries = false;
+        for (const auto& c : o->components()) carries = carries || eng::ComponentRegistry::Global().IsOf(row.controller, *c);
+        if (!carries)
+            throw eng::DataError(where + "'" + row.screen + "' has no " + row.controller + ", the controller its row names");
         screens.push_back(o->ref());
     }
-    bool hasComplete = false;
-    for (const std::string& name : screenNames) hasComplete = hasComplete || name == completePopup;
-    if (!hasComplete)
-        throw eng::DataError(sceneFile + ": UIManager: completePopup '" + completePopup + "' is not in listUI");
+    if (!Row(completePopup))
+        throw eng::DataError(sceneFile + ": UIManager: completePopup '" + completePopup + "' is not in the screen table");
     SetScreens(std::move(screens));
 }
 
@@ -265,184 +262,132 @@ eng::GameObject* UIManager::FindScreen(const std::string& name) const {
     return nullptr;
 }
 
-const std::vector<UIManager::InterstitialPositions>& UIManager::InterstitialTable() {
-    // The failure positions are what the analytics dashboards already count; keep them as they are.
-    static const std::vector<InterstitialPositions> table = {
-        {"ClosePopupSkins", "close_popup_skin", "close_popup_skin"},
-        {"ShowPopupNoAds", "popup_noads", "popup_noads"},
-        {"ClosePopupNoAds", "close_popup_noads", "close_popup_noads"},
-        {"ShowPopupSetting", "btn_setting", "btn_setting"},
-        {"ClosePopupSetting", "close_setting", "close_setting"},
-        {"ShowPopupSelectLV", "popup_lv", "popup_lv"},
-        {"ClosePopupSelectLV", "close_popup_select_lv", "close_popup_select_lv"},
-        {"ShowPopupLogginReward", "popup_login_reward", "popup_login_reward"},
-        {"ClosePopupLogginReward", "close_popup_login_reward", "close_popup_login_reward"},
-        {"ShowPopupAddCoin", "popup_add_coin", "popup_popup_add_coin"},
-        {"ClosePopupAddCoin", "close_popup_addcoin", "close_popup_addcoin"},
-        {"ShowPopupNoNightmare", "popup_noti_nightmare", "popup_noti_nightmare"},
-        {"ClosePopupNoNightmare", "close_popup_noti_nightmare", "close_popup_noti_nightmaew"},
-        {"ShowPopupSelectLVNM", "popup_select_lv_nm", "popup_select+lv_nm"},
-        {"ClosePopupSelectLVNM", "close_popup_select_lv_nm", "popup_select_lv_nm"},
-        {"ShowPopupSelectLVBeeQueen", "popup_select_lv_queen", "popup_select+lv_queen"},
-        {"ClosePopupSelectLVBeeQueen", "close_popup_select_lv_queen", "popup_select_lv_queen"},
-        {"ShowPopupSelectLVLion", "popup_select_lv_lion", "popup_select+lv_lion"},
-        {"ClosePopupSelectLVLion", "close_popup_select_lv_lion", "popup_select_lv_lion"},
-    };
-    return table;
+void UIManager::RequestInterstitial(const ScreenRow::Ad& ad) {
+    auto* ads = AdvertisementManager::Instance();
+    if (!ads) return;  // the scene is being torn down
+    StartRoutine(ads->ShowInterstitial(
+        nullptr, [ok = ad.succeed] { TrackingClass::AdsTracking("force_ads", ok, "fo", "succeed"); },
+        [fail = ad.fail] { TrackingClass::AdsTracking("force_ads", fail, "fo", "fail"); }));
 }
 
-void UIManager::RequestInterstitial(const char* operation) {
-    for (const auto& row : InterstitialTable()) {
-        if (std::string(row.operation) != operation) continue;
-        auto* ads = AdvertisementManager::Instance();
-        if (!ads) return;  // the scene is being torn down
-        std::string ok = row.succeed, fail = row.fail;
-        StartRoutine(ads->ShowInterstitial(
-            nullptr, [ok] { TrackingClass::AdsTracking("force_ads", ok, "fo", "succeed"); },
-            [fail] { TrackingClass::AdsTracking("force_ads", fail, "fo", "fail"); }));
-        return;
+bool UIManager::Show(const std::string& name, bool zoom, const std::function<bool(eng::GameObject&)>& init) {
+    const ScreenRow* row = Row(name);
+    eng::GameObject* screen = FindScreen(name);
+    if (!screen) {
+        NoScreenNamed(name, "shown");
+    } else {
+        screen->SetActive(true);
+        Raise(*screen);
+        const bool initDone = init ? init(*screen) : On<PopupBase>([run = !row || row->init](PopupBase& c) {
+            if (run) c.Init();
+        })(*screen);
+        if (!initDone) {
+            eng::log::Error("screen " + name + " has no " + (row ? row->controller : std::string("controller")));
+            return false;
+        }
+        if (row && row->zoom && zoom) {
+            auto* z = screen->GetComponent<ZoomOutPopup>();
+            if (!z) {
+                eng::log::Error("screen " + name + " has no ZoomOutPopup");
+                return false;
+            }
+            z->ZoomPopup();
+        }
     }
+    if (row && row->adOnShow) RequestInterstitial(*row->adOnShow);
+    return true;
 }
 
-// The screen table. Operations with an interstitial request it after the screen change.
-void UIManager::ShowPopupReallyToPlay() { Show<PopupBase>(*this, "PopupReallyToPlay", "PopupReallyToPlayController", true, NoInit); }
-void UIManager::ClosePopupReallyToPlay() { Close<PopupBase>(*this, "PopupReallyToPlay", "PopupReallyToPlayController", CloseBase); }
-void UIManager::ShowPopupLoading() { Show<PopupBase>(*this, "PopupLoadding", "PopupLoadingController", false, InitBase); }
-void UIManager::ClosePopupLoading() { Close<PopupBase>(*this, "PopupLoadding", "PopupLoadingController", CloseBase); }
-void UIManager::ShowUIHome() { Show<PopupBase>(*this, "HomeUI", "UIHomeController", false, InitBase); }
-void UIManager::CloseUIHome() { Close<PopupBase>(*this, "HomeUI", "UIHomeController", CloseBase); }
-void UIManager::ShowUIBattle() { Show<PopupBase>(*this, "UIBattle", "UIBattleController", false, InitBase); }
-void UIManager::CloseUIBattle() { Close<PopupBase>(*this, "UIBattle", "UIBattleController", CloseBase); }
-void UIManager::ShowUIBattleNM() { Show<PopupBase>(*this, "UIBattleNightmare", "UIBattleController", false, InitBase); }
-void UIManager::CloseUIBattleNM() { Close<PopupBase>(*this, "UIBattleNightmare", "UIBattleController", CloseBase); }
+bool UIManager::Close(const std::string& name) {
+    const ScreenRow* row = Row(name);
+    eng::GameObject* screen = FindScreen(name);
+    if (!screen) {
+        NoScreenNamed(name, "closed");
+    } else {
+        // Most controllers are a PopupBase; three plain components close in their own way.
+        bool closed = On<PopupBase>([](PopupBase& c) { c.ClosePopup(); })(*screen) ||
+                      On<PopupNoConnectControl>([](PopupNoConnectControl& c) { c.ClosePopup(); })(*screen) ||
+                      On<PopupNoNMController>([](PopupNoNMController& c) { c.ClosePopup(); })(*screen) ||
+                      On<PopupLoadingAdsControl>([this](PopupLoadingAdsControl& c) {
+                          StartRoutine(c.ClosePopup(c.isBreakAds));  // the form its show gave it
+                      })(*screen);
+        if (!closed) {
+            eng::log::Error("screen " + name + " has no " + (row ? row->controller : std::string("controller")));
+            return false;
+        }
+        Settle();
+    }
+    if (row && row->adOnClose) RequestInterstitial(*row->adOnClose);
+    return true;
+}
 
+// The registry's named operations, each one line onto the table.
+void UIManager::ShowPopupReallyToPlay() { Show("PopupReallyToPlay"); }
+void UIManager::ClosePopupReallyToPlay() { Close("PopupReallyToPlay"); }
+void UIManager::ShowPopupLoading() { Show("PopupLoadding"); }
+void UIManager::ClosePopupLoading() { Close("PopupLoadding"); }
+void UIManager::ShowUIHome() { Show("HomeUI"); }
+void UIManager::CloseUIHome() { Close("HomeUI"); }
+void UIManager::ShowUIBattle() { Show("UIBattle"); }
+void UIManager::CloseUIBattle() { Close("UIBattle"); }
+void UIManager::ShowUIBattleNM() { Show("UIBattleNightmare"); }
+void UIManager::CloseUIBattleNM() { Close("UIBattleNightmare"); }
 void UIManager::ShowPopupWin(bool useAds, bool completeNewLevel) {
     ++popupWinCount;
     lastWinUseAds = useAds;
     lastWinCompleteNewLevel = completeNewLevel;
     eng::log::Info(std::string("popup win asked (ads ") + (useAds ? "yes" : "no") + ", new level " +
                    (completeNewLevel ? "yes" : "no") + ")");
-    Show<PopupWinController>(*this, "PopupWin", "PopupWinController", false,
-                             [&](PopupWinController& c) { c.Init(useAds, completeNewLevel); });
+    Show("PopupWin", true, On<PopupWinController>([&](PopupWinController& c) { c.Init(useAds, completeNewLevel); }));
 }
-void UIManager::ClosePopupWin() { Close<PopupBase>(*this, "PopupWin", "PopupWinController", CloseBase); }
-
+void UIManager::ClosePopupWin() { Close("PopupWin"); }
 void UIManager::ShowPopupLose() {
     ++popupLoseCount;
     eng::log::Info("popup lose asked");
-    Show<PopupBase>(*this, "PopupLose", "PopupLoseController", false, InitBase);
+    Show("PopupLose");
 }
-void UIManager::ClosePopupLose() { Close<PopupBase>(*this, "PopupLose", "PopupLoseController", CloseBase); }
-
-void UIManager::ShowPopupSkins(bool playAnim) { Show<PopupBase>(*this, "PopupSkins", "PopupSkinsController", playAnim, InitBase); }
-void UIManager::ClosePopupSkins() {
-    if (Close<PopupBase>(*this, "PopupSkins", "PopupSkinsController", CloseBase)) RequestInterstitial("ClosePopupSkins");
-}
-void UIManager::ShowPopupNoAds() {
-    if (Show<PopupBase>(*this, "PopupNoAds", "PopupNoAdsController", true, InitBase)) RequestInterstitial("ShowPopupNoAds");
-}
-void UIManager::ClosePopupNoAds() {
-    if (Close<PopupBase>(*this, "PopupNoAds", "PopupNoAdsController", CloseBase)) RequestInterstitial("ClosePopupNoAds");
-}
-void UIManager::ShowPopupSetting() {
-    if (Show<PopupBase>(*this, "PopupSetting", "PopupSettingController", true, InitBase)) RequestInterstitial("ShowPopupSetting");
-}
-void UIManager::ClosePopupSetting() {
-    if (Close<PopupBase>(*this, "PopupSetting", "PopupSettingController", CloseBase)) RequestInterstitial("ClosePopupSetting");
-}
-void UIManager::ShowPopupSelectLV() {
-    if (Show<PopupBase>(*this, "PopupSelectLV", "PopupListLVController", true, InitBase)) RequestInterstitial("ShowPopupSelectLV");
-}
-void UIManager::ClosePopupSelectLV() {
-    if (Close<PopupBase>(*this, "PopupSelectLV", "PopupListLVController", CloseBase)) RequestInterstitial("ClosePopupSelectLV");
-}
-void UIManager::ShowPopupLogginReward() {
-    if (Show<PopupBase>(*this, "PopupLogginReward", "PopupLogginRewardController", true, InitBase))
-        RequestInterstitial("ShowPopupLogginReward");
-}
-void UIManager::ClosePopupLogginReward() {
-    if (Close<PopupBase>(*this, "PopupLogginReward", "PopupLogginRewardController", CloseBase))
-        RequestInterstitial("ClosePopupLogginReward");
-}
-void UIManager::ShowPopupAddCoin() {
-    if (Show<PopupBase>(*this, "PopupNoEnoughCoin", "PopupAddCoinController", true, InitBase)) RequestInterstitial("ShowPopupAddCoin");
-}
-void UIManager::ClosePopupAddCoin() {
-    if (Close<PopupBase>(*this, "PopupNoEnoughCoin", "PopupAddCoinController", CloseBase)) RequestInterstitial("ClosePopupAddCoin");
-}
-void UIManager::ShowPopupRatting() { Show<PopupBase>(*this, "PopupRatting", "PopupRattingController", true, InitBase); }
-void UIManager::ClosePopupRatting() { Close<PopupBase>(*this, "PopupRatting", "PopupRattingController", CloseBase); }
-void UIManager::ShowPopupQuit() { Show<PopupBase>(*this, "PopupQuitGame", "PopupQuitController", true, NoInit); }
-void UIManager::ClosePopupQuit() { Close<PopupBase>(*this, "PopupQuitGame", "PopupQuitController", CloseBase); }
-
+void UIManager::ClosePopupLose() { Close("PopupLose"); }
+void UIManager::ShowPopupSkins(bool playAnim) { Show("PopupSkins", playAnim); }
+void UIManager::ClosePopupSkins() { Close("PopupSkins"); }
+void UIManager::ShowPopupNoAds() { Show("PopupNoAds"); }
+void UIManager::ClosePopupNoAds() { Close("PopupNoAds"); }
+void UIManager::ShowPopupSetting() { Show("PopupSetting"); }
+void UIManager::ClosePopupSetting() { Close("PopupSetting"); }
+void UIManager::ShowPopupSelectLV() { Show("PopupSelectLV"); }
+void UIManager::ClosePopupSelectLV() { Close("PopupSelectLV"); }
+void UIManager::ShowPopupLogginReward() { Show("PopupLogginReward"); }
+void UIManager::ClosePopupLogginReward() { Close("PopupLogginReward"); }
+void UIManager::ShowPopupAddCoin() { Show("PopupNoEnoughCoin"); }
+void UIManager::ClosePopupAddCoin() { Close("PopupNoEnoughCoin"); }
+void UIManager::ShowPopupRatting() { Show("PopupRatting"); }
+void UIManager::ClosePopupRatting() { Close("PopupRatting"); }
+void UIManager::ShowPopupQuit() { Show("PopupQuitGame"); }
+void UIManager::ClosePopupQuit() { Close("PopupQuitGame"); }
 void UIManager::ShowPopupNoInternet(bool isNoInternet) {
-    Show<PopupNoConnectControl>(*this, "PopupNoInternet", "PopupNoConnectControl", true,
-                                [&](PopupNoConnectControl& c) { c.Init(!isNoInternet); });
+    Show("PopupNoInternet", true, On<PopupNoConnectControl>([&](PopupNoConnectControl& c) { c.Init(!isNoInternet); }));
 }
-void UIManager::ClosePopupNoInternet() {
-    Close<PopupNoConnectControl>(*this, "PopupNoInternet", "PopupNoConnectControl",
-                                 [](PopupNoConnectControl& c) { c.ClosePopup(); });
-}
-
+void UIManager::ClosePopupNoInternet() { Close("PopupNoInternet"); }
 void UIManager::ShowPopupNoNightmare(int type, bool fromLVNM) {
-    if (Show<PopupNoNMController>(*this, "PopupNoNightmare", "PopupNoNMController", true,
-                                  [&](PopupNoNMController& c) { c.Init(type, fromLVNM); }))
-        RequestInterstitial("ShowPopupNoNightmare");
+    Show("PopupNoNightmare", true, On<PopupNoNMController>([&](PopupNoNMController& c) { c.Init(type, fromLVNM); }));
 }
 void UIManager::ShowPopupNoNightmare(int type) { ShowPopupNoNightmare(type, false); }
-void UIManager::ClosePopupNoNightmare() {
-    if (Close<PopupNoNMController>(*this, "PopupNoNightmare", "PopupNoNMController",
-                                   [](PopupNoNMController& c) { c.ClosePopup(); }))
-        RequestInterstitial("ClosePopupNoNightmare");
-}
-
-void UIManager::ShowPopupSelectLVNM(bool showAnim) {
-    if (Show<PopupBase>(*this, "PopupSelectLV-NightMare", "PopupSelectLvNMController", showAnim, InitBase))
-        RequestInterstitial("ShowPopupSelectLVNM");
-}
-void UIManager::ClosePopupSelectLVNM() {
-    if (Close<PopupBase>(*this, "PopupSelectLV-NightMare", "PopupSelectLvNMController", CloseBase))
-        RequestInterstitial("ClosePopupSelectLVNM");
-}
-void UIManager::ShowPopupSelectLVBeeQueen(bool showAnim) {
-    if (Show<PopupBase>(*this, "PopupSelectLVBeeQueen", "PopupSelectLvBeeQueenController", showAnim, InitBase))
-        RequestInterstitial("ShowPopupSelectLVBeeQueen");
-}
-void UIManager::ClosePopupSelectLVBeeQueen() {
-    if (Close<PopupBase>(*this, "PopupSelectLVBeeQueen", "PopupSelectLvBeeQueenController", CloseBase))
-        RequestInterstitial("ClosePopupSelectLVBeeQueen");
-}
-void UIManager::ShowPopupSelectLVLion(bool showAnim) {
-    if (Show<PopupBase>(*this, "PopupSelectLVLion", "PopupSelectLvLionController", showAnim, InitBase))
-        RequestInterstitial("ShowPopupSelectLVLion");
-}
-void UIManager::ClosePopupSelectLVLion() {
-    if (Close<PopupBase>(*this, "PopupSelectLVLion", "PopupSelectLvLionController", CloseBase))
-        RequestInterstitial("ClosePopupSelectLVLion");
-}
-
-void UIManager::ShowPopupNewSkin() {
-    Show<PopupNewSkinController>(*this, "PopupNewSkin", "PopupNewSkinController", true,
-                                 [](PopupNewSkinController& c) { c.PopupNewSkinController::Init(); });
-}
-void UIManager::ClosePopupNewSkin() { Close<PopupBase>(*this, "PopupNewSkin", "PopupNewSkinController", CloseBase); }
-
+void UIManager::ClosePopupNoNightmare() { Close("PopupNoNightmare"); }
+void UIManager::ShowPopupSelectLVNM(bool showAnim) { Show("PopupSelectLV-NightMare", showAnim); }
+void UIManager::ClosePopupSelectLVNM() { Close("PopupSelectLV-NightMare"); }
+void UIManager::ShowPopupSelectLVBeeQueen(bool showAnim) { Show("PopupSelectLVBeeQueen", showAnim); }
+void UIManager::ClosePopupSelectLVBeeQueen() { Close("PopupSelectLVBeeQueen"); }
+void UIManager::ShowPopupSelectLVLion(bool showAnim) { Show("PopupSelectLVLion", showAnim); }
+void UIManager::ClosePopupSelectLVLion() { Close("PopupSelectLVLion"); }
+void UIManager::ShowPopupNewSkin() { Show("PopupNewSkin"); }
+void UIManager::ClosePopupNewSkin() { Close("PopupNewSkin"); }
 void UIManager::ShowPopupLoadingAds() {
-    Show<PopupLoadingAdsControl>(*this, "PopupAdsLoadding", "PopupLoadingAdsControl", false,
-                                 [](PopupLoadingAdsControl& c) { c.Init(false); });
+    Show("PopupAdsLoadding", true, On<PopupLoadingAdsControl>([](PopupLoadingAdsControl& c) { c.Init(false); }));
 }
-void UIManager::ClosePopupLoadingAds() {
-    Close<PopupLoadingAdsControl>(*this, "PopupAdsLoadding", "PopupLoadingAdsControl",
-                                  [this](PopupLoadingAdsControl& c) { StartRoutine(c.ClosePopup(false)); });
-}
+void UIManager::ClosePopupLoadingAds() { Close("PopupAdsLoadding"); }
 void UIManager::ShowPopupBreakAds() {
-    Show<PopupLoadingAdsControl>(*this, "PopupBreakAds", "PopupLoadingAdsControl", false,
-                                 [](PopupLoadingAdsControl& c) { c.Init(true); });
+    Show("PopupBreakAds", true, On<PopupLoadingAdsControl>([](PopupLoadingAdsControl& c) { c.Init(true); }));
 }
-void UIManager::ClosePopupBreakAds() {
-    Close<PopupLoadingAdsControl>(*this, "PopupBreakAds", "PopupLoadingAdsControl",
-                                  [this](PopupLoadingAdsControl& c) { StartRoutine(c.ClosePopup(true)); });
-}
+void UIManager::ClosePopupBreakAds() { Close("PopupBreakAds"); }
 
 bool UIManager::PopupOpenOverBase() const {
     static const char* const kBase[] = {"HomeUI", "UIBattle", "UIBattleNightmare", "PopupQuitGame"};

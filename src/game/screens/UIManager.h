@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,27 @@ namespace game {
 class UIManager : public eng::Component {
 public:
     static inline eng::SceneInstance<UIManager> Instance;
-    // Every screen object, in the order of the scene file's "listUI" names.
+    // One row of the screen table (the scene file's "screens"): the screen object, its controller, the
+    // operations that show and close it (buttons may name them), whether it zooms in, where it sits among the
+    // popups, and the interstitial that follows its show or its close.
+    struct ScreenRow {
+        enum class Stack { Base, Popup, Toast };
+        struct Ad {
+            std::string succeed, fail;  // the positions reported on each outcome
+        };
+        std::string screen, controller, show, close;
+        bool init = true;  // whether showing runs the controller's Init
+        bool zoom = false;
+        // A popup is a card the player reads and answers: of the popups open, only the last one shown is seen;
+        // those it opened over wait, put aside, and come back as it closes. A toast (the ad break's card) is seen
+        // only while no popup is open, so it never covers one.
+        Stack stack = Stack::Base;
+        std::optional<Ad> adOnShow, adOnClose;
+    };
+    std::vector<ScreenRow> screenTable;
+    // Every screen object, in the order of the table's rows.
     std::vector<eng::Ref<eng::GameObject>> listUI;
-    // What the scene file names: the screens of listUI and which of them is the level-complete screen.
-    std::vector<std::string> screenNames;
     std::string completePopup = "PopupWin";
-    // One popup on top at a time: of the popups named here (cards the player reads and answers) only the last
-    // one shown is seen; those it opened over wait, put aside, and come back as it closes. A toast (the ad
-    // break's card) is seen only while no popup is open, so it never covers one.
-    std::vector<std::string> popupNames, toastNames;
     // The run opens with the first screen (privacy or loading); a level started from the command line skips it.
     bool showFirstScreen = true;
 
@@ -43,15 +56,19 @@ public:
     // next map, false for the same one again. Empty for catalogue levels.
     std::function<void(bool won)> onContinue;
 
-    void Load(const eng::FieldReader& f) override;  // listUI (names), completePopup, popups, toasts
+    void Load(const eng::FieldReader& f) override;  // screens (the table), completePopup
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
 
     // Hides every screen and then takes these as the registry's list.
     void SetScreens(std::vector<eng::Ref<eng::GameObject>> screens);
-    // Finds the screens the scene file names under root; throws eng::DataError naming the first missing one.
+    // Finds the table's screens under root, making each one the scene lacks from its row (a plain screen: its
+    // controller and, when it zooms, the zoom of its "Card"); throws eng::DataError naming the scene file, the
+    // screen and what is wrong (a controller that is not a component type, or that the screen lacks).
     void ResolveScreens(eng::GameObject& root, const std::string& sceneFile);
+    // The table's row of that screen, or nullptr.
+    const ScreenRow* Row(const std::string& screen) const;
 
     void ShowPopupReallyToPlay();
     void ClosePopupReallyToPlay();
@@ -124,14 +141,6 @@ public:
     // The screen object of that exact name in listUI, or nullptr.
     eng::GameObject* FindScreen(const std::string& name) const;
 
-    // Interstitial positions (on success, on failure) of the operations that request one; nullptr for others.
-    struct InterstitialPositions {
-        const char* operation;
-        const char* succeed;
-        const char* fail;
-    };
-    static const std::vector<InterstitialPositions>& InterstitialTable();
-
     // The way on from the end-of-level popup once it is offered: the win popup's NEXT or the lose popup's
     // RETRY, or nullptr while neither is visible.
     bool endPanelShown() const;
@@ -147,10 +156,18 @@ public:
     // one: a popup opened over it (a shop, the daily reward) never sits under it, and gets it back on closing.
     void Settle();
 
+    // The generic show and close over the table: the named operations above are each one line onto these.
+    // Show activates the screen, runs the controller's Init (or init, for a controller whose Init takes
+    // arguments), zooms when the row says so and zoom allows, then asks for the row's interstitial. False
+    // when the screen was found but lacks what the row says it has.
+    bool Show(const std::string& screen, bool zoom = true, const std::function<bool(eng::GameObject&)>& init = {});
+    bool Close(const std::string& screen);
+
 private:
     std::vector<eng::Ref<eng::GameObject>> stack_;
     bool rectangleWanted_ = false;
-    void RequestInterstitial(const char* operation);
+    ScreenRow::Stack StackOf(const std::string& screen) const;
+    void RequestInterstitial(const ScreenRow::Ad& ad);
     void ShareOperations();
 };
 

@@ -28,6 +28,7 @@ protected:
         game_.reset();
         app::HeadlessOptions o;
         o.settingsPath = (dir_ / "settings.sqlite3").string();
+        if (!data_.empty()) o.launch.dataDir = data_.string();
         o.scriptAds = std::move(ads);
         game_ = std::make_unique<app::HeadlessGame>(o);
         game_->Step();
@@ -97,7 +98,15 @@ protected:
         game_->Step(2);
     }
 
+    // A copy of the shipped data for this test to change; the game then runs on it.
+    std::filesystem::path OwnData() {
+        data_ = dir_ / "data";
+        std::filesystem::copy(BARKWELL_DATA_DIR, data_, std::filesystem::copy_options::recursive);
+        return data_;
+    }
+
     testutil::TempDir dir_{"barkwell-front"};  // declared first, so it outlives the game on it
+    std::filesystem::path data_;
     std::unique_ptr<app::HeadlessGame> game_;
 };
 

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/HeadlessGame.h"
 #include "engine/interface/ui.h"
@@ -14,6 +17,7 @@
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/PopupNoNMController.h"
+#include "game/online/TrackingClass.h"
 #include "game/screens/front_door.h"
 
 namespace {
@@ -52,6 +56,51 @@ TEST_F(FrontDoor, FirstRunGoesPrivacyThenLoadingThenLevelOneAndALaterRunLoadsInt
 }
 
 // Each mode button at its threshold: locked below it (the notice of the unlock popup), its level at it.
+// A new popup is its layout and its row in the screen table: the scene makes its object, a button of home opens
+// it by the row's operation with its zoom and interstitial, and its own button, or the back button, closes it.
+TEST_F(FrontDoor, APopupAllInItsRowAndItsLayoutOpensFromAButtonAndCloses) {
+    const std::filesystem::path data = OwnData();
+    auto edit = [](const std::filesystem::path& file, const std::function<void(nlohmann::ordered_json&)>& change) {
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(std::ifstream(file));
+        change(j);
+        std::ofstream(file) << j.dump(1);
+    };
+    std::ofstream(data / "ui/PopupTrial.json") << R"({"name": "PopupTrial", "kind": "group", "children": [
+        {"name": "Backdrop", "kind": "panel", "color": "backdrop", "anchor": "fill", "order": 450},
+        {"name": "Card", "kind": "panel", "image": "ui/panel.svg", "slice": 28, "size": [600, 400], "order": 451, "children": [
+          {"name": "btnTrialClose", "kind": "button", "style": "green", "label": "OK", "anchor": "bottom",
+           "offset": [0, -40], "size": [240, 96], "order": 452, "onTap": "ClosePopupTrial", "back": true}]}]})";
+    edit(data / "scene.json", [](nlohmann::ordered_json& j) {
+        for (auto& child : j["children"])
+            if (child["name"] == "UIManager")
+                child["components"][0]["screens"].push_back({{"screen", "PopupTrial"}, {"controller", "PopupBase"},
+                    {"show", "ShowPopupTrial"}, {"close", "ClosePopupTrial"}, {"zoom", true}, {"stack", "popup"},
+                    {"adOnShow", "popup_trial"}});
+    });
+    edit(data / "ui/HomeUI.json", [](nlohmann::ordered_json& j) {
+        j["children"].push_back({{"name", "btnTrial"}, {"kind", "button"}, {"style", "green"}, {"label", "TRY"},
+                                 {"anchor", "top-left"}, {"offset", {40, 200}}, {"size", {160, 80}}, {"order", 13}, {"onTap", "ShowPopupTrial"}});
+    });
+
+    auto& g = Home();
+    const std::size_t events = game::TrackingClass::Events().size();
+    Tap("btnTrial");
+    EXPECT_EQ(Open(), (Screens{"HomeUI", "PopupBreakAds", "PopupTrial"})) << "the interstitial's break card comes with it";
+    EXPECT_LT(ui().FindScreen("PopupTrial")->FindChild("Card")->local().localScale.x, 0.6f) << "it zooms in";
+    g.StepSeconds(3.0);  // the interstitial comes after a second's break
+    bool forced = false;
+    for (std::size_t i = events; i < game::TrackingClass::Events().size(); ++i)
+        for (const auto& [key, value] : game::TrackingClass::Events()[i].params) forced = forced || value == "popup_trial";
+    EXPECT_TRUE(forced) << "its row's interstitial position is reported";
+    g.StepSeconds(20.0);
+    EXPECT_EQ(Open(), (Screens{"HomeUI", "PopupTrial"}));
+    Tap("btnTrialClose");
+    EXPECT_EQ(Open(), (Screens{"HomeUI"}));
+    Tap("btnTrial");
+    Back();
+    EXPECT_EQ(Open(), (Screens{"HomeUI"})) << "the back button closes it too";
+}
+
 TEST_F(FrontDoor, ModeButtonsOpenAtTheirThresholdsAndTheLionOnlyWhenUnlocked) {
     struct Case {
         const char* button;

@@ -222,7 +222,10 @@ TEST(UIManager, InterstitialPositionsAreSentExactlyOnSuccessAndOnFailure) {
             EXPECT_EQ(r.ForceAds(), expected) << "op " << i;
         }
     }
-    EXPECT_EQ(UIManager::InterstitialTable().size(), ops.size() - 1) << "both no-nightmare forms share one row";
+    Registry r;
+    std::size_t positions = 0;
+    for (const UIManager::ScreenRow& row : r.ui().screenTable) positions += row.adOnShow.has_value() + row.adOnClose.has_value();
+    EXPECT_EQ(positions, ops.size() - 1) << "both no-nightmare forms share one row";
 }
 
 TEST(UIManager, OperationsOutsideTheTableRequestNoAd) {
