@@ -250,8 +250,11 @@ void PhysicsWorld::Step(float dt) {
 namespace {
 
 void Notify(GameObject& self, const Collision& c, bool trigger) {
-    auto comps = self.components();  // hooks may add components
-    for (auto& comp : comps) {
+    // The components the object has now: hooks may add more (components are never taken away), and those
+    // hear of the next touch.
+    const std::size_t count = self.components().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* comp = self.components()[i].get();
         if (!comp->isActiveAndEnabled()) continue;
         if (trigger) comp->OnTrigger(c); else comp->OnContact(c);
     }
@@ -265,9 +268,9 @@ void PhysicsWorld::DeliverContacts() {
     impl_->seen.clear();
     for (auto& n : notices) {
         // Looked up anew for each side: the first side's hooks may have destroyed things.
-        if (n.objectA && n.objectB && n.colliderA)
+        if (n.toA && n.objectA && n.objectB && n.colliderA)
             Notify(*n.objectA, {n.objectB.get(), n.colliderB.get(), n.colliderA.get(), n.point, n.normal}, n.trigger);
-        if (n.objectA && n.objectB && n.colliderB)
+        if (n.toB && n.objectA && n.objectB && n.colliderB)
             Notify(*n.objectB, {n.objectA.get(), n.colliderA.get(), n.colliderB.get(), n.point, -n.normal}, n.trigger);
     }
 }

@@ -9,7 +9,9 @@
 #include "game/ads/AppBannerCollapseAdManager.h"
 #include "game/ads/AppOpenAdManager.h"
 #include "game/level/GamePlayManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
+#include "game/screens/PopupNoNMController.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
 
@@ -123,9 +125,8 @@ void UIHomeController::OnUpdate() {
     const PlayerData& d = pdm->_playerData;
     SetShown(iconAds, !d.unlockModeLion);
     // The locks say what a tap would do: the thresholds are read again each frame, as each tap reads them.
-    int won = pdm->GetLevelCompleteCounts();
-    SetShown(lockNightmare, won < RemoteConfig::completeLVToPlayNightmare);
-    SetShown(lockQueenBee, won < RemoteConfig::numberLvToPlayQueenBee);
+    SetShown(lockNightmare, !pdm->IsModeOpen(ETypeLevel::NIGHTMARE));
+    SetShown(lockQueenBee, !pdm->IsModeOpen(ETypeLevel::BEEQUEEN));
     if (txtCoin) txtCoin->text = std::to_string(d.coinCounts);
     if (txtLevel) txtLevel->text = "LEVEL " + std::to_string(d.currentLV);
 }
@@ -134,33 +135,21 @@ void UIHomeController::StartGame() {
     if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
 }
 
-void UIHomeController::PlayModeNightmare() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
-    if (pdm->GetLevelCompleteCounts() < RemoteConfig::completeLVToPlayNightmare) {
-        if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNoNightmare(0, false);
-    } else if (auto* gpm = GamePlayManager::Instance.get()) {
-        gpm->SpawnLV(pdm->_playerData.currentLVNM, ETypeLevel::NIGHTMARE);
-    }
-}
+void UIHomeController::PlayModeNightmare() { PlayMode(ETypeLevel::NIGHTMARE); }
 
-void UIHomeController::PlayModQueenBee() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
-    if (pdm->GetLevelCompleteCounts() < RemoteConfig::numberLvToPlayQueenBee) {
-        if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNoNightmare(6, false);
-    } else if (auto* gpm = GamePlayManager::Instance.get()) {
-        gpm->SpawnLV(pdm->_playerData.currentLVQueen, ETypeLevel::BEEQUEEN);
-    }
-}
+void UIHomeController::PlayModQueenBee() { PlayMode(ETypeLevel::BEEQUEEN); }
 
-void UIHomeController::PlayModeLion() {
+void UIHomeController::PlayModeLion() { PlayMode(ETypeLevel::LION); }
+
+// A mode open to the player starts at its current level; a locked one says what opens it.
+void UIHomeController::PlayMode(ETypeLevel mode) {
     auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
-    if (pdm->_playerData.unlockModeLion) {
-        if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnLV(pdm->_playerData.currentLVLion, ETypeLevel::LION);
-    } else if (auto* ui = UIManager::Instance.get()) {
-        ui->ShowPopupNoNightmare(9, false);
+    const ModeRow* row = ModeOf(mode);
+    if (!pdm || !row) return;
+    if (!pdm->IsModeOpen(mode)) {
+        if (row->lockedNotice) ShowModeNotice(*row->lockedNotice);
+    } else if (auto* gpm = GamePlayManager::Instance.get()) {
+        gpm->SpawnLV(pdm->_playerData.*row->current, mode);
     }
 }
 

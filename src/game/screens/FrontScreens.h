@@ -3,6 +3,7 @@
 #include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
+#include "game/core/GameTypes.h"
 #include "game/screens/PopupBase.h"
 
 namespace game {
@@ -52,6 +53,7 @@ public:
     void PlayModeNightmare();
     void PlayModQueenBee();
     void PlayModeLion();
+    void PlayMode(ETypeLevel mode);
 
 private:
     void Bind();

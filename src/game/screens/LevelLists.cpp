@@ -7,6 +7,7 @@
 #include "game/sound/AudioManager.h"
 #include "game/level/GamePlayManager.h"
 #include "game/progress/PlayerDataManager.h"
+#include "game/screens/PopupNoNMController.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
 
@@ -93,11 +94,11 @@ void ItemLvNMController::UnlockLV() {
     int valueM = pdm->GetScoreLevel(m, ETypeLevel::NIGHTMARE);
     if (id_ != 1) {
         if (valueM == 0 && id_ == m + 1) {
-            ui->ShowPopupNoNightmare(1, false);
+            ShowModeNotice(ModeNotice::NightmareFinishCurrent);
             return;
         }
         if ((valueM < 0 && m < id_) || id_ > m + 1) {
-            ui->ShowPopupNoNightmare(2, false);
+            ShowModeNotice(ModeNotice::NightmareFinishPrevious);
             return;
         }
     }

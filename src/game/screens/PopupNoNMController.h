@@ -14,6 +14,7 @@ class PopupNoNMController : public eng::Component, public eng::UIOperations, pub
 public:
     static constexpr int kLevelPrice = 100;
     static constexpr int kLionPrice = 1000;
+    static constexpr int kOfferFormsCycle = 3;  // showings of the unlock offer, the second form's included
 
     eng::UIText* txt = nullptr;
     eng::UIText* txtCantPlayMode = nullptr;
@@ -25,6 +26,7 @@ public:
 
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override;
+    // `type` is the popup's content type, a ModeNotice by its number; any other number shows nothing.
     void Init(int type, bool fromLVNM);
     void CloseAllObj();
     void ChangeContentUnlockLVNM();
@@ -41,7 +43,11 @@ public:
 
 private:
     void Bind();
+    void LeaveForList(ETypeLevel mode);
     bool bound_ = false;
 };
+
+// Opens the mode-unlock popup on that notice, through the registry (with its zoom and interstitial).
+void ShowModeNotice(ModeNotice notice, bool fromNightmareLevel = false);
 
 }  // namespace game

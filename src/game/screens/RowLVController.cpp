@@ -6,6 +6,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/tween.h"
 #include "game/level/GamePlayManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
@@ -92,9 +93,8 @@ void RowLVController::Init(int idLv, int score, ETypeLevel type) {
     auto* pdm = PlayerDataManager::Instance.get();
     if (score < 0) {
         look.Show(score, false);
-    } else if (pdm && (type == ETypeLevel::NORMAL || type == ETypeLevel::BEEQUEEN || type == ETypeLevel::LION)) {
-        const PlayerData& d = pdm->_playerData;
-        look.Show(score, idLv == *d.CurrentLevelOf(type));
+    } else if (const ModeRow* mode = ModeOf(type); pdm && mode) {
+        look.Show(score, idLv == pdm->_playerData.*mode->current);
     }
     look.SetStars(score);
 }
@@ -105,27 +105,12 @@ void RowLVController::SetCurrentLV() {
     auto* gpm = GamePlayManager::Instance.get();
     auto* ui = UIManager::Instance.get();
     if (!pdm || !gpm || !ui) return;
-    switch (eTypeLevel_) {
-        case ETypeLevel::NORMAL:
-            pdm->ChangeCurrentLv(id_);
-            gpm->SpawnCurrentLV();
-            ui->ShowUIBattle();
-            ui->ClosePopupSelectLV();
-            break;
-        case ETypeLevel::BEEQUEEN:
-            pdm->ChangeCurrentLv(id_, ETypeLevel::BEEQUEEN);
-            gpm->SpawnLV(id_, ETypeLevel::BEEQUEEN);
-            ui->ShowUIBattle();
-            ui->ClosePopupSelectLVBeeQueen();
-            break;
-        case ETypeLevel::LION:
-            pdm->ChangeCurrentLv(id_, ETypeLevel::LION);
-            gpm->SpawnLV(id_, ETypeLevel::LION);
-            ui->ShowUIBattle();
-            ui->ClosePopupSelectLVLion();
-            break;
-        default: break;
-    }
+    const ModeRow* mode = ModeOf(eTypeLevel_);
+    if (!mode) return;
+    pdm->ChangeCurrentLv(id_, eTypeLevel_);
+    gpm->SpawnCurrentLV();
+    (ui->*mode->showHud)();
+    (ui->*mode->closeList)();
 }
 
 }  // namespace game
