@@ -20,7 +20,6 @@ namespace game {
 void PopupLoadingController::DeclareWidgets(eng::UIWidgetTable& t) { t.Need("sliderLoading", sliderLoading); }
 
 void PopupLoadingController::Init() {
-    if (!sliderLoading) BindDeclared(*this, gameObject());
     readyLoading = false;
     if (sliderLoading) {
         sliderLoading->minValue = 0.0f;
@@ -93,25 +92,16 @@ void UIHomeController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("iconAds", iconAds);
     t.Need("lockNightmare", lockNightmare);
     t.Need("lockQueenBee", lockQueenBee);
-    t.Need("txtCoin", txtCoin);
     t.Need("txtLevel", txtLevel);
-}
-
-void UIHomeController::Bind() {
-    if (bound_) return;
-    bound_ = true;
-    BindDeclared(*this, gameObject());
 }
 
 void UIHomeController::Init() {
     PopupBase::Init();
-    Bind();
     SetShown(buttonNoAds, true);
     SetShown(buttonShowLVQueen, true);
 }
 
 void UIHomeController::OnUpdate() {
-    Bind();
     if (auto* ui = UIManager::Instance.get()) ui->BackOnBaseScreen();
     auto dt = static_cast<float>(scene().time().deltaTime);
     ofsetX_ -= dt * speed;
@@ -126,7 +116,6 @@ void UIHomeController::OnUpdate() {
     int won = pdm->GetLevelCompleteCounts();
     SetShown(lockNightmare, won < RemoteConfig::completeLVToPlayNightmare);
     SetShown(lockQueenBee, won < RemoteConfig::numberLvToPlayQueenBee);
-    if (txtCoin) txtCoin->text = std::to_string(d.coinCounts);
     if (txtLevel) txtLevel->text = "LEVEL " + std::to_string(d.currentLV);
 }
 

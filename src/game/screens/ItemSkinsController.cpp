@@ -34,9 +34,7 @@ void ItemSkinsController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("dobboAnimController", dogStand_);
 }
 
-void ItemSkinsController::FindWidgets() {
-    found_ = true;
-    BindDeclared(*this, gameObject());
+void ItemSkinsController::WidgetsBound() {
     if (dogStand_) {
         dobboAnimController = dogStand_->GetComponent<DobboAnimController>();
         if (!dobboAnimController) dobboAnimController = dogStand_->AddComponent<DobboAnimController>();
@@ -44,7 +42,6 @@ void ItemSkinsController::FindWidgets() {
 }
 
 void ItemSkinsController::Init(int id, ETypeSkin eTypeSkin) {
-    if (!found_) FindWidgets();
     idSkin = id;
     eTypeSkin_ = eTypeSkin;
     if (dobboAnimController && dobboAnimController->objAnim) dobboAnimController->objAnim->SetActive(true);

@@ -46,14 +46,7 @@ void LevelListBase::DeclareTemplates(std::vector<eng::UITemplateUse>& uses) cons
     uses.push_back({RowTemplateKey(), rowTemplate, [this](eng::GameObject& row) { AddRowController(row); }});
 }
 
-void LevelListBase::BindWidgets() {
-    if (bound_) return;
-    bound_ = true;
-    BindDeclared(*this, gameObject());
-}
-
 void LevelListBase::Init() {
-    BindWidgets();
     for (const auto& b : groupButton) SetShown(b, false);
     auto* pdm = PlayerDataManager::Instance.get();
     auto* catalogue = pdm ? pdm->_levelDatabaseController.get() : nullptr;
@@ -77,7 +70,6 @@ void LevelListBase::Init() {
 }
 
 void LevelListBase::CheckPage() {
-    BindWidgets();
     if (pageCounts == 1)
         for (const auto& b : groupButton) SetShown(b, false);
     if (pageCounts < 2) return;

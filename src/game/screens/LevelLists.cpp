@@ -59,10 +59,6 @@ void ItemLvNMController::DeclareWidgets(eng::UIWidgetTable& t) {
 }
 
 void ItemLvNMController::Init(int idLv, int score, int coinUnlock) {
-    if (!bound_) {
-        look.Bind(*this, gameObject());
-        bound_ = true;
-    }
     id_ = idLv;
     score_ = score;
     coinUnlock_ = coinUnlock;
@@ -122,15 +118,7 @@ void PopupSelectLvNMController::AddOperations(eng::UIOperationTable& table) {
     table["AddCoinByAds"] = [this] { AddCoinByAds(); };
 }
 
-void PopupSelectLvNMController::DeclareWidgets(eng::UIWidgetTable& t) {
-    LevelListBase::DeclareWidgets(t);
-    t.Need("playerCoin", playerCoin);
-}
-
 void PopupSelectLvNMController::OnUpdate() {
-    BindWidgets();
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (playerCoin && pdm) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
     if (BackPressed(*this)) BackToHome();
 }
 

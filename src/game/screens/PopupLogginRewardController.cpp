@@ -58,7 +58,6 @@ void PopupLogginRewardController::AddOperations(eng::UIOperationTable& table) {
 void PopupLogginRewardController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("btnClaim", btnClaim);
     t.Need("btnClaimX2", btnClaimX2);
-    t.Need("playerCoin", playerCoin);
     t.Need("transformDays", transformDays_);
     t.Maybe("txtTomorrow", txtTomorrow_);
 }
@@ -67,11 +66,11 @@ void PopupLogginRewardController::DeclareTemplates(std::vector<eng::UITemplateUs
     uses.push_back({"itemLoggin", itemLoggin, [](eng::GameObject& day) { day.AddComponent<ItemLogginRewardController>(); }});
 }
 
-void PopupLogginRewardController::FindWidgets() {
-    found_ = true;
+void PopupLogginRewardController::WidgetsBound() { spawnCoinMove_ = gameObject().GetComponent<SpawnCoinMove>(); }
+
+void PopupLogginRewardController::BuildDays() {
+    daysBuilt_ = true;
     eng::GameObject& s = gameObject();
-    BindDeclared(*this, s);
-    spawnCoinMove_ = s.GetComponent<SpawnCoinMove>();
     eng::GameObject* days = transformDays_.get();
     if (!days) return;
     // The days' views are built once from the day template, in day order.
@@ -85,12 +84,8 @@ void PopupLogginRewardController::FindWidgets() {
     eng::FitLayout(s, scene().camera().screenSize);
 }
 
-void PopupLogginRewardController::OnUpdate() {
-    if (auto* pdm = PlayerDataManager::Instance.get(); pdm && playerCoin) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
-}
-
 void PopupLogginRewardController::Init() {
-    if (!found_) FindWidgets();
+    if (!daysBuilt_) BuildDays();
     auto* pdm = PlayerDataManager::Instance.get();
     if (!pdm || !pdm->_playerData.dataLoginReward) return;
     const PlayerData& d = pdm->_playerData;

@@ -28,17 +28,7 @@ void PopupLoseController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("imgMoreGame", imgMoreGame);
 }
 
-void PopupLoseController::FindWidgets() {
-    BindDeclared(*this, gameObject());
-    found_ = true;
-}
-
-void PopupLoseController::OnCreate() {
-    if (!found_) FindWidgets();
-}
-
 void PopupLoseController::Init() {
-    if (!found_) FindWidgets();
     auto* pdm = PlayerDataManager::Instance.get();
     ETypeLevel mode = pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL;
     switch (mode) {

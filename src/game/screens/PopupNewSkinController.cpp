@@ -26,9 +26,7 @@ void PopupNewSkinController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("animCharacterControll", animStand_);
 }
 
-void PopupNewSkinController::FindWidgets() {
-    found_ = true;
-    BindDeclared(*this, gameObject());
+void PopupNewSkinController::WidgetsBound() {
     if (animStand_) {
         animCharacterControll = animStand_->GetComponent<DobboAnimController>();
         if (!animCharacterControll) animCharacterControll = animStand_->AddComponent<DobboAnimController>();
@@ -40,7 +38,6 @@ void PopupNewSkinController::OnUpdate() {
 }
 
 void PopupNewSkinController::Init() {
-    if (!found_) FindWidgets();
     auto* pdm = PlayerDataManager::Instance.get();
     auto* db = SkinDatabaseController::Instance.get();
     if (!pdm) return;

@@ -26,19 +26,9 @@ void PopupNoAdsController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("sliderProgress", sliderProgress);
 }
 
-bool PopupNoAdsController::FindWidgets() {
-    if (sliderProgress) return true;
-    eng::GameObject& screen = gameObject();
-    std::vector<std::string> faults = eng::BindWidgets(*this, screen);
-    if (faults.empty()) return true;
-    eng::log::Error(screen.name + ": the layout has no widget " + faults.front());
-    sliderProgress = nullptr;
-    return false;
-}
-
 void PopupNoAdsController::Init() {
     auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm || !FindWidgets()) return;
+    if (!pdm || !sliderProgress) return;  // a stand-in without a layout
     const NoAdsPartTime& n = pdm->_playerData.noAdsPartTime;
     shownActive_ = n.isActive;
     shownCount_ = n.watchCounts;

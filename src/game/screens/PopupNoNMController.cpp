@@ -35,14 +35,7 @@ void PopupNoNMController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.NeedEach({"contentLion0", "contentLion1", "contentLion2"}, listContentLion);
 }
 
-void PopupNoNMController::Bind() {
-    if (bound_) return;
-    bound_ = true;
-    BindDeclared(*this, gameObject());
-}
-
 void PopupNoNMController::CloseAllObj() {
-    Bind();
     for (const auto& o : listContentQueenBee) SetShown(o, false);
     for (const auto& o : listContentLion) SetShown(o, false);
     for (const auto* o : {&contenUnlock, &contenNoti, &unlockType1, &unlockType2, &infoModeNM}) SetShown(*o, false);

@@ -38,10 +38,6 @@ public:
     // After the lion is bought or watched for: the offer gives way to "LION MODE is open!" and its PLAY.
     void LionOpened();
     void ClosePopup();
-
-private:
-    void Bind();
-    bool bound_ = false;
 };
 
 }  // namespace game

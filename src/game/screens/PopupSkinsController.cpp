@@ -35,7 +35,6 @@ void PopupSkinsController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("transformListLine", transformListLine);
     t.Need("tabCharacterContent", tabCharacterContent);
     t.Need("tabLineContent", tabLineContent);
-    t.Need("playerCoin", playerCoin);
     t.Need("previewLine", previewLine_);
     t.Need("btnTabCharacter", tabButtonCharacter_);
     t.Need("btnTabLine", tabButtonLine_);
@@ -47,21 +46,14 @@ void PopupSkinsController::DeclareTemplates(std::vector<eng::UITemplateUse>& use
     uses.push_back({"itemSkinPrefab", itemSkinPrefab, [](eng::GameObject& item) { item.AddComponent<ItemSkinsController>(); }});
 }
 
-void PopupSkinsController::FindWidgets() {
-    found_ = true;
-    BindDeclared(*this, gameObject());
+void PopupSkinsController::WidgetsBound() {
     if (previewStand_) {
         previewDog_ = previewStand_->GetComponent<DobboAnimController>();
         if (!previewDog_) previewDog_ = previewStand_->AddComponent<DobboAnimController>();
     }
 }
 
-void PopupSkinsController::OnUpdate() {
-    if (auto* pdm = PlayerDataManager::Instance.get(); pdm && playerCoin) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
-}
-
 void PopupSkinsController::Init() {
-    if (!found_) FindWidgets();
     // Home is a way back only from home: over a level or its win the close button leads back to it.
     if (btnHome_) {
         UIManager* ui = UIManager::Instance.get();
@@ -80,7 +72,6 @@ void PopupSkinsController::ChangeTabCharacter() { BuildTab(ETypeSkin::CHARACTER)
 void PopupSkinsController::ChangeTabLine() { BuildTab(ETypeSkin::LINE); }
 
 void PopupSkinsController::BuildTab(ETypeSkin kind) {
-    if (!found_) FindWidgets();
     bool line = kind == ETypeSkin::LINE;
     if (auto* page = tabLineContent.get()) page->SetActive(line);
     if (auto* page = tabCharacterContent.get()) page->SetActive(!line);

@@ -57,7 +57,6 @@ void PopupWinController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.NeedEach({"imgScore0", "imgScore1", "imgScore2"}, listImgScore);
     t.Need("txtCoin", txtCoin);
     t.Need("txtUpper", txtUpper);
-    t.Need("playerCoin", playerCoin);
     t.Need("txtProrgessNewSkin", txtProrgessNewSkin);
     t.Need("sliderNewSkin", sliderNewSkin);
     t.Need("bannerObj", bannerObj);
@@ -74,9 +73,8 @@ void PopupWinController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("animCharacterControll", animStand_);
 }
 
-void PopupWinController::FindWidgets() {
+void PopupWinController::WidgetsBound() {
     eng::GameObject& s = gameObject();
-    BindDeclared(*this, s);
     spawnCoinMove = s.GetComponent<SpawnCoinMove>();
     if (!spawnCoinMove) eng::log::Error(s.name + ": no SpawnCoinMove for the coin reward");
     // The dog that shows a character reward skin stands on its marker widget.
@@ -84,11 +82,6 @@ void PopupWinController::FindWidgets() {
         animCharacterControll = animStand_->GetComponent<DobboAnimController>();
         if (!animCharacterControll) animCharacterControll = animStand_->AddComponent<DobboAnimController>();
     }
-    found_ = true;
-}
-
-void PopupWinController::OnCreate() {
-    if (!found_) FindWidgets();
 }
 
 void PopupWinController::OnStart() {
@@ -97,13 +90,11 @@ void PopupWinController::OnStart() {
 }
 
 void PopupWinController::OnUpdate() {
-    if (auto* pdm = Pdm(); pdm && playerCoin) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
     if (lightImg) lightImg->gameObject().SetLocalRotation(lightImg->gameObject().local().localRotation + kLightDegreesPerFrame);
     if (eng::GameObject* l = lightNewSkin.get()) l->SetLocalRotation(l->local().localRotation + kLightDegreesPerFrame);
 }
 
 void PopupWinController::Init(bool useADs, bool newLevel) {
-    if (!found_) FindWidgets();
     isNewLevel = newLevel;
     upper = UpperCoinRandom();
     ChangePopup(useADs);

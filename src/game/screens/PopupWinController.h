@@ -29,7 +29,6 @@ public:
     eng::UIText* txtCoin = nullptr;
     eng::UIText* txtUpper = nullptr;
     eng::Ref<eng::GameObject> btnContinue, btnUpperCoin;
-    eng::UIText* playerCoin = nullptr;
     SpawnCoinMove* spawnCoinMove = nullptr;
     eng::Ref<eng::GameObject> mainContent, fxWin;
     int score = 0, coin = 0, upper = 1;
@@ -47,11 +46,11 @@ public:
     eng::Ref<eng::GameObject> showFirst, showSeccond, iconBuy;
     int idLv = -1;
 
-    void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override;
+    void WidgetsBound() override;  // the coin flight and the reward dog's stand
 
     using PopupBase::Init;
     void Init(bool useADs, bool isNewLevel);
@@ -70,7 +69,6 @@ public:
     void CheckRate();
 
 private:
-    void FindWidgets();
     void ChangePopup(bool useADs);
     void ShowStars(int stars);
     eng::Routine CRReveal();
@@ -83,7 +81,6 @@ private:
     // The next level of a mode whose list ends at home, on that mode's level list.
     void NextInListMode(ETypeLevel mode, void (UIManager::*showList)(bool));
     void SetBar(float percent);
-    bool found_ = false;
     eng::GameObject* animStand_ = nullptr;  // where the reward skin's dog stands
 };
 

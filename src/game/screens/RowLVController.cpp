@@ -20,8 +20,7 @@ void LevelRowLook::Declare(eng::UIWidgetTable& t) {
     t.NeedEach({"star0", "star1", "star2"}, listStar);
 }
 
-void LevelRowLook::Bind(eng::UIWidgetUser& user, eng::GameObject& row) {
-    BindDeclared(user, row);
+void LevelRowLook::FindNumbers(eng::GameObject& row) {
     listText.clear();
     std::vector<eng::GameObject*> todo{&row};
     while (!todo.empty()) {
@@ -81,10 +80,6 @@ void RowLVController::AddOperations(eng::UIOperationTable& table) {
 }
 
 void RowLVController::Init(int idLv, int score, ETypeLevel type) {
-    if (!bound_) {
-        look.Bind(*this, gameObject());
-        bound_ = true;
-    }
     id_ = idLv;
     score_ = score;
     eTypeLevel_ = type;

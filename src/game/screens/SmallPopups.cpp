@@ -45,12 +45,12 @@ void PopupSettingController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("txtVersion", txtVersion);
 }
 
+void PopupSettingController::WidgetsBound() {
+    if (txtVersion) txtVersion->text = std::string("v") + Version();
+}
+
 void PopupSettingController::Init() {
     PopupBase::Init();
-    if (btnActive.empty()) {
-        BindDeclared(*this, gameObject());
-        if (txtVersion) txtVersion->text = std::string("v") + Version();
-    }
     if (auto* pdm = PlayerDataManager::Instance.get()) {
         music = pdm->_playerData.musicOn;
         sound = pdm->_playerData.soundOn;
@@ -99,7 +99,6 @@ void PopupRattingController::DeclareWidgets(eng::UIWidgetTable& t) {
 }
 
 void PopupRattingController::Init() {
-    if (listBtnStar.empty()) BindDeclared(*this, gameObject());
     SetScore(0);
 }
 
@@ -154,7 +153,6 @@ void PopupNoConnectControl::DeclareWidgets(eng::UIWidgetTable& t) {
 }
 
 void PopupNoConnectControl::Init(bool nullAds) {
-    if (!noInternetContent || !nullAdsContent) BindDeclared(*this, gameObject());
     isNullAds = nullAds;
     if (isNullAds) {
         eng::log::Info("nullads");
@@ -179,13 +177,8 @@ void popupNoConnectInternet::ClosePopup() { SetShown(noConnectInternet, false); 
 
 void PopupAddCoinController::AddOperations(eng::UIOperationTable& table) { table["AddCoin"] = [this] { AddCoin(); }; }
 
-void PopupAddCoinController::DeclareWidgets(eng::UIWidgetTable& t) { t.Need("playerCoin", playerCoin); }
-
 void PopupAddCoinController::OnUpdate() {
     if (BackPressed(*this)) ClosePopup();
-    if (!playerCoin) BindDeclared(*this, gameObject());
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (playerCoin && pdm) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
 }
 
 void PopupAddCoinController::AddCoin() {

@@ -52,11 +52,8 @@ void UIBattleController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("hand", hand);
 }
 
-void UIBattleController::FindWidgets() { BindDeclared(*this, gameObject()); }
-
 void UIBattleController::OnCreate() {
     Instance.Register(*this);
-    FindWidgets();
     PlaceStarMarks(StarBands::kDefaultBudget);
 }
 
