@@ -4,14 +4,14 @@
 
 #include "engine/interface/ui.h"
 #include "game/progress/PlayerDataManager.h"
+#include "game/screens/SceneManagers.h"
 
 namespace game {
 
 void CoinCounter::OnUpdate() {
-    auto* pdm = PlayerDataManager::Instance.get();
     auto* text = gameObject().GetComponent<eng::UIText>();
-    if (!pdm || !text) return;
-    const int coins = pdm->_playerData.coinCounts;
+    if (!text) return;
+    const int coins = Managers(*this).record._playerData.coinCounts;
     if (set_ && coins == shown_) return;
     text->text = std::to_string(coins);
     shown_ = coins;

@@ -10,6 +10,7 @@
 #include "game/ads/AppOpenAdManager.h"
 #include "game/level/GamePlayManager.h"
 #include "game/progress/PlayerDataManager.h"
+#include "game/screens/SceneManagers.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
 
@@ -28,10 +29,9 @@ void PopupLoadingController::Init() {
     }
     checkLoading = true;
     loadingDone = false;
-    if (auto* ads = AdvertisementManager::Instance()) {
-        ads->isLoading = true;
-        ads->ShowOpenAdsAtStartGame();
-    }
+    AdvertisementManager& ads = Managers(*this).ads;
+    ads.isLoading = true;
+    ads.ShowOpenAdsAtStartGame();
 }
 
 void PopupLoadingController::CheckLoadding() {
@@ -50,19 +50,16 @@ void PopupLoadingController::CheckLoadding() {
 
 void PopupLoadingController::ShowUiHome() {
     readyLoading = false;
-    if (auto* ads = AdvertisementManager::Instance()) ads->isLoading = false;
+    Managers(*this).ads.isLoading = false;
     StartRoutine(CRWaitToShowHomeUI());
 }
 
 eng::Routine PopupLoadingController::CRWaitToShowHomeUI() {
     loadingDone = true;
     ShowAppOpenAd();
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (pdm && pdm->_playerData.firstTimeLoggin) {
-        if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
-    } else if (auto* ui = UIManager::Instance.get()) {
-        ui->ShowUIHome();
-    }
+    const SceneManagers& m = Managers(*this);
+    if (m.record._playerData.firstTimeLoggin) m.play.SpawnCurrentLV();
+    else m.ui.ShowUIHome();
     co_await eng::WaitSeconds(kCloseDelay);
     ClosePopup();
 }
@@ -102,55 +99,40 @@ void UIHomeController::Init() {
 }
 
 void UIHomeController::OnUpdate() {
-    if (auto* ui = UIManager::Instance.get()) ui->BackOnBaseScreen();
+    const SceneManagers& m = Managers(*this);
+    m.ui.BackOnBaseScreen();
     auto dt = static_cast<float>(scene().time().deltaTime);
     ofsetX_ -= dt * speed;
     ofsetY_ -= dt * speed;
     if (bgSprite) bgSprite->textureOffset = {ofsetX_, ofsetY_};
     SetShown(buttonNoAds, true);
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
-    const PlayerData& d = pdm->_playerData;
+    const PlayerData& d = m.record._playerData;
     SetShown(iconAds, !d.unlockModeLion);
     // The locks say what a tap would do: the thresholds are read again each frame, as each tap reads them.
-    int won = pdm->GetLevelCompleteCounts();
+    int won = m.record.GetLevelCompleteCounts();
     SetShown(lockNightmare, won < RemoteConfig::completeLVToPlayNightmare);
     SetShown(lockQueenBee, won < RemoteConfig::numberLvToPlayQueenBee);
     if (txtLevel) txtLevel->text = "LEVEL " + std::to_string(d.currentLV);
 }
 
-void UIHomeController::StartGame() {
-    if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
-}
+void UIHomeController::StartGame() { Managers(*this).play.SpawnCurrentLV(); }
 
 void UIHomeController::PlayModeNightmare() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
-    if (pdm->GetLevelCompleteCounts() < RemoteConfig::completeLVToPlayNightmare) {
-        if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNoNightmare(0, false);
-    } else if (auto* gpm = GamePlayManager::Instance.get()) {
-        gpm->SpawnLV(pdm->_playerData.currentLVNM, ETypeLevel::NIGHTMARE);
-    }
+    const SceneManagers& m = Managers(*this);
+    if (m.record.GetLevelCompleteCounts() < RemoteConfig::completeLVToPlayNightmare) m.ui.ShowPopupNoNightmare(0, false);
+    else m.play.SpawnLV(m.record._playerData.currentLVNM, ETypeLevel::NIGHTMARE);
 }
 
 void UIHomeController::PlayModQueenBee() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
-    if (pdm->GetLevelCompleteCounts() < RemoteConfig::numberLvToPlayQueenBee) {
-        if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNoNightmare(6, false);
-    } else if (auto* gpm = GamePlayManager::Instance.get()) {
-        gpm->SpawnLV(pdm->_playerData.currentLVQueen, ETypeLevel::BEEQUEEN);
-    }
+    const SceneManagers& m = Managers(*this);
+    if (m.record.GetLevelCompleteCounts() < RemoteConfig::numberLvToPlayQueenBee) m.ui.ShowPopupNoNightmare(6, false);
+    else m.play.SpawnLV(m.record._playerData.currentLVQueen, ETypeLevel::BEEQUEEN);
 }
 
 void UIHomeController::PlayModeLion() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
-    if (pdm->_playerData.unlockModeLion) {
-        if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnLV(pdm->_playerData.currentLVLion, ETypeLevel::LION);
-    } else if (auto* ui = UIManager::Instance.get()) {
-        ui->ShowPopupNoNightmare(9, false);
-    }
+    const SceneManagers& m = Managers(*this);
+    if (m.record._playerData.unlockModeLion) m.play.SpawnLV(m.record._playerData.currentLVLion, ETypeLevel::LION);
+    else m.ui.ShowPopupNoNightmare(9, false);
 }
 
 }  // namespace game

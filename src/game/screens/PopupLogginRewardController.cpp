@@ -1,3 +1,4 @@
+#include "game/screens/SceneManagers.h"
 #include "game/screens/PopupLogginRewardController.h"
 
 #include <algorithm>
@@ -86,9 +87,8 @@ void PopupLogginRewardController::BuildDays() {
 
 void PopupLogginRewardController::Init() {
     if (!daysBuilt_) BuildDays();
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm || !pdm->_playerData.dataLoginReward) return;
-    const PlayerData& d = pdm->_playerData;
+    const PlayerData& d = Managers(*this).record._playerData;
+    if (!d.dataLoginReward) return;
     const IdMap& calendar = *d.dataLoginReward;
     bool claimable = calendar.Get(d.indexRewardToday).value_or(-1) == 0;
     if (btnClaim) btnClaim->SetActive(claimable);
@@ -120,30 +120,26 @@ void PopupLogginRewardController::FlyCoins(int day, int coins) {
 }
 
 void PopupLogginRewardController::Grant(int day, bool doubled) {
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm || day < 1 || day > static_cast<int>(rewardLoggins.size())) return;
+    if (day < 1 || day > static_cast<int>(rewardLoggins.size())) return;
+    PlayerDataManager& pdm = Managers(*this).record;
     const RewardLoggin& e = rewardLoggins[day - 1];
     int coins = (doubled ? 2 * e.valueCoin : e.valueCoin) / kCoinsPerFlyingCoin;
     if (e.eType == ETypeReward::COIN || e.eType == ETypeReward::ALL) FlyCoins(day, coins);
-    if (e.eType == ETypeReward::SKIN || e.eType == ETypeReward::ALL) pdm->ChangeDataSkin(e.idSkin, 1, ETypeSkin::CHARACTER);
-    pdm->ChangeDataLogginReward(day, 1);
+    if (e.eType == ETypeReward::SKIN || e.eType == ETypeReward::ALL) pdm.ChangeDataSkin(e.idSkin, 1, ETypeSkin::CHARACTER);
+    pdm.ChangeDataLogginReward(day, 1);
 }
 
 void PopupLogginRewardController::ClaimReward() {
     Grant(dayTakeReward_, false);
     Init();
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    auto* ui = UIManager::Instance.get();
-    if (!ads || !ui) return;
-    ui->StartRoutine(ads->ShowInterstitial(
+    const SceneManagers& m = Managers(*this);
+    m.ui.StartRoutine(m.ads.ShowInterstitial(
         nullptr, [] { TrackingClass::AdsTracking("force_ads", "btn_claim_daily_reward", "fo", "succeed"); },
         [] { TrackingClass::AdsTracking("force_ads", "btn_claim_daily_reward", "fo", "fail"); }));
 }
 
 void PopupLogginRewardController::ClaimX2Reward() {
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    if (!ads) return;
-    StartRoutine(ads->ShowRewardedVideo(
+    StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [this] {
             Grant(dayTakeReward_, true);
             TrackingClass::AdsTracking("ads_reward", "login_reward", "re_x2", "succeed");

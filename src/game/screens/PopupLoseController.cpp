@@ -1,3 +1,4 @@
+#include "game/screens/SceneManagers.h"
 #include "game/screens/PopupLoseController.h"
 
 #include "engine/platform/log.h"
@@ -29,9 +30,7 @@ void PopupLoseController::DeclareWidgets(eng::UIWidgetTable& t) {
 }
 
 void PopupLoseController::Init() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    ETypeLevel mode = pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL;
-    switch (mode) {
+    switch (Managers(*this).record._playerData.typeLevelCurrent) {
         case ETypeLevel::NORMAL:
         case ETypeLevel::BEEQUEEN:
         case ETypeLevel::LION:
@@ -57,9 +56,7 @@ void PopupLoseController::RePlay() {
 }
 
 void PopupLoseController::SkipLV() {
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    if (!ads) return;
-    StartRoutine(ads->ShowRewardedVideo(
+    StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [this] {
             auto* level = LevelController::Instance.get();
             auto* pdm = PlayerDataManager::Instance.get();
@@ -103,10 +100,8 @@ void PopupLoseController::MoreGame() {
 void PopupLoseController::ClosePopup() {
     if (btnRetry) btnRetry->SetActive(false);
     PopupBase::ClosePopup();
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    auto* ui = UIManager::Instance.get();
-    if (!ads || !ui) return;
-    ui->StartRoutine(ads->ShowInterstitial(
+    const SceneManagers& m = Managers(*this);
+    m.ui.StartRoutine(m.ads.ShowInterstitial(
         nullptr, [] { TrackingClass::AdsTracking("force_ads", "popup_lose", "fo", "succeed"); },
         [] { TrackingClass::AdsTracking("force_ads", "popup_lose", "fo", "fail"); }));
 }

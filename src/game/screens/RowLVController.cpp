@@ -1,3 +1,4 @@
+#include "game/screens/SceneManagers.h"
 #include "game/screens/RowLVController.h"
 
 #include <cmath>
@@ -84,11 +85,10 @@ void RowLVController::Init(int idLv, int score, ETypeLevel type) {
     score_ = score;
     eTypeLevel_ = type;
     look.SetNumber(idLv);
-    auto* pdm = PlayerDataManager::Instance.get();
     if (score < 0) {
         look.Show(score, false);
-    } else if (pdm && (type == ETypeLevel::NORMAL || type == ETypeLevel::BEEQUEEN || type == ETypeLevel::LION)) {
-        const PlayerData& d = pdm->_playerData;
+    } else if (type == ETypeLevel::NORMAL || type == ETypeLevel::BEEQUEEN || type == ETypeLevel::LION) {
+        const PlayerData& d = Managers(*this).record._playerData;
         look.Show(score, idLv == *d.CurrentLevelOf(type));
     }
     look.SetStars(score);
@@ -96,28 +96,25 @@ void RowLVController::Init(int idLv, int score, ETypeLevel type) {
 
 void RowLVController::SetCurrentLV() {
     if (score_ < 0) return;  // the block look covers a locked row; this keeps it shut whatever the layout does
-    auto* pdm = PlayerDataManager::Instance.get();
-    auto* gpm = GamePlayManager::Instance.get();
-    auto* ui = UIManager::Instance.get();
-    if (!pdm || !gpm || !ui) return;
+    const SceneManagers& m = Managers(*this);
     switch (eTypeLevel_) {
         case ETypeLevel::NORMAL:
-            pdm->ChangeCurrentLv(id_);
-            gpm->SpawnCurrentLV();
-            ui->ShowUIBattle();
-            ui->ClosePopupSelectLV();
+            m.record.ChangeCurrentLv(id_);
+            m.play.SpawnCurrentLV();
+            m.ui.ShowUIBattle();
+            m.ui.ClosePopupSelectLV();
             break;
         case ETypeLevel::BEEQUEEN:
-            pdm->ChangeCurrentLv(id_, ETypeLevel::BEEQUEEN);
-            gpm->SpawnLV(id_, ETypeLevel::BEEQUEEN);
-            ui->ShowUIBattle();
-            ui->ClosePopupSelectLVBeeQueen();
+            m.record.ChangeCurrentLv(id_, ETypeLevel::BEEQUEEN);
+            m.play.SpawnLV(id_, ETypeLevel::BEEQUEEN);
+            m.ui.ShowUIBattle();
+            m.ui.ClosePopupSelectLVBeeQueen();
             break;
         case ETypeLevel::LION:
-            pdm->ChangeCurrentLv(id_, ETypeLevel::LION);
-            gpm->SpawnLV(id_, ETypeLevel::LION);
-            ui->ShowUIBattle();
-            ui->ClosePopupSelectLVLion();
+            m.record.ChangeCurrentLv(id_, ETypeLevel::LION);
+            m.play.SpawnLV(id_, ETypeLevel::LION);
+            m.ui.ShowUIBattle();
+            m.ui.ClosePopupSelectLVLion();
             break;
         default: break;
     }
