@@ -31,7 +31,7 @@ struct BigLionMode {
             lion->push_back({id, first.type, first.levelPrefab});
             progress.Set(id, id < 200 ? 3 : id == 200 ? 0 : -1);
         }
-        game::PlayerData& d = game::PlayerDataManager::Instance->_playerData;
+        game::PlayerData& d = game::PlayerDataManager::Instance->Edit();
         d.dataLVLion = progress;
         d.unlockModeLion = true;
         auto& ui = *game::UIManager::Instance;

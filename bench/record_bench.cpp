@@ -51,8 +51,8 @@ struct BigRecord {
         pdm = scene.CreateObject("PlayerDataManager")->AddComponent<game::PlayerDataManager>();
         for (auto t : {game::ETypeLevel::NORMAL, game::ETypeLevel::NIGHTMARE, game::ETypeLevel::BEEQUEEN,
                        game::ETypeLevel::LION})
-            for (int i = 1; i <= kLevelsPerMode; ++i) pdm->_playerData.MapOf(t)->value().Set(i, 1 + i % 3);
-        for (auto* list : {&*pdm->_playerData.dataSkins, &*pdm->_playerData.dataSkinLine})
+            for (int i = 1; i <= kLevelsPerMode; ++i) pdm->Edit().MapOf(t)->value().Set(i, 1 + i % 3);
+        for (auto* list : {&*pdm->Edit().dataSkins, &*pdm->Edit().dataSkinLine})
             for (auto& s : *list) s.isUnlock = true, s.currentProgress = 1000;
     }
     ~BigRecord() {
@@ -68,7 +68,7 @@ void BM_SavePlayerData(benchmark::State& state) {
     BigRecord r;
     int remain = 0;
     for (auto _ : state) {
-        r.pdm->_playerData.noAdsPartTime.timeRemain = ++remain;
+        r.pdm->Edit().noAdsPartTime.timeRemain = ++remain;
         r.pdm->SaveData();
     }
     state.counters["bytes"] = static_cast<double>(r.pdm->_playerData.ToJson().size());
@@ -136,7 +136,7 @@ void BM_SaveBesideRawCommit(benchmark::State& state) {
     int remain = 0;
     auto save = [&] {
         const auto t0 = Clock::now();
-        r.pdm->_playerData.noAdsPartTime.timeRemain = ++remain;
+        r.pdm->Edit().noAdsPartTime.timeRemain = ++remain;
         r.pdm->SaveData();
         ours.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     };

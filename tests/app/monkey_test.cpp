@@ -73,7 +73,7 @@ TEST(Monkey, TheRulesNameTheFirstBrokenOne) {
         g.Step(2);
         game::GameInvariants rules;
         ASSERT_EQ(rules.FirstBroken(g.scene()), "");
-        c.breakIt(game::PlayerDataManager::Instance->_playerData);
+        c.breakIt(game::PlayerDataManager::Instance->Edit());
         EXPECT_NE(rules.FirstBroken(g.scene()).find(c.told), std::string::npos) << rules.FirstBroken(g.scene());
     }
 }

@@ -40,7 +40,7 @@ struct LevelFixture {
         ui().ShowUIBattle();  // as a level spawn does
     }
 
-    game::PlayerData& record() { return game::PlayerDataManager::Instance->_playerData; }
+    game::PlayerData& record() { return game::PlayerDataManager::Instance->Edit(); }
     game::UIManager& ui() { return *game::UIManager::Instance; }
 
     eng::GameObject* AddDog(eng::Vec2 pos) {

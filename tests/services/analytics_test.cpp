@@ -46,7 +46,7 @@ TEST(AnalyticsLines, EachOperationWritesOneWholeLineWithItsParametersInOrderAndT
     o.scriptAds = [](svc::ScriptedAdNetwork& n) { n.countryCode = "DE"; };
     app::HeadlessGame g(o);
     g.Step(30);
-    game::PlayerData& record = game::PlayerDataManager::Instance->_playerData;
+    game::PlayerData& record = game::PlayerDataManager::Instance->Edit();
     record.currentLV = 4;
     record.typeLevelCurrent = game::ETypeLevel::BEEQUEEN;  // the level number stays the normal mode's
     record.lvCompleteCounts = 3;

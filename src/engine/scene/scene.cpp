@@ -223,6 +223,7 @@ void Scene::Frame(double realDt) {
     RunRoutines();
     tweens_->Update(gameDt, realDt);
     RunDestruction();
+    for (auto& hook : frameEndHooks_) hook();
     Draw();
 }
 

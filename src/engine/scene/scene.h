@@ -38,7 +38,8 @@ class Settings;
 //   4. every frame: OnUpdate
 //   5. timed routines, then tweens
 //   6. deferred destruction (OnDestroy, children first), handles read empty afterwards
-//   7. drawing
+//   7. frame-end hooks (what the frame changed is stored here, before anyone sees it drawn)
+//   8. drawing
 class Scene {
 public:
     Scene();
@@ -105,6 +106,8 @@ public:
     void SetPaused(bool paused);
     // Runs fn at the start of every frame, before input, in the order added.
     void AddFrameStartHook(std::function<void()> fn) { frameStartHooks_.push_back(std::move(fn)); }
+    // Runs fn at the end of every frame's work, before drawing, in the order added.
+    void AddFrameEndHook(std::function<void()> fn) { frameEndHooks_.push_back(std::move(fn)); }
     // Asks the host to end the application after this frame.
     void RequestQuit() { quitRequested_ = true; }
     void CancelQuit() { quitRequested_ = false; }
@@ -206,6 +209,7 @@ private:
     std::vector<RunningRoutine> routines_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::function<void()>> frameStartHooks_;
+    std::vector<std::function<void()>> frameEndHooks_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<Camera> camera_;

@@ -97,8 +97,8 @@ void ContinueLevel(LaunchedLevel& launched, bool won) {
     if (auto* ui = UIManager::Instance.get()) launched.winsBefore = ui->popupWinCount;
 }
 
-int& CurrentNumberOf(PlayerData& d, ETypeLevel mode) {
-    int* n = d.CurrentLevelOf(mode);
+int CurrentNumberOf(const PlayerData& d, ETypeLevel mode) {
+    const int* n = d.CurrentLevelOf(mode);
     return n ? *n : d.currentLV;
 }
 
@@ -257,8 +257,7 @@ void Launch(eng::Scene& scene, eng::Settings& settings, const LaunchOptions& opt
             return AddStroke(*host, options, std::move(stroke));
         }
         if (pdm && options.levelNumber > 0) {
-            pdm->_playerData.typeLevelCurrent = options.levelMode;
-            CurrentNumberOf(pdm->_playerData, options.levelMode) = options.levelNumber;
+            pdm->ChangeCurrentLv(options.levelNumber, options.levelMode);
         }
         if (options.levelNumber > 0 || options.startCurrentLevel) gpm->SpawnCurrentLV();
     }

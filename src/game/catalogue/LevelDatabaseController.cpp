@@ -6,54 +6,38 @@
 
 #include "engine/platform/log.h"
 #include "game/catalogue/CatalogueList.h"
+#include "game/progress/Modes.h"
 
 namespace game {
-
-namespace {
-constexpr ETypeLevel kModes[] = {ETypeLevel::NORMAL, ETypeLevel::NIGHTMARE, ETypeLevel::BEEQUEEN, ETypeLevel::LION};
-}
 
 void LevelDatabaseController::OnCreate() { Instance.Register(*this); }
 
 const char* LevelDatabaseController::KeyOf(ETypeLevel type) {
-    switch (type) {
-        case ETypeLevel::NORMAL: return "normal";
-        case ETypeLevel::NIGHTMARE: return "nightmare";
-        case ETypeLevel::BEEQUEEN: return "beequeen";
-        case ETypeLevel::LION: return "lion";
-        case ETypeLevel::BONUS: break;
-    }
-    return nullptr;
+    const ModeRow* row = ModeOf(type);
+    return row ? row->key : nullptr;
 }
 
 std::optional<ETypeLevel> LevelDatabaseController::ModeOfKey(const std::string& key) {
-    for (ETypeLevel m : kModes)
-        if (key == KeyOf(m)) return m;
-    return std::nullopt;
+    const ModeRow* row = game::ModeOfKey(key);
+    return row ? std::optional<ETypeLevel>(row->mode) : std::nullopt;
 }
 
 const std::vector<Level>* LevelDatabaseController::ListOf(ETypeLevel type) const {
-    switch (type) {
-        case ETypeLevel::NORMAL: return &listLV;
-        case ETypeLevel::NIGHTMARE: return &listLVNightmare;
-        case ETypeLevel::BEEQUEEN: return &listLVBeeQueen;
-        case ETypeLevel::LION: return &listLVLion;
-        case ETypeLevel::BONUS: break;
-    }
-    return nullptr;
+    const ModeRow* row = ModeOf(type);
+    return row ? &(this->*row->list) : nullptr;
 }
 
 std::vector<std::string> LevelDatabaseController::Load(const std::string& file, const std::string& dataDir) {
     namespace fs = std::filesystem;
     std::vector<std::string> problems;
-    for (ETypeLevel m : kModes) ListOf(m)->clear();
+    for (const ModeRow& m : Modes()) (this->*m.list).clear();
     const auto root = ReadCatalogueFile(file, problems);
     if (!root) return problems;
     CatalogueList reader{file, &problems};
-    for (ETypeLevel mode : kModes) {
-        auto& list = *ListOf(mode);
-        reader.Read(*root, KeyOf(mode), [&](const nlohmann::json& entry, int id) {
-            Level level{id, mode, ""};
+    for (const ModeRow& m : Modes()) {
+        auto& list = this->*m.list;
+        reader.Read(*root, m.key, [&](const nlohmann::json& entry, int id) {
+            Level level{id, m.mode, ""};
             if (std::string what = CatalogueList::CheckId(entry, id); !what.empty()) return what;
             std::string map;
             if (std::string what = CatalogueList::Text(entry, "map", true, map); !what.empty()) return what;
@@ -66,7 +50,7 @@ std::vector<std::string> LevelDatabaseController::Load(const std::string& file, 
         });
     }
     for (const auto& [key, value] : root->items())
-        if (!ModeOfKey(key)) reader.Problem("unknown mode \"" + key + "\" is ignored");
+        if (!game::ModeOfKey(key)) reader.Problem("unknown mode \"" + key + "\" is ignored");
     return problems;
 }
 

@@ -46,11 +46,6 @@ public:
     // The catalogue's key of a mode ("normal", "nightmare", "beequeen", "lion"); nullptr for BONUS.
     static const char* KeyOf(ETypeLevel type);
     static std::optional<ETypeLevel> ModeOfKey(const std::string& key);
-
-private:
-    std::vector<Level>* ListOf(ETypeLevel type) {
-        return const_cast<std::vector<Level>*>(static_cast<const LevelDatabaseController*>(this)->ListOf(type));
-    }
 };
 
 }  // namespace game

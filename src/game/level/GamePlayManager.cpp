@@ -14,16 +14,13 @@
 #include "game/catalogue/LevelDatabaseController.h"
 #include "game/maps/TiledLevelLoader.h"
 #include "game/sound/AudioManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
 
 namespace {
-
-void Save() {
-    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->SaveData();
-}
 
 // The drawer outlives levels: it forgets the old lines so the next stroke starts clean.
 void ResetDrawer(eng::Scene& scene) {
@@ -70,19 +67,11 @@ void GamePlayManager::DestroyLV() {
 }
 
 void GamePlayManager::CheckIDLv() {
-    PlayerData* d = CurrentRecord();
-    if (!d) return;
-    int nightmare = d->currentLVNM;
-    if (d->currentLV <= 0) {
-        d->typeLevelCurrent = ETypeLevel::NORMAL;
-        d->currentLV = 1;
-        Save();
-    }
-    if (nightmare <= 0) {
-        d->currentLVNM = 1;
-        d->typeLevelCurrent = ETypeLevel::NIGHTMARE;
-        Save();
-    }
+    auto* pdm = PlayerDataManager::Instance.get();
+    if (!pdm) return;
+    const int nightmare = pdm->_playerData.currentLVNM;
+    if (pdm->_playerData.currentLV <= 0) pdm->ChangeCurrentLv(1);
+    if (nightmare <= 0) pdm->ChangeCurrentLv(1, ETypeLevel::NIGHTMARE);
 }
 
 void GamePlayManager::TurnOnBlackPanel() {
@@ -107,24 +96,56 @@ void GamePlayManager::TurnOnBlackPanel() {
     });
 }
 
-// Bee-queen and lion levels have their own track; the others keep the one that plays.
+// A mode with a track of its own plays it; the others keep the one that plays.
 void GamePlayManager::PlayModeMusic(ETypeLevel mode) {
     auto* audio = AudioManager::Instance.get();
-    if (!audio) return;
-    if (mode == ETypeLevel::BEEQUEEN) audio->PlayMusicModeQueen();
-    else if (mode == ETypeLevel::LION) audio->PlayMusicModeLion();
+    const ModeRow* row = ModeOf(mode);
+    if (audio && row && row->music) (audio->*row->music)();
+}
+
+void GamePlayManager::ShowHud(ETypeLevel mode) {
+    auto* ui = UIManager::Instance.get();
+    if (!ui) return;
+    const ModeRow* row = ModeOf(mode);
+    (ui->*(row ? row->showHud : &UIManager::ShowUIBattle))();
+}
+
+void GamePlayManager::LeaveLevelForList(ETypeLevel listMode) {
+    PlayerDataManager* pdm = PlayerDataManager::Instance.get();
+    const ModeRow* played = pdm ? ModeOf(pdm->_playerData.typeLevelCurrent) : nullptr;
+    DestroyLV();
+    // The menu track comes back where a mode had its own; where the menu track played on, it is not restarted.
+    if (auto* audio = AudioManager::Instance.get(); audio && played && played->music) audio->PlayBgMusic();
+    if (pdm) pdm->ChangeTypeLevelCurrent(ETypeLevel::NORMAL);
+    auto* ui = UIManager::Instance.get();
+    if (!ui) return;
+    ui->ShowUIHome();
+    if (const ModeRow* list = ModeOf(listMode); list && list->showList) (ui->*list->showList)(true);
+    // Whichever HUD the level played under.
+    ui->CloseUIBattle();
+    ui->CloseUIBattleNM();
+}
+
+void GamePlayManager::LevelWon(int stars, bool byAd) {
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* gpm = Instance.get();
+    bool newLevel = false;
+    if (pdm && !(gpm && gpm->playingUnrecorded())) {
+        const ETypeLevel mode = pdm->_playerData.typeLevelCurrent;
+        const int id = pdm->_playerData.CurrentLevel();
+        newLevel = pdm->GetScoreLevel(id, mode) <= 0;
+        pdm->ChangeDataLV(id, stars, mode);
+    }
+    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupWin(byAd, newLevel);
 }
 
 void GamePlayManager::SpawnLV(int idLV, ETypeLevel mode) {
     DestroyLV();
     CheckIDLv();
     CreateLevel(idLV, mode);
-    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
+    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeTypeLevelCurrent(mode);
     PlayModeMusic(mode);
-    if (auto* ui = UIManager::Instance.get()) {
-        if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
-        else if (mode != ETypeLevel::BONUS) ui->ShowUIBattle();
-    }
+    if (ModeOf(mode)) ShowHud(mode);  // BONUS has no screen
     TrackingClass::LevelStartTracking();
 }
 
@@ -135,12 +156,9 @@ void GamePlayManager::SpawnTrialLV(int idLV, ETypeLevel mode) {
     levelFileNumber_ = idLV;
     trial_ = true;
     trialMode_ = mode;
-    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
+    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeTypeLevelCurrent(mode);
     PlayModeMusic(mode);
-    if (auto* ui = UIManager::Instance.get()) {
-        if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
-        else ui->ShowUIBattle();
-    }
+    ShowHud(mode);
     TrackingClass::LevelStartTracking();
 }
 
@@ -148,20 +166,17 @@ void GamePlayManager::SpawnCurrentLV() {
     DestroyLV();
     CheckIDLv();
     TrackingClass::LevelStartTracking();
-    PlayerData* d = CurrentRecord();
+    const PlayerData* d = CurrentRecord();
     ETypeLevel mode = d ? d->typeLevelCurrent : ETypeLevel::NORMAL;
     int number = d ? d->CurrentLevel() : 1;
     PlayModeMusic(mode);
     CreateLevel(number, mode);
-    if (auto* ui = UIManager::Instance.get()) {
-        if (mode == ETypeLevel::NIGHTMARE) ui->ShowUIBattleNM();
-        else ui->ShowUIBattle();
-    }
+    ShowHud(mode);
 }
 
 void GamePlayManager::SpawnLevelFile(const TiledLevel& level, int number, ETypeLevel mode) {
     DestroyLV();
-    if (PlayerData* d = CurrentRecord()) d->typeLevelCurrent = mode;
+    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeTypeLevelCurrent(mode);
     Build(level);
     levelFileNumber_ = number > 0 ? number : 1;
     if (auto* ui = UIManager::Instance.get()) ui->ShowUIBattle();

@@ -48,6 +48,13 @@ public:
     bool playingTrial() const { return playingUnrecorded() && trial_; }
     int levelFileNumber() const { return levelFileNumber_; }
     void DestroyLV();
+    // Leaves the level that is up for a mode's level list over the home screen (home alone for NORMAL): the
+    // level goes, the menu music comes back after a mode with a track of its own, the normal mode is current
+    // again and the HUD closes. Every way out of a level to the menus goes through here.
+    void LeaveLevelForList(ETypeLevel listMode);
+    // The level up is won with these stars (three when an ad paid for it): the result goes into the record
+    // unless the level is a map file's or a trial, and the win popup opens, told whether the level is newly won.
+    static void LevelWon(int stars, bool byAd);
     void CheckIDLv();
     // Slides the black panel from the left across the screen and off it, then hides it.
     void TurnOnBlackPanel();
@@ -57,6 +64,7 @@ public:
 
 private:
     void PlayModeMusic(ETypeLevel mode);
+    void ShowHud(ETypeLevel mode);  // the mode's HUD; the plain one for a mode without a row
     void CreateLevel(int idLV, ETypeLevel mode);
     void Build(const TiledLevel& level);
     eng::Ref<eng::GameObject> level_;

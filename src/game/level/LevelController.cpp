@@ -12,6 +12,7 @@
 #include "game/bees/SpawnBeeController.h"
 #include "game/sound/AudioManager.h"
 #include "game/level/GamePlayManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIBattleController.h"
@@ -84,8 +85,8 @@ void LevelController::StartLV() {
     StartRoutine(CRCountDownToEndLv());
     lvState = ELevelState::PLAYING;
     if (auto* hud = UIBattleController::Instance.get()) hud->OnPlayStarted();
-    bool queen = PlayerDataManager::Instance &&
-                 PlayerDataManager::Instance->_playerData.typeLevelCurrent == ETypeLevel::BEEQUEEN;
+    const ModeRow* mode = PlayerDataManager::Instance ? ModeOf(PlayerDataManager::Instance->_playerData.typeLevelCurrent) : nullptr;
+    const bool queen = mode && mode->beeQueen;
     for (auto& hive : listTargetSpawbBee) {
         auto* spawner = hive ? hive->GetComponent<SpawnBeeController>() : nullptr;
         if (!spawner) continue;
@@ -138,16 +139,8 @@ void LevelController::EndAsWin(int stars, bool useAds, const char* reason) {
     for (auto& hive : listTargetSpawbBee)
         if (auto* spawner = hive ? hive->GetComponent<SpawnBeeController>() : nullptr) spawner->StopBeeMoveAndSound();
     StopDobboMove();
-    int number = CurrentLevelNumber();
-    auto* pdm = PlayerDataManager::Instance.get();
-    ETypeLevel mode = pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL;
-    // A map played from a file stores nothing: its number is not a catalogue level's; nor does a trial of a
-    // level the player has not opened.
-    auto* gpm = GamePlayManager::Instance.get();
-    bool fromFile = gpm && gpm->playingUnrecorded();
-    int previous = pdm && !fromFile ? pdm->GetScoreLevel(number, mode) : 1;
-    if (pdm && !fromFile) pdm->ChangeDataLV(number, stars, mode);
-    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupWin(useAds, previous <= 0);
+    // The referee reports the end; what it means for the record and what follows is decided beyond it.
+    GamePlayManager::LevelWon(stars, useAds);
     TrackingClass::LevelEndTracking("win", reason);
 }
 

@@ -8,6 +8,7 @@
 #include "game/catalogue/LevelDatabaseController.h"
 #include "game/catalogue/SkinDatabaseController.h"
 #include "game/progress/DateTimeHelper.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/UIManager.h"
 
@@ -19,30 +20,23 @@ namespace {
 constexpr double kLongestPlaySeconds = 120.0;
 
 std::string CurrentLevelsRule(const PlayerData& d, const LevelDatabaseController& levels) {
-    const struct {
-        const char* name;
-        int current;
-        std::size_t count;
-    } modes[] = {{"normal", d.currentLV, levels.listLV.size()},
-                 {"nightmare", d.currentLVNM, levels.listLVNightmare.size()},
-                 {"bee-queen", d.currentLVQueen, levels.listLVBeeQueen.size()},
-                 {"lion", d.currentLVLion, levels.listLVLion.size()}};
-    for (const auto& m : modes)
-        if (m.count > 0 && (m.current < 1 || m.current > static_cast<int>(m.count)))
-            return std::string("the current ") + m.name + " level " + std::to_string(m.current) +
-                   " is outside the catalogue's 1.." + std::to_string(m.count);
+    for (const ModeRow& m : Modes()) {
+        const int count = levels.LevelCount(m.mode), current = d.*m.current;
+        if (count > 0 && (current < 1 || current > count))
+            return std::string("the current ") + m.name + " level " + std::to_string(current) +
+                   " is outside the catalogue's 1.." + std::to_string(count);
+    }
     return {};
 }
 
 std::string StarsRule(const PlayerData& d) {
-    const std::pair<const char*, const std::optional<IdMap>*> maps[] = {
-        {"normal", &d.dataLVs}, {"nightmare", &d.dataLVNightmare}, {"bee-queen", &d.dataLVQueen}, {"lion", &d.dataLVLion}};
-    for (const auto& [name, map] : maps) {
-        if (!*map) continue;
+    for (const ModeRow& m : Modes()) {
+        const std::optional<IdMap>& map = d.*m.levels;
+        if (!map) continue;
         // -1 marks a level not open yet; 0 to 3 are the stars of an open one.
-        for (const auto& [id, stars] : (*map)->entries())
+        for (const auto& [id, stars] : map->entries())
             if (stars < -1 || stars > 3)
-                return std::string(name) + " level " + std::to_string(id) + " holds " + std::to_string(stars) + " stars";
+                return std::string(m.name) + " level " + std::to_string(id) + " holds " + std::to_string(stars) + " stars";
     }
     return {};
 }

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/progress/Modes.h"
+
 namespace game {
 
 using Json = nlohmann::ordered_json;
@@ -35,31 +37,35 @@ void IdMap::Set(int key, int value) {
 }
 
 int* PlayerData::CurrentLevelOf(ETypeLevel type) {
-    switch (type) {
-        case ETypeLevel::NORMAL: return &currentLV;
-        case ETypeLevel::NIGHTMARE: return &currentLVNM;
-        case ETypeLevel::BEEQUEEN: return &currentLVQueen;
-        case ETypeLevel::LION: return &currentLVLion;
-        case ETypeLevel::BONUS: break;
-    }
-    return nullptr;
+    const ModeRow* row = ModeOf(type);
+    return row ? &(this->*row->current) : nullptr;
 }
 
 const int* PlayerData::CurrentLevelOf(ETypeLevel type) const { return const_cast<PlayerData*>(this)->CurrentLevelOf(type); }
 
 std::optional<IdMap>* PlayerData::MapOf(ETypeLevel type) {
-    switch (type) {
-        case ETypeLevel::NORMAL: return &dataLVs;
-        case ETypeLevel::NIGHTMARE: return &dataLVNightmare;
-        case ETypeLevel::BEEQUEEN: return &dataLVQueen;
-        case ETypeLevel::LION: return &dataLVLion;
-        case ETypeLevel::BONUS: break;
-    }
-    return nullptr;
+    const ModeRow* row = ModeOf(type);
+    return row ? &(this->*row->levels) : nullptr;
 }
 
 const std::optional<IdMap>* PlayerData::MapOf(ETypeLevel type) const {
     return const_cast<PlayerData*>(this)->MapOf(type);
+}
+
+const DataSkin* FindSkin(const PlayerData& d, int id, ETypeSkin kind) {
+    const auto& list = kind == ETypeSkin::CHARACTER ? d.dataSkins : d.dataSkinLine;
+    if (list && (kind == ETypeSkin::CHARACTER || kind == ETypeSkin::LINE))
+        for (const DataSkin& s : *list)
+            if (s.id == id) return &s;
+    return nullptr;
+}
+
+bool AllLevelsWon(const PlayerData& d) {
+    for (const ModeRow& mode : Modes())
+        if (const std::optional<IdMap>& map = d.*mode.levels)
+            for (const auto& e : map->entries())
+                if (e.second < 1) return false;
+    return true;
 }
 
 namespace {
@@ -566,13 +572,7 @@ std::vector<std::string> PlayerData::Mend(const DateTime& now, std::vector<std::
     Within("coutdownShowSelectLVNM", coutdownShowSelectLVNM, 0, kMaxCounter, m);
     Within("lvCompleteCounts", lvCompleteCounts, 0, kMaxInt, m);
     Within("indexRewardToday", indexRewardToday, 0, kLoginDays, m);
-    for (const char* name : {"dataLVs", "dataLVNightmare", "dataLVQueen", "dataLVLion"}) {
-        std::optional<IdMap>& map = name == std::string("dataLVs")           ? dataLVs
-                                    : name == std::string("dataLVNightmare") ? dataLVNightmare
-                                    : name == std::string("dataLVQueen")     ? dataLVQueen
-                                                                             : dataLVLion;
-        WithinMap(name, map, -1, 3, m);
-    }
+    for (const ModeRow& mode : Modes()) WithinMap(mode.levelsField, this->*mode.levels, -1, 3, m);
     WithinMap("dataLoginReward", dataLoginReward, -1, 1, m);
     for (auto* list : {&dataSkins, &dataSkinLine})
         if (*list)

@@ -147,6 +147,11 @@ struct PlayerData {
     static constexpr int kMaxCounter = 1000000000;
 };
 
+// A skin's entry in the record by its catalogue id, or nothing.
+const DataSkin* FindSkin(const PlayerData& d, int id, ETypeSkin kind);
+// Every level of every mode won with at least one star.
+bool AllLevelsWon(const PlayerData& d);
+
 // What reading a stored text gave.
 struct PlayerDataRead {
     std::optional<PlayerData> record;   // nothing when the text is no record at all

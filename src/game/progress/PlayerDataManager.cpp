@@ -10,11 +10,11 @@
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/settings.h"
-#include "game/online/RemoteConfig.h"
 #include "game/online/TrackingClass.h"
 #include "game/level/LevelController.h"
 #include "game/catalogue/LevelDatabaseController.h"
 #include "game/catalogue/SkinDatabaseController.h"
+#include "game/progress/Modes.h"
 
 namespace game {
 
@@ -121,7 +121,13 @@ void PlayerDataManager::OnCreate() {
     if (!_levelDatabaseController) _levelDatabaseController = LevelDatabaseController::Instance;
     if (!_skinDatabaseController) _skinDatabaseController = SkinDatabaseController::Instance;
     LoadData();
-    _playerData.typeLevelCurrent = ETypeLevel::NORMAL;
+    // In memory only: the stored text keeps the mode played last until the next change is stored.
+    record_.typeLevelCurrent = ETypeLevel::NORMAL;
+    // Whatever a frame changed is stored once at its end, before it is drawn: nothing the player saw is lost
+    // however the run ends, and a frame of many changes writes once.
+    scene().AddFrameEndHook([self = ref<PlayerDataManager>()] {
+        if (PlayerDataManager* pdm = self.get(); pdm && pdm->changed_) pdm->SaveData();
+    });
 }
 
 void PlayerDataManager::OnDestroy() { SaveData(); }
@@ -142,15 +148,7 @@ const eng::Clock& PlayerDataManager::clock() const {
 
 int PlayerDataManager::LevelCount(ETypeLevel type) const {
     const LevelDatabaseController* db = _levelDatabaseController.get();
-    if (!db) return 0;
-    switch (type) {
-        case ETypeLevel::NORMAL: return static_cast<int>(db->listLV.size());
-        case ETypeLevel::NIGHTMARE: return static_cast<int>(db->listLVNightmare.size());
-        case ETypeLevel::BEEQUEEN: return static_cast<int>(db->listLVBeeQueen.size());
-        case ETypeLevel::LION: return static_cast<int>(db->listLVLion.size());
-        case ETypeLevel::BONUS: break;
-    }
-    return 0;
+    return db ? db->LevelCount(type) : 0;
 }
 
 int PlayerDataManager::SkinCount(ETypeSkin type) const {
@@ -161,9 +159,15 @@ int PlayerDataManager::SkinCount(ETypeSkin type) const {
 
 // ---- storage
 
+PlayerData& PlayerDataManager::Edit() {
+    MarkChanged();
+    return record_;
+}
+
 void PlayerDataManager::SaveData() {
     if (holdSaves_) return;
-    PlayerData& d = _playerData;
+    changed_ = false;
+    PlayerData& d = record_;
     eng::Settings& s = settings();
     if ((!d.dataLVs || !d.dataLoginReward) && s.HasKey(kSettingsKey)) {
         auto stored = PlayerData::FromJson(s.GetString(kSettingsKey), clock());
@@ -187,7 +191,8 @@ void PlayerDataManager::SaveData() {
         std::swap(savedText_, text);  // the text kept; the one before gives its room to the next save
         savedAtWrite_ = s.writeCount();
     } catch (const eng::SettingsError& e) {
-        // The game goes on; the record stays in memory and the next save tries again.
+        // The game goes on; the record stays in memory and the next frame's end tries again.
+        changed_ = true;
         eng::log::Error(std::string("the player record was not saved: ") + e.what());
     }
 }
@@ -270,7 +275,7 @@ void PlayerDataManager::KeepUnreadableText(const std::string& text, const std::s
 }
 
 void PlayerDataManager::FillNewPlayer() {
-    PlayerData& d = _playerData;
+    PlayerData& d = record_;
     d.coutdownUnlockLvNmByAds = 0;
     d.coutdownShowSelectLVNM = 0;
     d.lvCompleteCounts = 0;
@@ -293,7 +298,7 @@ void PlayerDataManager::FillNewPlayer() {
 }
 
 void PlayerDataManager::LoadData() {
-    _playerData = PlayerData();
+    record_ = PlayerData();
     eng::Settings& s = settings();
     bool loaded = false;
     std::string keptText, why;  // the stored text, and what was wrong with it
@@ -315,27 +320,27 @@ void PlayerDataManager::LoadData() {
             if (!mended.empty())
                 why += (why.empty() ? "" : ", and ") + std::string("has values outside their meaning, mended (") + mended + ")";
             keptText = text;
-            _playerData = std::move(*read.record);
-            _playerData.firstTimeLoggin = false;
-            int& sessions = _playerData.sessionCount;
+            record_ = std::move(*read.record);
+            record_.firstTimeLoggin = false;
+            int& sessions = record_.sessionCount;
             sessions = sessions <= 0 ? 1 : std::min(sessions + 1, PlayerData::kMaxCounter);
             loaded = true;
         }
     }
     if (!loaded) FillNewPlayer();
-    if (_playerData.currentLVNM <= 0) _playerData.currentLVNM = 1;
-    if (_playerData.coutdownUnlockLvNmByAds < 0) _playerData.coutdownUnlockLvNmByAds = 0;
+    if (record_.currentLVNM <= 0) record_.currentLVNM = 1;
+    if (record_.coutdownUnlockLvNmByAds < 0) record_.coutdownUnlockLvNmByAds = 0;
     if (loaded) {
         // The record fitted to the catalogues on a trial, saving nothing, so the text as it was is kept aside
         // (and the file copied) before anything is written.
-        const PlayerData asRead = _playerData;
+        const PlayerData asRead = record_;
         holdSaves_ = true;
         CheckNullData();
         CheckDiffData();
         std::string mended;
         for (const auto& m : MendAgainstCatalogues()) mended += (mended.empty() ? "" : "; ") + m;
         holdSaves_ = false;
-        _playerData = asRead;
+        record_ = asRead;
         if (!mended.empty())
             why += (why.empty() ? "" : ", and ") + std::string("names what the catalogues do not have or the player has not got, mended (") +
                    mended + ")";
@@ -349,16 +354,13 @@ void PlayerDataManager::LoadData() {
 
 std::vector<std::string> PlayerDataManager::MendAgainstCatalogues() {
     std::vector<std::string> m;
-    PlayerData& d = _playerData;
-    const std::pair<ETypeLevel, const char*> modes[] = {{ETypeLevel::NORMAL, "currentLV"},
-                                                        {ETypeLevel::NIGHTMARE, "currentLVNM"},
-                                                        {ETypeLevel::BEEQUEEN, "currentLVQueen"},
-                                                        {ETypeLevel::LION, "currentLVLion"}};
-    for (const auto& [mode, name] : modes) {
-        const int n = LevelCount(mode);
-        int* current = d.CurrentLevelOf(mode);
-        std::optional<IdMap>* map = d.MapOf(mode);
-        if (n <= 0 || !current || !map || !*map) continue;  // no catalogue to hold it against
+    PlayerData& d = record_;
+    for (const ModeRow& mode : Modes()) {
+        const int n = LevelCount(mode.mode);
+        int* current = &(d.*mode.current);
+        const char* name = mode.currentField;
+        std::optional<IdMap>* map = &(d.*mode.levels);
+        if (n <= 0 || !*map) continue;  // no catalogue to hold it against
         if (*current <= 0) continue;  // the spawn's own repair makes it level 1
         auto open = [&](int id) { return id >= 1 && id <= n && (*map)->Get(id).value_or(-1) >= 0; };
         if (open(*current)) continue;
@@ -407,9 +409,9 @@ std::vector<std::string> PlayerDataManager::MendAgainstCatalogues() {
 }
 
 void PlayerDataManager::CheckNullData() {
-    PlayerData& d = _playerData;
-    for (ETypeLevel t : {ETypeLevel::NORMAL, ETypeLevel::NIGHTMARE, ETypeLevel::BEEQUEEN, ETypeLevel::LION})
-        if (auto* map = d.MapOf(t); !*map) *map = FirstOpen(LevelCount(t));
+    PlayerData& d = record_;
+    for (const ModeRow& mode : Modes())
+        if (std::optional<IdMap>& map = d.*mode.levels; !map) map = FirstOpen(LevelCount(mode.mode));
     if (!d.dataLoginReward) d.dataLoginReward = FirstOpen(kLoginDays);
     if (!d.dataSkins) d.dataSkins = NewSkinList(SkinCount(ETypeSkin::CHARACTER), true);
     if (!d.dataSkinLine) d.dataSkinLine = NewSkinList(SkinCount(ETypeSkin::LINE), true);
@@ -417,14 +419,15 @@ void PlayerDataManager::CheckNullData() {
 }
 
 void PlayerDataManager::CheckDiffData() {
-    PlayerData& d = _playerData;
+    PlayerData& d = record_;
     if (const int n = LevelCount(ETypeLevel::NORMAL); d.dataLVs && d.dataLVs->Count() != n) {
         d.completeAllLV = false;
         d.dataLVs = Resized(*d.dataLVs, n, 1);
     }
-    for (ETypeLevel t : {ETypeLevel::NIGHTMARE, ETypeLevel::BEEQUEEN, ETypeLevel::LION}) {
-        std::optional<IdMap>& map = *d.MapOf(t);
-        const int n = LevelCount(t);
+    for (const ModeRow& mode : Modes()) {
+        if (mode.mode == ETypeLevel::NORMAL) continue;  // done above: its stars are all kept
+        std::optional<IdMap>& map = d.*mode.levels;
+        const int n = LevelCount(mode.mode);
         if (!map || map->Count() == n) continue;
         // The first level is always open again, with no stars carried over.
         IdMap resized = Resized(*map, n, 2);
@@ -439,57 +442,90 @@ void PlayerDataManager::CheckDiffData() {
 
 // ---- simple changes
 
-// Coins are stored the frame they are paid or spent: a run that ends any way at all never loses them.
 void PlayerDataManager::ChangeCoinPlayer(int coin) {
-    _playerData.coinCounts += coin;
-    SaveData();
+    record_.coinCounts += coin;
+    MarkChanged();
 }
 
 void PlayerDataManager::ChangeCurrentLv(int idLV) {
-    _playerData.typeLevelCurrent = ETypeLevel::NORMAL;
-    _playerData.currentLV = idLV;
-    SaveData();
+    record_.typeLevelCurrent = ETypeLevel::NORMAL;
+    record_.currentLV = idLV;
+    MarkChanged();
 }
 
 void PlayerDataManager::ChangeCurrentLv(int idLV, ETypeLevel eTypeLevel) {
-    PlayerData& d = _playerData;
+    PlayerData& d = record_;
     if (int* current = d.CurrentLevelOf(eTypeLevel)) {
         *current = idLV;
         d.typeLevelCurrent = eTypeLevel;
     }
-    SaveData();
+    MarkChanged();
+}
+
+void PlayerDataManager::ChangeTypeLevelCurrent(ETypeLevel mode) {
+    record_.typeLevelCurrent = mode;
+    MarkChanged();
 }
 
 void PlayerDataManager::ChangeCurrentSkin(int idSkin, ETypeSkin eTypeSkin) {
-    (eTypeSkin == ETypeSkin::CHARACTER ? _playerData.currentSkin : _playerData.currentSkinLine) = idSkin;
-    SaveData();
+    (eTypeSkin == ETypeSkin::CHARACTER ? record_.currentSkin : record_.currentSkinLine) = idSkin;
+    MarkChanged();
 }
 
-void PlayerDataManager::ChangeSound() { _playerData.soundOn = !_playerData.soundOn; }
+void PlayerDataManager::ChangeSound() {
+    record_.soundOn = !record_.soundOn;
+    MarkChanged();
+}
 
-void PlayerDataManager::ChangeMusic() { _playerData.musicOn = !_playerData.musicOn; }
+void PlayerDataManager::ChangeMusic() {
+    record_.musicOn = !record_.musicOn;
+    MarkChanged();
+}
 
-void PlayerDataManager::ChangeCompleteAllLV(bool state) { _playerData.completeAllLV = state; }
+void PlayerDataManager::ChangeCompleteAllLV(bool state) {
+    record_.completeAllLV = state;
+    MarkChanged();
+}
 
 void PlayerDataManager::ChangeDataTrySkin(bool active, ETypeSkin eTypeSkin, int idSkin) {
-    _playerData.tryNewSkin = TryNewSkin(active, eTypeSkin, idSkin);
-    SaveData();
+    record_.tryNewSkin = TryNewSkin(active, eTypeSkin, idSkin);
+    MarkChanged();
 }
 
 void PlayerDataManager::ChangeDataNextSkin(bool active, ETypeSkin eTypeSkin, int idSkin) {
-    _playerData.nextSkinReward = TryNewSkin(active, eTypeSkin, idSkin);
-    SaveData();
+    record_.nextSkinReward = TryNewSkin(active, eTypeSkin, idSkin);
+    MarkChanged();
 }
 
 void PlayerDataManager::ChangeUnlockModeLion(bool unlock) {
-    _playerData.unlockModeLion = unlock;
-    SaveData();
+    record_.unlockModeLion = unlock;
+    MarkChanged();
+}
+
+void PlayerDataManager::ChangeInvitationCountdown(int levels) {
+    record_.coutdownShowSelectLVNM = levels;
+    MarkChanged();
+}
+
+void PlayerDataManager::ChangeUnlockOfferTurn(int turn) {
+    record_.coutdownUnlockLvNmByAds = turn;
+    MarkChanged();
+}
+
+void PlayerDataManager::ChangeRated(bool rated) {
+    record_.rated = rated;
+    MarkChanged();
+}
+
+void PlayerDataManager::ChangeAcceptPrivacyPolicy(bool accepted) {
+    record_.acceptPrivacyPolicy = accepted;
+    MarkChanged();
 }
 
 // ---- levels
 
 void PlayerDataManager::ChangeDataLV(int idLV, int score) {
-    IdMap* map = _playerData.dataLVs ? &*_playerData.dataLVs : nullptr;
+    IdMap* map = record_.dataLVs ? &*record_.dataLVs : nullptr;
     const std::optional<int> stored = map ? map->Get(idLV) : std::nullopt;
     if (!stored) {
         eng::log::Error("can't find level");
@@ -500,18 +536,18 @@ void PlayerDataManager::ChangeDataLV(int idLV, int score) {
     if (auto next = map->Get(idLV + 1); score > 0 && LevelCount(ETypeLevel::NORMAL) >= idLV + 1 && next && *next < 0)
         map->Set(idLV + 1, 0);
     ChangeCompleteCount();
-    SaveData();
+    MarkChanged();
 }
 
 void PlayerDataManager::ChangeDataLV(int idLV, int score, ETypeLevel eTypeLevel) {
     if (eTypeLevel == ETypeLevel::NORMAL) {
         ChangeDataLV(idLV, score);
-    } else if (std::optional<IdMap>* slot = _playerData.MapOf(eTypeLevel); slot && *slot) {
+    } else if (std::optional<IdMap>* slot = record_.MapOf(eTypeLevel); slot && *slot) {
         IdMap& map = **slot;
         const std::optional<int> stored = map.Get(idLV);
         if (!stored) eng::log::Error("can't find level");
-        if (eTypeLevel == ETypeLevel::NIGHTMARE) {
-            // Nightmare levels are opened one by one from the mode's list, never by winning.
+        if (ModeOf(eTypeLevel)->opensOneByOne) {
+            // Such levels are opened one by one from the mode's list, never by winning.
             if (stored && *stored < score && map.Count() >= idLV) map.Set(idLV, score);
         } else if (stored && *stored < score) {
             map.Set(idLV, score);
@@ -519,27 +555,28 @@ void PlayerDataManager::ChangeDataLV(int idLV, int score, ETypeLevel eTypeLevel)
                 map.Set(idLV + 1, 0);
         }
     }
-    SaveData();
+    MarkChanged();
     ChangeCompleteCount();
 }
 
 void PlayerDataManager::ChangeCompleteCount() {
-    const PlayerData& d = _playerData;
-    _playerData.lvCompleteCounts =
-        CountAbove0(d.dataLVs) + CountAbove0(d.dataLVNightmare) + CountAbove0(d.dataLVQueen) + CountAbove0(d.dataLVLion);
+    int won = 0;
+    for (const ModeRow& mode : Modes()) won += CountAbove0(record_.*mode.levels);
+    record_.lvCompleteCounts = won;
+    MarkChanged();
 }
 
-int PlayerDataManager::GetLevelCompleteCounts() const { return CountAbove0(_playerData.dataLVs); }
+int PlayerDataManager::GetLevelCompleteCounts() const { return CountAbove0(record_.dataLVs); }
 
 int PlayerDataManager::GetIndexLVNMMax() const {
-    if (const auto& map = _playerData.dataLVNightmare)
+    if (const auto& map = record_.dataLVNightmare)
         for (int id = 1; id <= map->Count(); ++id)
             if (map->Get(id) == 0) return id;
     return 1;
 }
 
 int PlayerDataManager::GetScoreLevel(int id, ETypeLevel typeLevel) const {
-    const std::optional<IdMap>* slot = _playerData.MapOf(typeLevel);
+    const std::optional<IdMap>* slot = record_.MapOf(typeLevel);
     const std::optional<int> v = slot && *slot ? (*slot)->Get(id) : std::nullopt;
     if (!v) {
         eng::log::Error("can't find level");
@@ -549,30 +586,25 @@ int PlayerDataManager::GetScoreLevel(int id, ETypeLevel typeLevel) const {
 }
 
 bool PlayerDataManager::IsLevelOpen(int id, ETypeLevel mode) const {
-    const std::optional<IdMap>* slot = _playerData.MapOf(mode);
+    const std::optional<IdMap>* slot = record_.MapOf(mode);
     const std::optional<int> v = slot && *slot ? (*slot)->Get(id) : std::nullopt;
     if (!v || *v < 0) return false;
-    switch (mode) {
-        case ETypeLevel::NIGHTMARE: return GetLevelCompleteCounts() >= RemoteConfig::completeLVToPlayNightmare;
-        case ETypeLevel::BEEQUEEN: return GetLevelCompleteCounts() >= RemoteConfig::numberLvToPlayQueenBee;
-        case ETypeLevel::LION: return _playerData.unlockModeLion;
-        default: return true;
-    }
+    return IsModeOpen(mode);
 }
 
-bool PlayerDataManager::IsCompeleteAllLevel() const {
-    const PlayerData& d = _playerData;
-    for (const auto* map : {&d.dataLVs, &d.dataLVNightmare, &d.dataLVQueen, &d.dataLVLion})
-        if (*map)
-            for (const auto& e : (*map)->entries())
-                if (e.second < 1) return false;
-    return true;
+bool PlayerDataManager::IsModeOpen(ETypeLevel mode) const {
+    const ModeRow* row = ModeOf(mode);
+    if (!row) return false;
+    if (row->normalWinsToOpen && GetLevelCompleteCounts() < row->normalWinsToOpen()) return false;
+    return !row->unlocked || record_.*row->unlocked;
 }
+
+bool PlayerDataManager::IsCompeleteAllLevel() const { return AllLevelsWon(record_); }
 
 // ---- ad-free period and login calendar
 
 void PlayerDataManager::ChangeNoAdsPartTime() {
-    NoAdsPartTime& n = _playerData.noAdsPartTime;
+    NoAdsPartTime& n = record_.noAdsPartTime;
     n.watchCounts += 1;
     if (n.watchCounts >= kAdsForNoAdsPeriod) {
         n.watchCounts = 0;
@@ -582,31 +614,31 @@ void PlayerDataManager::ChangeNoAdsPartTime() {
         const std::int64_t start = DateTimeHelper::ToUnixTimestamp(n.timeStart, &clock());
         n.timeEnd = DateTimeHelper::UnixTimeStampToDateTime(static_cast<double>(start + kNoAdsSeconds), clock());
     }
-    SaveData();
+    MarkChanged();
 }
 
 void PlayerDataManager::ChangeTimeToOffNoAds(int seccons) {
-    NoAdsPartTime& n = _playerData.noAdsPartTime;
+    NoAdsPartTime& n = record_.noAdsPartTime;
     n.timeRemain = seccons;
     if (seccons <= 0) {
         n.timeRemain = 0;
         n.isActive = false;
     }
-    SaveData();
+    MarkChanged();
 }
 
 void PlayerDataManager::ChangeDataLogginReward(int day, int state) {
-    if (!_playerData.dataLoginReward) return;
-    IdMap& days = *_playerData.dataLoginReward;
+    if (!record_.dataLoginReward) return;
+    IdMap& days = *record_.dataLoginReward;
     const std::optional<int> v = days.Get(day);
     if (!v || *v > 0) return;
     days.Set(day, state);
-    _playerData.lastTimeLogin = DateTimeHelper::Now(clock());
-    SaveData();
+    record_.lastTimeLogin = DateTimeHelper::Now(clock());
+    MarkChanged();
 }
 
 void PlayerDataManager::ChangeDayLoggin() {
-    PlayerData& d = _playerData;
+    PlayerData& d = record_;
     d.dayLoggin = std::min(d.dayLoggin, PlayerData::kMaxCounter - 1) + 1;
     if (d.dataLoginReward) {
         IdMap& days = *d.dataLoginReward;
@@ -618,22 +650,22 @@ void PlayerDataManager::ChangeDayLoggin() {
             break;
         }
     }
-    SaveData();
+    MarkChanged();
 }
 
 // ---- skins
 
 DataSkin* PlayerDataManager::GetDataSkinByID(int ID) {
-    if (_playerData.dataSkins)
-        for (auto& s : *_playerData.dataSkins)
+    if (record_.dataSkins)
+        for (auto& s : *record_.dataSkins)
             if (s.id == ID) return &s;
     return nullptr;
 }
 
 DataSkin* PlayerDataManager::GetDataSkinByID(int ID, ETypeSkin eTypeSkin) {
     if (eTypeSkin == ETypeSkin::CHARACTER) return GetDataSkinByID(ID);
-    if (eTypeSkin == ETypeSkin::LINE && _playerData.dataSkinLine)
-        for (auto& s : *_playerData.dataSkinLine)
+    if (eTypeSkin == ETypeSkin::LINE && record_.dataSkinLine)
+        for (auto& s : *record_.dataSkinLine)
             if (s.id == ID) return &s;
     eng::log::Error("can't find data skin player");
     return nullptr;
@@ -643,20 +675,20 @@ void PlayerDataManager::UnlockAndSelect(DataSkin& skin, ETypeSkin type) {
     skin.isUnlock = true;
     const std::string id = std::to_string(skin.id);
     if (type == ETypeSkin::CHARACTER) {
-        _playerData.currentSkin = skin.id;
+        record_.currentSkin = skin.id;
         if (auto* level = LevelController::Instance.get()) {
             level->ChangeSkinDobbo();
             TrackingClass::ItemShopTracking("skin_snoof", "skin_" + id);
         }
     } else {
-        _playerData.currentSkinLine = skin.id;
+        record_.currentSkinLine = skin.id;
         TrackingClass::ItemShopTracking("skin_line", "line_" + id);
     }
 }
 
 void PlayerDataManager::ChangeDataSkin(int idSkins, int progress, ETypeSkin eTypeSkin) {
     DataSkin* skin = nullptr;
-    if (auto& list = eTypeSkin == ETypeSkin::CHARACTER ? _playerData.dataSkins : _playerData.dataSkinLine)
+    if (auto& list = eTypeSkin == ETypeSkin::CHARACTER ? record_.dataSkins : record_.dataSkinLine)
         for (auto& s : *list)
             if (s.id == idSkins) {
                 skin = &s;
@@ -667,17 +699,17 @@ void PlayerDataManager::ChangeDataSkin(int idSkins, int progress, ETypeSkin eTyp
         const SkinDB* entry = CatalogueEntry(_skinDatabaseController.get(), idSkins, eTypeSkin);
         if (entry && skin->currentProgress >= entry->conditionCounts) UnlockAndSelect(*skin, eTypeSkin);
     }
-    SaveData();
+    MarkChanged();
 }
 
 void PlayerDataManager::UnlockSkin(int idSkins, ETypeSkin eTypeSkin) {
-    if (auto& list = eTypeSkin == ETypeSkin::CHARACTER ? _playerData.dataSkins : _playerData.dataSkinLine)
+    if (auto& list = eTypeSkin == ETypeSkin::CHARACTER ? record_.dataSkins : record_.dataSkinLine)
         for (auto& s : *list)
             if (s.id == idSkins) {
                 UnlockAndSelect(s, eTypeSkin);
                 break;
             }
-    SaveData();
+    MarkChanged();
 }
 
 }  // namespace game

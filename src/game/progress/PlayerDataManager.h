@@ -26,7 +26,9 @@ public:
     static constexpr const char* kSettingsKey = "PlayerData";
 
     static inline eng::SceneInstance<PlayerDataManager> Instance;
-    PlayerData _playerData;
+    // The record, to read. It changes only through the operations below (or Edit), each of which marks it
+    // changed; the end of the frame stores a changed record once. Pause, resume, quit and the start store at once.
+    const PlayerData& _playerData = record_;
     eng::Ref<LevelDatabaseController> _levelDatabaseController;
     eng::Ref<SkinDatabaseController> _skinDatabaseController;
 
@@ -36,7 +38,10 @@ public:
     void OnDestroy() override;           // the application quits: the record is written
     void OnPause(bool paused) override;  // paused or back: the record is written
 
+    // Stores the record now. The operations leave that to the end of their frame.
     void SaveData();
+    // The record to change as a whole, for set-ups that no operation covers (tests, tools): marked changed.
+    PlayerData& Edit();
     void LoadData();
     void CheckNullData();
     void CheckDiffData();
@@ -44,6 +49,8 @@ public:
     void ChangeCoinPlayer(int coin);
     void ChangeCurrentLv(int idLV);
     void ChangeCurrentLv(int idLV, ETypeLevel eTypeLevel);
+    // The mode of the level in play; the normal mode again when a level is left for the menus.
+    void ChangeTypeLevelCurrent(ETypeLevel mode);
     void ChangeCurrentSkin(int idSkin, ETypeSkin eTypeSkin);
     void ChangeSound();
     void ChangeMusic();
@@ -60,6 +67,12 @@ public:
     void ChangeDataTrySkin(bool active, ETypeSkin eTypeSkin, int idSkin);
     void ChangeDataNextSkin(bool active, ETypeSkin eTypeSkin, int idSkin);
     void ChangeUnlockModeLion(bool unlock);
+    // Completed levels left until the next invitation to another mode (coutdownShowSelectLVNM).
+    void ChangeInvitationCountdown(int levels);
+    // The mode-unlock popup's turn between its two offer forms (coutdownUnlockLvNmByAds).
+    void ChangeUnlockOfferTurn(int turn);
+    void ChangeRated(bool rated);
+    void ChangeAcceptPrivacyPolicy(bool accepted);
 
     int GetLevelCompleteCounts() const;
     int GetIndexLVNMMax() const;
@@ -69,6 +82,8 @@ public:
     // Whether the player has opened that level: its mode is open to them (the wins the nightmare and bee-queen
     // modes ask for, the lion bought) and its map entry is open or won.
     bool IsLevelOpen(int id, ETypeLevel mode) const;
+    // Whether a mode is open to the player: the normal levels won that it asks for, or its flag (the lion bought).
+    bool IsModeOpen(ETypeLevel mode) const;
     DataSkin* GetDataSkinByID(int ID);
     DataSkin* GetDataSkinByID(int ID, ETypeSkin eTypeSkin);
 
@@ -78,6 +93,9 @@ public:
     const eng::Clock& clock() const;
 
 private:
+    void MarkChanged() { changed_ = true; }
+    PlayerData record_;
+    bool changed_ = false;  // since the record was last stored
     int LevelCount(ETypeLevel type) const;
     int SkinCount(ETypeSkin type) const;
     void FillNewPlayer();
@@ -106,7 +124,7 @@ private:
 std::string RecordFingerprint(const std::string& text);
 
 // The running game's record, or nothing before the manager is made.
-inline PlayerData* CurrentRecord() {
+inline const PlayerData* CurrentRecord() {
     auto* pdm = PlayerDataManager::Instance.get();
     return pdm ? &pdm->_playerData : nullptr;
 }

@@ -9,7 +9,9 @@
 #include "game/ads/AppBannerCollapseAdManager.h"
 #include "game/ads/AppOpenAdManager.h"
 #include "game/level/GamePlayManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
+#include "game/screens/PopupNoNMController.h"
 #include "game/screens/SceneManagers.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
@@ -109,30 +111,29 @@ void UIHomeController::OnUpdate() {
     const PlayerData& d = m.record._playerData;
     SetShown(iconAds, !d.unlockModeLion);
     // The locks say what a tap would do: the thresholds are read again each frame, as each tap reads them.
-    int won = m.record.GetLevelCompleteCounts();
-    SetShown(lockNightmare, won < RemoteConfig::completeLVToPlayNightmare);
-    SetShown(lockQueenBee, won < RemoteConfig::numberLvToPlayQueenBee);
+    SetShown(lockNightmare, !m.record.IsModeOpen(ETypeLevel::NIGHTMARE));
+    SetShown(lockQueenBee, !m.record.IsModeOpen(ETypeLevel::BEEQUEEN));
     if (txtLevel) txtLevel->text = "LEVEL " + std::to_string(d.currentLV);
 }
 
 void UIHomeController::StartGame() { Managers(*this).play.SpawnCurrentLV(); }
 
-void UIHomeController::PlayModeNightmare() {
-    const SceneManagers& m = Managers(*this);
-    if (m.record.GetLevelCompleteCounts() < RemoteConfig::completeLVToPlayNightmare) m.ui.ShowPopupNoNightmare(0, false);
-    else m.play.SpawnLV(m.record._playerData.currentLVNM, ETypeLevel::NIGHTMARE);
-}
+void UIHomeController::PlayModeNightmare() { PlayMode(ETypeLevel::NIGHTMARE); }
 
-void UIHomeController::PlayModQueenBee() {
-    const SceneManagers& m = Managers(*this);
-    if (m.record.GetLevelCompleteCounts() < RemoteConfig::numberLvToPlayQueenBee) m.ui.ShowPopupNoNightmare(6, false);
-    else m.play.SpawnLV(m.record._playerData.currentLVQueen, ETypeLevel::BEEQUEEN);
-}
+void UIHomeController::PlayModQueenBee() { PlayMode(ETypeLevel::BEEQUEEN); }
 
-void UIHomeController::PlayModeLion() {
+void UIHomeController::PlayModeLion() { PlayMode(ETypeLevel::LION); }
+
+// A mode open to the player starts at its current level; a locked one says what opens it.
+void UIHomeController::PlayMode(ETypeLevel mode) {
     const SceneManagers& m = Managers(*this);
-    if (m.record._playerData.unlockModeLion) m.play.SpawnLV(m.record._playerData.currentLVLion, ETypeLevel::LION);
-    else m.ui.ShowPopupNoNightmare(9, false);
+    const ModeRow* row = ModeOf(mode);
+    if (!row) return;
+    if (!m.record.IsModeOpen(mode)) {
+        if (row->lockedNotice) ShowModeNotice(*row->lockedNotice);
+    } else {
+        m.play.SpawnLV(m.record._playerData.*row->current, mode);
+    }
 }
 
 }  // namespace game

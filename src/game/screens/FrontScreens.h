@@ -3,6 +3,7 @@
 #include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
+#include "game/core/GameTypes.h"
 #include "game/screens/PopupBase.h"
 
 namespace game {
@@ -51,6 +52,7 @@ public:
     void PlayModeNightmare();
     void PlayModQueenBee();
     void PlayModeLion();
+    void PlayMode(ETypeLevel mode);
 
 private:
     float ofsetX_ = 0.0f, ofsetY_ = 0.0f;

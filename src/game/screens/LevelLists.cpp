@@ -7,6 +7,7 @@
 #include "game/sound/AudioManager.h"
 #include "game/level/GamePlayManager.h"
 #include "game/progress/PlayerDataManager.h"
+#include "game/screens/PopupNoNMController.h"
 #include "game/screens/SceneManagers.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
@@ -83,11 +84,11 @@ void ItemLvNMController::UnlockLV() {
     int valueM = m.record.GetScoreLevel(last, ETypeLevel::NIGHTMARE);
     if (id_ != 1) {
         if (valueM == 0 && id_ == last + 1) {
-            m.ui.ShowPopupNoNightmare(1, false);
+            ShowModeNotice(ModeNotice::NightmareFinishCurrent);
             return;
         }
         if ((valueM < 0 && last < id_) || id_ > last + 1) {
-            m.ui.ShowPopupNoNightmare(2, false);
+            ShowModeNotice(ModeNotice::NightmareFinishPrevious);
             return;
         }
     }

@@ -10,6 +10,7 @@
 #include "game/level/ObjProtectedController.h"
 #include "game/bees/SpawnBeeController.h"
 #include "game/level/GamePlayManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
@@ -30,18 +31,15 @@ void PopupLoseController::DeclareWidgets(eng::UIWidgetTable& t) {
 }
 
 void PopupLoseController::Init() {
-    switch (Managers(*this).record._playerData.typeLevelCurrent) {
-        case ETypeLevel::NORMAL:
-        case ETypeLevel::BEEQUEEN:
-        case ETypeLevel::LION:
-            if (btnSkip) btnSkip->SetActive(true);
-            StartRoutine(CRShowRetry());
-            break;
-        case ETypeLevel::NIGHTMARE:
-            if (btnSkip) btnSkip->SetActive(false);
-            if (btnRetry) btnRetry->SetActive(true);
-            break;
-        case ETypeLevel::BONUS: break;
+    const ModeRow* mode = ModeOf(Managers(*this).record._playerData.typeLevelCurrent);
+    if (!mode) return;
+    if (mode->skippable) {
+        if (btnSkip) btnSkip->SetActive(true);
+        StartRoutine(CRShowRetry());
+    } else {
+        // No skip for such a level: the retry is there at once.
+        if (btnSkip) btnSkip->SetActive(false);
+        if (btnRetry) btnRetry->SetActive(true);
     }
 }
 
@@ -59,8 +57,6 @@ void PopupLoseController::SkipLV() {
     StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [this] {
             auto* level = LevelController::Instance.get();
-            auto* pdm = PlayerDataManager::Instance.get();
-            auto* ui = UIManager::Instance.get();
             if (level) {
                 level->lvState = ELevelState::FINISH;
                 for (auto& dog : level->listObjProtected)
@@ -69,18 +65,7 @@ void PopupLoseController::SkipLV() {
                     if (auto* s = hive ? hive->GetComponent<SpawnBeeController>() : nullptr) s->StopBeeMoveAndSound();
                 level->StopDobboMove();
             }
-            // A map played from a file, or a trial of a level not yet open, touches no stored progress.
-            auto* gpm = GamePlayManager::Instance.get();
-            bool fromFile = gpm && gpm->playingUnrecorded();
-            bool isNew = false;
-            if (pdm && !fromFile) {
-                ETypeLevel mode = pdm->_playerData.typeLevelCurrent;
-                int id = pdm->_playerData.CurrentLevel();
-                int prior = pdm->GetScoreLevel(id, mode);
-                pdm->ChangeDataLV(id, 3, mode);
-                isNew = prior < 1;
-            }
-            if (ui) ui->ShowPopupWin(true, isNew);
+            GamePlayManager::LevelWon(3, true);
             ClosePopup();
             TrackingClass::AdsTracking("ads_reward", "popup_lose", "re_skip", "succeed");
         },

@@ -53,48 +53,46 @@ void PopupNoNMController::Init(int contentType, bool fromNightmareLevel) {
     auto panel = [](const std::vector<eng::Ref<eng::GameObject>>& list, int i) {
         if (i < static_cast<int>(list.size())) SetShown(list[i], true);
     };
-    switch (contentType) {
-        case 0: notice("Overcoming " + std::to_string(RemoteConfig::completeLVToPlayNightmare) + " levels to open this Mode"); break;
-        case 1:
+    if (contentType < static_cast<int>(ModeNotice::NightmareLocked) || contentType > static_cast<int>(ModeNotice::LionOpened))
+        return;
+    switch (static_cast<ModeNotice>(contentType)) {
+        case ModeNotice::NightmareLocked:
+            notice("Overcoming " + std::to_string(RemoteConfig::completeLVToPlayNightmare) + " levels to open this Mode");
+            break;
+        case ModeNotice::NightmareFinishCurrent:
             notice("Plase conplete current level to unlock new level.\nCurrent level: " +
                    std::to_string(pdm ? pdm->GetIndexLVNMMax() : 1));
             break;
-        case 2: notice("Complete previous levels to unlock this level"); break;
-        case 3:
-        case 4:
+        case ModeNotice::NightmareFinishPrevious: notice("Complete previous levels to unlock this level"); break;
+        case ModeNotice::NightmareNextOffer:
+        case ModeNotice::NightmareInvite:
             SetShown(contenUnlock, true);
             ChangeContentUnlockLVNM();
-            closeUIBattle = contentType == 4;
+            closeUIBattle = contentType == static_cast<int>(ModeNotice::NightmareInvite);
             break;
-        case 5: SetShown(infoModeNM, true); break;
-        case 6:
+        case ModeNotice::NightmareInfo: SetShown(infoModeNM, true); break;
+        case ModeNotice::QueenLocked:
             panel(listContentQueenBee, 0);
             if (txtCantPlayMode)
                 txtCantPlayMode->text = "Complete Level " + std::to_string(RemoteConfig::numberLvToPlayQueenBee) +
                                         " in mode normal to play this mode";
             break;
-        case 7: panel(listContentQueenBee, 1); break;
-        case 8: panel(listContentQueenBee, 2); break;
-        case 9: panel(listContentLion, 0); break;
-        case 10: panel(listContentLion, 1); break;
-        case 11: panel(listContentLion, 2); break;
-        default: break;
+        case ModeNotice::QueenInfo: panel(listContentQueenBee, 1); break;
+        case ModeNotice::QueenInvite: panel(listContentQueenBee, 2); break;
+        case ModeNotice::LionLocked: panel(listContentLion, 0); break;
+        case ModeNotice::LionInfo: panel(listContentLion, 1); break;
+        case ModeNotice::LionOpened: panel(listContentLion, 2); break;
     }
 }
 
 void PopupNoNMController::ChangeContentUnlockLVNM() {
     auto* pdm = PlayerDataManager::Instance.get();
     if (!pdm) return;
-    int& countdown = pdm->_playerData.coutdownUnlockLvNmByAds;
-    countdown -= 1;
-    if (countdown > 0) {
-        SetShown(unlockType1, true);
-        SetShown(unlockType2, false);
-    } else {
-        countdown = 3;
-        SetShown(unlockType1, false);
-        SetShown(unlockType2, true);
-    }
+    // The second form every third showing, the first form first.
+    const int turn = pdm->_playerData.coutdownUnlockLvNmByAds - 1;
+    pdm->ChangeUnlockOfferTurn(turn > 0 ? turn : kOfferFormsCycle);
+    SetShown(unlockType1, turn > 0);
+    SetShown(unlockType2, turn <= 0);
 }
 
 void PopupNoNMController::UnlockLevelNM(int how) {
@@ -140,35 +138,18 @@ void PopupNoNMController::UnlockLV() {
 }
 
 void PopupNoNMController::BackToPopupSelectLVNM() {
-    auto* ui = UIManager::Instance.get();
-    if (fromLVNM && ui) {
-        if (auto* gpm = GamePlayManager::Instance.get()) gpm->DestroyLV();
-        if (auto* pdm = PlayerDataManager::Instance.get()) pdm->_playerData.typeLevelCurrent = ETypeLevel::NORMAL;
-        ui->ShowPopupSelectLVNM(true);
-        ui->ShowUIHome();
-        ui->CloseUIBattleNM();
-        ui->CloseUIBattle();
-    }
+    if (fromLVNM && UIManager::Instance.get())
+        if (auto* gpm = GamePlayManager::Instance.get()) gpm->LeaveLevelForList(ETypeLevel::NIGHTMARE);
     ClosePopup();
 }
 
-void PopupNoNMController::ShowListLvQueenBee() {
-    auto* ui = UIManager::Instance.get();
-    if (!ui) return;
-    if (auto* gpm = GamePlayManager::Instance.get()) gpm->DestroyLV();
-    ui->CloseUIBattle();
-    ui->ShowUIHome();
-    ui->ShowPopupSelectLVBeeQueen(true);
-    ClosePopup();
-}
+void PopupNoNMController::ShowListLvQueenBee() { LeaveForList(ETypeLevel::BEEQUEEN); }
 
-void PopupNoNMController::ShowListLvLione() {
-    auto* ui = UIManager::Instance.get();
-    if (!ui) return;
-    if (auto* gpm = GamePlayManager::Instance.get()) gpm->DestroyLV();
-    ui->CloseUIBattle();
-    ui->ShowUIHome();
-    ui->ShowPopupSelectLVLion(true);
+void PopupNoNMController::ShowListLvLione() { LeaveForList(ETypeLevel::LION); }
+
+void PopupNoNMController::LeaveForList(ETypeLevel mode) {
+    if (!UIManager::Instance.get()) return;
+    if (auto* gpm = GamePlayManager::Instance.get()) gpm->LeaveLevelForList(mode);
     ClosePopup();
 }
 
@@ -200,9 +181,13 @@ void PopupNoNMController::UnlockBuyMode() {
 // The offer closes, and the popup says the mode is open with the way to its levels.
 void PopupNoNMController::LionOpened() {
     ClosePopup();
-    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNoNightmare(11);
+    ShowModeNotice(ModeNotice::LionOpened);
 }
 
 void PopupNoNMController::ClosePopup() { gameObject().SetActive(false); }
+
+void ShowModeNotice(ModeNotice notice, bool fromNightmareLevel) {
+    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNoNightmare(static_cast<int>(notice), fromNightmareLevel);
+}
 
 }  // namespace game

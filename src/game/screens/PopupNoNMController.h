@@ -14,6 +14,7 @@ class PopupNoNMController : public eng::Component, public eng::UIOperations, pub
 public:
     static constexpr int kLevelPrice = 100;
     static constexpr int kLionPrice = 1000;
+    static constexpr int kOfferFormsCycle = 3;  // showings of the unlock offer, the second form's included
 
     eng::UIText* txt = nullptr;
     eng::UIText* txtCantPlayMode = nullptr;
@@ -25,6 +26,7 @@ public:
 
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override;
+    // `type` is the popup's content type, a ModeNotice by its number; any other number shows nothing.
     void Init(int type, bool fromLVNM);
     void CloseAllObj();
     void ChangeContentUnlockLVNM();
@@ -38,6 +40,12 @@ public:
     // After the lion is bought or watched for: the offer gives way to "LION MODE is open!" and its PLAY.
     void LionOpened();
     void ClosePopup();
+
+private:
+    void LeaveForList(ETypeLevel mode);
 };
+
+// Opens the mode-unlock popup on that notice, through the registry (with its zoom and interstitial).
+void ShowModeNotice(ModeNotice notice, bool fromNightmareLevel = false);
 
 }  // namespace game

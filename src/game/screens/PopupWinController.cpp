@@ -18,7 +18,10 @@
 #include "game/catalogue/SkinDatabaseController.h"
 #include "game/sound/AudioManager.h"
 #include "game/level/GamePlayManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
+#include "game/progress/Progression.h"
+#include "game/screens/PopupNoNMController.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/SpawnCoinMove.h"
 #include "game/screens/UIBattleController.h"
@@ -29,10 +32,6 @@ namespace game {
 namespace {
 
 constexpr int kCoinsPerFlyingCoin = 2;
-constexpr int kFirstRandomLevel = 20;
-constexpr int kInvitationFrom = 10, kInvitationEvery = 7;
-// The mode-unlock popup's offers: open the next nightmare level (from one), play one, play the bee-queen mode.
-constexpr int kOfferNextNightmare = 3, kInviteNightmare = 4, kInviteQueen = 8;
 
 PlayerDataManager* Pdm() { return PlayerDataManager::Instance.get(); }
 
@@ -103,9 +102,8 @@ void PopupWinController::Init(bool useADs, bool newLevel) {
         if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNewSkin();
     SetShown(mainContent, false);
     auto* pdm = Pdm();
-    ETypeLevel mode = pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL;
-    int look = mode == ETypeLevel::NORMAL ? 0 : mode == ETypeLevel::NIGHTMARE ? 1 : -1;
-    if (look >= 0) {
+    const ModeRow* mode = ModeOf(pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL);
+    if (int look = mode ? mode->winLook : -1; look >= 0) {
         if (bannerObj && look < static_cast<int>(bannerSprites.size())) bannerObj->image = bannerSprites[look];
         if (lightImg && look < static_cast<int>(lightSprites.size())) lightImg->image = lightSprites[look];
     }
@@ -214,85 +212,55 @@ void PopupWinController::SetBar(float percent) {
 
 void PopupWinController::ShowUnlockSkin() {
     auto* pdm = Pdm();
-    if (!pdm) return;
-    PlayerData& d = pdm->_playerData;
-    auto allOwned = [](const std::optional<std::vector<DataSkin>>& list) {
-        if (!list) return false;
-        for (const auto& s : *list)
-            if (!s.isUnlock) return false;
-        return true;
-    };
-    auto done = [&](const char* message) {
-        SetBar(100.0f);
-        if (txtProrgessNewSkin) txtProrgessNewSkin->text = message;
-    };
-    if (allOwned(d.dataSkins) && allOwned(d.dataSkinLine)) return done("All skin is unlocked!");
-    if (pdm->IsCompeleteAllLevel()) return done("You are complete all level!");
-    if (d.tryNewSkin.isActive) pdm->ChangeDataTrySkin(false, ETypeSkin::CHARACTER, 1);
-    int n = d.lvCompleteCounts;
-    if (!d.nextSkinReward.isActive) GetRandomSkinReward();
-    if (const DataSkin* owned = pdm->GetDataSkinByID(d.nextSkinReward.idSkin, d.nextSkinReward.typeSkin); owned && owned->isUnlock)
-        GetRandomSkinReward();
-    TryNewSkin reward = d.nextSkinReward;
     auto* db = SkinDatabaseController::Instance.get();
+    if (!pdm || !db) return;
+    const RewardBar bar = RewardAfterWin(pdm->_playerData, isNewLevel, *db, scene().random());
+    if (bar.finished) {
+        SetBar(100.0f);
+        if (txtProrgessNewSkin) txtProrgessNewSkin->text = bar.finished;
+        return;
+    }
+    if (bar.endTrial) pdm->ChangeDataTrySkin(false, ETypeSkin::CHARACTER, 1);
+    if (bar.drawn) StoreReward(*bar.drawn);
+    ShowReward(bar.reward, *db);
+    if (!bar.animate) return SetBar(bar.to);
+    if (bar.lend) {
+        pdm->ChangeDataTrySkin(true, bar.reward.typeSkin, bar.reward.idSkin);
+        pdm->ChangeDataNextSkin(false, bar.reward.typeSkin, bar.reward.idSkin);
+    }
+    SetBar(bar.from);
+    scene().tweens().Float(bar.from, bar.to, kBarSeconds, [this](float v) { SetBar(v); }, &gameObject())->SetDelay(kBarDelay);
+}
+
+// A line skin shows its icon; a character skin stands as the dog in it.
+void PopupWinController::ShowReward(const TryNewSkin& reward, const SkinDatabaseController& db) {
     if (reward.typeSkin == ETypeSkin::LINE) {
         if (iconNewSkin) {
             iconNewSkin->SetEnabled(true);
-            const SkinDB* entry = db ? db->GetSkinsByID(reward.idSkin, ETypeSkin::LINE) : nullptr;
-            if (entry) iconNewSkin->image = entry->iconSkin;
+            if (const SkinDB* entry = db.GetSkinsByID(reward.idSkin, ETypeSkin::LINE)) iconNewSkin->image = entry->iconSkin;
         }
         if (animCharacterControll && animCharacterControll->objAnim) animCharacterControll->objAnim->SetActive(false);
-    } else {
-        if (iconNewSkin) iconNewSkin->SetEnabled(false);
-        if (animCharacterControll) {
-            animCharacterControll->SetSkinDobboByID(reward.idSkin, true);
-            if (eng::GameObject* a = animCharacterControll->objAnim.get()) {
-                eng::Vec2 s = a->local().localScale;
-                a->SetLocalScale({s.x * 1.5f, s.y * 1.5f});
-            }
-        }
+        return;
     }
-    int m = n % kLevelsPerRewardSkin;
-    float from = (m - 1) / 5.0f * 100.0f, to = m / 5.0f * 100.0f;
-    if (!isNewLevel) return SetBar(to);
-    if (m == 0) {
-        pdm->ChangeDataTrySkin(true, reward.typeSkin, reward.idSkin);
-        pdm->ChangeDataNextSkin(false, reward.typeSkin, reward.idSkin);
-        from = 80.0f;
-        to = 100.0f;
+    if (iconNewSkin) iconNewSkin->SetEnabled(false);
+    if (!animCharacterControll) return;
+    animCharacterControll->SetSkinDobboByID(reward.idSkin, true);
+    if (eng::GameObject* a = animCharacterControll->objAnim.get()) {
+        eng::Vec2 s = a->local().localScale;
+        a->SetLocalScale({s.x * 1.5f, s.y * 1.5f});
     }
-    SetBar(from);
-    scene().tweens().Float(from, to, kBarSeconds, [this](float v) { SetBar(v); }, &gameObject())->SetDelay(kBarDelay);
+}
+
+void PopupWinController::StoreReward(const TryNewSkin& reward) {
+    eng::log::Info("next reward skin: " + std::string(reward.typeSkin == ETypeSkin::LINE ? "line " : "character ") +
+                   std::to_string(reward.idSkin));
+    if (auto* pdm = Pdm()) pdm->ChangeDataNextSkin(true, reward.typeSkin, reward.idSkin);
 }
 
 void PopupWinController::GetRandomSkinReward() {
     auto* pdm = Pdm();
     auto* db = SkinDatabaseController::Instance.get();
-    if (!pdm || !db) return;
-    const PlayerData& d = pdm->_playerData;
-    auto owned = [&](ETypeSkin kind, int id) {
-        const DataSkin* s = pdm->GetDataSkinByID(id, kind);
-        return s && s->isUnlock;
-    };
-    // When the trial skin is the only one left, it is taken rather than drawing for ever.
-    bool otherLeft = false;
-    for (ETypeSkin kind : {ETypeSkin::CHARACTER, ETypeSkin::LINE})
-        for (int id : db->SkinIds(kind))
-            if (!owned(kind, id) && !(kind == d.tryNewSkin.typeSkin && id == d.tryNewSkin.idSkin)) otherLeft = true;
-    TryNewSkin candidate;
-    for (;;) {
-        candidate.isActive = true;
-        candidate.typeSkin = scene().random().Range(0, 2) == 0 ? ETypeSkin::CHARACTER : ETypeSkin::LINE;
-        int count = static_cast<int>(db->SkinIds(candidate.typeSkin).size());
-        candidate.idSkin = scene().random().Range(1, count + 1);
-        bool same = candidate.typeSkin == d.tryNewSkin.typeSkin && candidate.idSkin == d.tryNewSkin.idSkin;
-        if (owned(candidate.typeSkin, candidate.idSkin)) continue;
-        if (same && otherLeft) continue;
-        break;
-    }
-    eng::log::Info("next reward skin: " + std::string(candidate.typeSkin == ETypeSkin::LINE ? "line " : "character ") +
-                    std::to_string(candidate.idSkin));
-    pdm->ChangeDataNextSkin(true, candidate.typeSkin, candidate.idSkin);
+    if (pdm && db) StoreReward(DrawRewardSkin(pdm->_playerData, pdm->_playerData.tryNewSkin, *db, scene().random()));
 }
 
 void PopupWinController::NextLV() {
@@ -300,7 +268,7 @@ void PopupWinController::NextLV() {
     auto* ui = UIManager::Instance.get();
     // A trial goes on to the player's own current level, which it left as it was.
     if (auto* gpm = GamePlayManager::Instance.get(); gpm && gpm->playingTrial()) {
-        if (auto* pdm = Pdm()) pdm->_playerData.typeLevelCurrent = ETypeLevel::NORMAL;
+        if (auto* pdm = Pdm()) pdm->ChangeTypeLevelCurrent(ETypeLevel::NORMAL);
         gpm->SpawnCurrentLV();
         ClosePopup();
         return;
@@ -312,107 +280,51 @@ void PopupWinController::NextLV() {
         return;
     }
     auto* pdm = Pdm();
-    if (!pdm) return;
-    switch (pdm->_playerData.typeLevelCurrent) {
-        case ETypeLevel::NORMAL: NextLvNormal(); break;
-        case ETypeLevel::NIGHTMARE: NextLvNightmare(); break;
-        case ETypeLevel::BEEQUEEN: NextLvQueen(); break;
-        case ETypeLevel::LION: NextLvLion(); break;
-        case ETypeLevel::BONUS: break;
+    auto* gpm = GamePlayManager::Instance.get();
+    if (!pdm || !gpm || !ui || !gpm->levelDatabase) return;
+    const NextLevel next = NextAfterWin(pdm->_playerData, *gpm->levelDatabase, scene().random(), idLv);
+    if (next.allNormalPassed) pdm->ChangeCompleteAllLV(true);
+    switch (next.way) {
+        case NextLevel::Way::Play:
+            pdm->ChangeCurrentLv(next.level, next.mode);
+            gpm->SpawnCurrentLV();
+            break;
+        case NextLevel::Way::UnlockOffer: ShowModeNotice(ModeNotice::NightmareNextOffer, true); break;
+        case NextLevel::Way::List: BackToList(next.mode); break;
+        case NextLevel::Way::Nothing: break;
     }
+    if (next.way != NextLevel::Way::Nothing) ClosePopup();
+    if (next.mode == ETypeLevel::NORMAL) CheckShowPopupUnlockNewMode();
     CheckRate();
 }
 
-void PopupWinController::NextLvNormal() {
-    auto* pdm = Pdm();
-    auto* gpm = GamePlayManager::Instance.get();
-    if (!pdm || !gpm) return;
-    PlayerData& d = pdm->_playerData;
-    int count = gpm->levelDatabase ? gpm->levelDatabase->LevelCount(ETypeLevel::NORMAL) : 0;
-    if (d.currentLV >= count) pdm->ChangeCompleteAllLV(true);
-    int id = d.completeAllLV ? GetRandomLV() : d.currentLV + 1;
-    pdm->ChangeCurrentLv(id);
-    gpm->SpawnCurrentLV();
-    ClosePopup();
-    CheckShowPopupUnlockNewMode();
-}
-
-void PopupWinController::NextLvNightmare() {
-    auto* pdm = Pdm();
-    auto* gpm = GamePlayManager::Instance.get();
+// The mode's list is done. The nightmare list opens over the finished level, whose HUD takes the home
+// screen's place; the others leave the level for their list.
+void PopupWinController::BackToList(ETypeLevel mode) {
     auto* ui = UIManager::Instance.get();
-    if (!pdm || !gpm || !ui) return;
-    PlayerData& d = pdm->_playerData;
-    int count = gpm->levelDatabase ? gpm->levelDatabase->LevelCount(ETypeLevel::NIGHTMARE) : 0;
-    if (d.currentLVNM >= count) {
+    const ModeRow* row = ModeOf(mode);
+    if (!ui || !row) return;
+    if (row->opensOneByOne) {
         ui->ShowUIHome();
-        ui->ShowPopupSelectLVNM(true);
-        ui->ShowUIBattleNM();
-    } else if (pdm->GetScoreLevel(d.currentLVNM + 1, ETypeLevel::NIGHTMARE) < 0) {
-        ui->ShowPopupNoNightmare(kOfferNextNightmare, true);
-    } else {
-        pdm->ChangeCurrentLv(d.currentLVNM + 1, ETypeLevel::NIGHTMARE);
-        gpm->SpawnLV(d.currentLVNM, ETypeLevel::NIGHTMARE);
+        (ui->*row->showList)(true);
+        (ui->*row->showHud)();
+    } else if (auto* gpm = GamePlayManager::Instance.get()) {
+        gpm->LeaveLevelForList(mode);
     }
-    ClosePopup();
-}
-
-void PopupWinController::NextLvQueen() { NextInListMode(ETypeLevel::BEEQUEEN, &UIManager::ShowPopupSelectLVBeeQueen); }
-
-void PopupWinController::NextLvLion() { NextInListMode(ETypeLevel::LION, &UIManager::ShowPopupSelectLVLion); }
-
-void PopupWinController::NextInListMode(ETypeLevel mode, void (UIManager::*showList)(bool)) {
-    auto* pdm = Pdm();
-    auto* gpm = GamePlayManager::Instance.get();
-    auto* ui = UIManager::Instance.get();
-    if (!pdm || !gpm || !ui) return;
-    const int current = *pdm->_playerData.CurrentLevelOf(mode);
-    int count = gpm->levelDatabase ? gpm->levelDatabase->LevelCount(mode) : 0;
-    if (current < count) {
-        pdm->ChangeCurrentLv(current + 1, mode);
-        gpm->SpawnCurrentLV();
-    } else {
-        gpm->DestroyLV();
-        ui->CloseUIBattle();
-        ui->ShowUIHome();
-        (ui->*showList)(true);
-    }
-    ClosePopup();
 }
 
 int PopupWinController::GetRandomLV() {
     auto* gpm = GamePlayManager::Instance.get();
-    int count = gpm && gpm->levelDatabase ? gpm->levelDatabase->LevelCount(ETypeLevel::NORMAL) : 1;
-    int high = count - 1;
-    // A catalogue too short for the draw from level 20 draws from its first level instead.
-    int low = high >= kFirstRandomLevel + 1 ? kFirstRandomLevel : 1;
-    int id = low;
-    if (high > low) {
-        do id = scene().random().Range(low, high + 1);
-        while (id == idLv);
-    } else if (high == low) {
-        id = low;
-    } else {
-        id = 1;
-    }
-    idLv = id;
-    eng::log::Info("GetRandomLV-" + std::to_string(id));
-    return id;
+    const int count = gpm && gpm->levelDatabase ? gpm->levelDatabase->LevelCount(ETypeLevel::NORMAL) : 1;
+    return idLv = RandomNormalLevel(count, idLv, scene().random());
 }
 
 void PopupWinController::CheckShowPopupUnlockNewMode() {
     auto* pdm = Pdm();
-    auto* ui = UIManager::Instance.get();
-    if (!pdm || !ui) return;
-    PlayerData& d = pdm->_playerData;
-    int n = d.lvCompleteCounts;
-    if (d.coutdownShowSelectLVNM >= 1 && n >= kInvitationFrom) --d.coutdownShowSelectLVNM;
-    if (n == RemoteConfig::numberLvToPlayQueenBee) ui->ShowPopupNoNightmare(kInviteQueen, false);
-    if (d.coutdownShowSelectLVNM > 0) return;
-    if (n < kInvitationFrom) return;
-    d.coutdownShowSelectLVNM = kInvitationEvery;
-    bool nightmare = n < 20 || ((n - kInvitationFrom) / kInvitationEvery) % 2 == 1;
-    ui->ShowPopupNoNightmare(nightmare ? kInviteNightmare : kInviteQueen, false);
+    if (!pdm || !UIManager::Instance.get()) return;
+    const Invitations invited = InvitationsAfterNormalWin(pdm->_playerData, RemoteConfig::numberLvToPlayQueenBee);
+    pdm->ChangeInvitationCountdown(invited.countdown);
+    for (ModeNotice notice : invited.notices) ShowModeNotice(notice);
 }
 
 void PopupWinController::CheckRate() {
@@ -420,18 +332,10 @@ void PopupWinController::CheckRate() {
     auto* ui = UIManager::Instance.get();
     eng::Settings* prefs = Services().settings;
     if (!pdm || !ui || !prefs) return;
-    const PlayerData& d = pdm->_playerData;
-    if (d.rated) return;
-    int first = prefs->GetInt("firstLVShowPopupRate", 0);
-    if (d.lvCompleteCounts == first - 1) ui->ShowPopupRatting();
-    if (d.lvCompleteCounts < first - 1) return;
-    int left = prefs->GetInt("CountDownShowRate", 0) - 1;
-    if (left > 0) {
-        prefs->SetInt("CountDownShowRate", left);
-        return;
-    }
-    ui->ShowPopupRatting();
-    prefs->SetInt("CountDownShowRate", RemoteConfig::numberLevelToShowPopupRate + 1);
+    const RatingPrompt prompt = RatingAtNext(pdm->_playerData, prefs->GetInt(kRateFirstLevelKey, 0),
+                                             prefs->GetInt(kRateCountdownKey, 0), RemoteConfig::numberLevelToShowPopupRate);
+    for (int i = 0; i < prompt.asks; ++i) ui->ShowPopupRatting();
+    if (prompt.countdown) prefs->SetInt(kRateCountdownKey, *prompt.countdown);
 }
 
 void PopupWinController::RePlay() {
@@ -457,9 +361,7 @@ void PopupWinController::BackToHome() {
         eng::log::Info("the home screen is not part of this build yet; the win popup stays");
         return;
     }
-    ui->ShowUIHome();
-    if (auto* gpm = GamePlayManager::Instance.get()) gpm->DestroyLV();
-    ui->CloseUIBattle();
+    if (auto* gpm = GamePlayManager::Instance.get()) gpm->LeaveLevelForList(ETypeLevel::NORMAL);
     ClosePopup();
 }
 

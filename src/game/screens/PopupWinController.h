@@ -11,18 +11,20 @@
 namespace game {
 
 class DobboAnimController;
+class SkinDatabaseController;
+struct TryNewSkin;
 class SpawnCoinMove;
 class UIManager;
 
-// The level-complete popup: celebration, star reveal, the coin reward flown into the counter, the
-// multiplied reward for a rewarded video, the reward-skin bar (every fifth new level lends a skin) and the
-// way on to the next level of the mode. Its widgets come from the screen's layout file, found by name.
+// The level-complete popup: celebration, star reveal, the coin reward flown into the counter and the
+// multiplied reward for a rewarded video. What comes next (the reward-skin bar, the next level, the
+// invitations to other modes, the rating prompt) is decided by the progression rules; the popup shows it.
+// Its widgets come from the screen's layout file, found by name.
 class PopupWinController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     static constexpr int kBuyMarkerCoins = 500;
     static constexpr float kRevealWait = 1.5f, kRevealStep = 0.5f, kContinueWait = 2.0f;
     static constexpr float kBarDelay = 2.0f, kBarSeconds = 1.0f, kLightDegreesPerFrame = 0.3f;
-    static constexpr int kLevelsPerRewardSkin = 5;
 
     std::vector<eng::UIImage*> listImgScore;  // the three star slots
     std::string imgStar = "ui/star.svg", imgStarNull = "ui/star_empty.svg";
@@ -74,12 +76,9 @@ private:
     eng::Routine CRReveal();
     eng::Routine CRShowContinue();
     void PayCoins(int coinValue);
-    void NextLvNormal();
-    void NextLvNightmare();
-    void NextLvQueen();
-    void NextLvLion();
-    // The next level of a mode whose list ends at home, on that mode's level list.
-    void NextInListMode(ETypeLevel mode, void (UIManager::*showList)(bool));
+    void BackToList(ETypeLevel mode);
+    void ShowReward(const TryNewSkin& reward, const SkinDatabaseController& db);
+    void StoreReward(const TryNewSkin& reward);
     void SetBar(float percent);
     eng::GameObject* animStand_ = nullptr;  // where the reward skin's dog stands
 };

@@ -7,6 +7,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/tween.h"
 #include "game/level/GamePlayManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
@@ -87,37 +88,21 @@ void RowLVController::Init(int idLv, int score, ETypeLevel type) {
     look.SetNumber(idLv);
     if (score < 0) {
         look.Show(score, false);
-    } else if (type == ETypeLevel::NORMAL || type == ETypeLevel::BEEQUEEN || type == ETypeLevel::LION) {
-        const PlayerData& d = Managers(*this).record._playerData;
-        look.Show(score, idLv == *d.CurrentLevelOf(type));
+    } else if (const ModeRow* mode = ModeOf(type)) {
+        look.Show(score, idLv == Managers(*this).record._playerData.*mode->current);
     }
     look.SetStars(score);
 }
 
 void RowLVController::SetCurrentLV() {
     if (score_ < 0) return;  // the block look covers a locked row; this keeps it shut whatever the layout does
+    const ModeRow* mode = ModeOf(eTypeLevel_);
+    if (!mode) return;
     const SceneManagers& m = Managers(*this);
-    switch (eTypeLevel_) {
-        case ETypeLevel::NORMAL:
-            m.record.ChangeCurrentLv(id_);
-            m.play.SpawnCurrentLV();
-            m.ui.ShowUIBattle();
-            m.ui.ClosePopupSelectLV();
-            break;
-        case ETypeLevel::BEEQUEEN:
-            m.record.ChangeCurrentLv(id_, ETypeLevel::BEEQUEEN);
-            m.play.SpawnLV(id_, ETypeLevel::BEEQUEEN);
-            m.ui.ShowUIBattle();
-            m.ui.ClosePopupSelectLVBeeQueen();
-            break;
-        case ETypeLevel::LION:
-            m.record.ChangeCurrentLv(id_, ETypeLevel::LION);
-            m.play.SpawnLV(id_, ETypeLevel::LION);
-            m.ui.ShowUIBattle();
-            m.ui.ClosePopupSelectLVLion();
-            break;
-        default: break;
-    }
+    m.record.ChangeCurrentLv(id_, eTypeLevel_);
+    m.play.SpawnCurrentLV();
+    (m.ui.*mode->showHud)();
+    (m.ui.*mode->closeList)();
 }
 
 }  // namespace game

@@ -107,14 +107,14 @@ void PopupRattingController::SetScore(int score) {
     if (score < 0 || score > 5) return;
     for (int i = 0; i < static_cast<int>(listBtnStar.size()); ++i) listBtnStar[i]->icon = i < score ? imgStar : imgStarNull;
     if (score == 5) {
-        if (auto* pdm = PlayerDataManager::Instance.get()) pdm->_playerData.rated = true;
+        if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeRated(true);
         OpenStorePage();
         ClosePopup();
     }
 }
 
 void PopupRattingController::Ratting() {
-    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->_playerData.rated = true;
+    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeRated(true);
     OpenStorePage();
     ClosePopup();
 }
@@ -140,7 +140,7 @@ void PopupReallyToPlayController::AddOperations(eng::UIOperationTable& table) {
 void PopupReallyToPlayController::ShowPrivacyPolicy() { OpenPage(Services().build.privacyPolicyUrl, "privacy-policy"); }
 
 void PopupReallyToPlayController::ClosePopup() {
-    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->_playerData.acceptPrivacyPolicy = true;
+    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeAcceptPrivacyPolicy(true);
     if (auto* ui = UIManager::Instance.get()) ui->ShowPopupLoading();
     PopupBase::ClosePopup();
 }

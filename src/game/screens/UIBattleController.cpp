@@ -11,7 +11,7 @@
 #include "game/ads/AdvertisementManager.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelController.h"
-#include "game/sound/AudioManager.h"
+#include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
@@ -94,34 +94,19 @@ void UIBattleController::Init() {
     PlaceStarMarks(played ? played->maxLenghtLine : StarBands::kDefaultBudget);
     if (txtTimeToEndGame) txtTimeToEndGame->text = "10";
     auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
-    const PlayerData& d = pdm->_playerData;
-    auto* level = LevelController::Instance.get();
-    auto label = [&](const char* prefix, int n) {
-        if (nameLV) nameLV->text = prefix + std::to_string(n);
-    };
-    const std::string* background = nullptr;
+    const ModeRow* mode = pdm ? ModeOf(pdm->_playerData.typeLevelCurrent) : nullptr;
+    if (!mode) return;
     // A map file or a trial shows its own number; the record's current level is another.
     auto* gpm = GamePlayManager::Instance.get();
-    auto number = [&](int current) { return gpm && gpm->playingUnrecorded() ? gpm->levelFileNumber() : current; };
-    switch (d.typeLevelCurrent) {
-        case ETypeLevel::NORMAL:
-            label("LEVEL ", number(d.currentLV));
-            background = &bgGameplay;
-            break;
-        case ETypeLevel::NIGHTMARE:
-            label("NIGHTMARE: ", number(d.currentLVNM));
-            if (bgObj) bgObj->image = bgGameplay;
-            return;
-        case ETypeLevel::BEEQUEEN: label("QEEN BEE: ", number(d.currentLVQueen)); background = &bgQueenBee; break;
-        case ETypeLevel::LION: label("LION: ", number(d.currentLVLion)); background = &bgLion; break;
-        default: return;
-    }
+    const int number = gpm && gpm->playingUnrecorded() ? gpm->levelFileNumber() : pdm->_playerData.*mode->current;
+    if (nameLV) nameLV->text = mode->label + std::to_string(number);
+    if (bgObj) bgObj->image = this->*mode->background;
+    if (!mode->hudButtons) return;
+    auto* level = LevelController::Instance.get();
     if (groupBtnHint) groupBtnHint->SetActive(level && level->hint && !level->showHintAtStart);
     if (eng::GameObject* h = hand.get()) h->SetActive(rePlay);
     if (btnHintAnimator) btnHintAnimator->SetEnabled(rePlay);
     if (btnSkin) btnSkin->gameObject().SetActive(true);
-    if (bgObj && background) bgObj->image = *background;
 }
 
 void UIBattleController::ClosePopup() {
@@ -148,44 +133,9 @@ void UIBattleController::RePlay() {
 
 void UIBattleController::BackToHome() {
     auto* pdm = PlayerDataManager::Instance.get();
-    auto* ui = UIManager::Instance.get();
     auto* gpm = GamePlayManager::Instance.get();
-    if (!pdm || !ui) return;
-    PlayerData& d = pdm->_playerData;
-    auto destroyLevel = [gpm] {
-        if (gpm) gpm->DestroyLV();
-    };
-    switch (d.typeLevelCurrent) {
-        case ETypeLevel::NORMAL:
-            ui->ShowUIHome();
-            destroyLevel();
-            ui->CloseUIBattle();
-            break;
-        case ETypeLevel::NIGHTMARE:
-            destroyLevel();
-            d.typeLevelCurrent = ETypeLevel::NORMAL;
-            ui->ShowPopupSelectLVNM(true);
-            ui->ShowUIHome();
-            ui->CloseUIBattleNM();
-            break;
-        case ETypeLevel::BEEQUEEN:
-            if (auto* audio = AudioManager::Instance.get()) audio->PlayBgMusic();
-            ui->ShowPopupSelectLVBeeQueen(true);
-            ui->ShowUIHome();
-            d.typeLevelCurrent = ETypeLevel::NORMAL;
-            destroyLevel();
-            ui->CloseUIBattle();
-            break;
-        case ETypeLevel::LION:
-            ui->ShowPopupSelectLVLion(true);
-            ui->ShowUIHome();
-            if (auto* audio = AudioManager::Instance.get()) audio->PlayBgMusic();
-            d.typeLevelCurrent = ETypeLevel::NORMAL;
-            destroyLevel();
-            ui->CloseUIBattle();
-            break;
-        default: break;
-    }
+    if (pdm && gpm && UIManager::Instance.get() && ModeOf(pdm->_playerData.typeLevelCurrent))
+        gpm->LeaveLevelForList(pdm->_playerData.typeLevelCurrent);
 }
 
 void UIBattleController::ShowHitnt() {

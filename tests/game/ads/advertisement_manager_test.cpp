@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"fail"}},
         InterstitialRow{"timed ad-free period",
                         [](auto&, auto&, auto&, auto&) {
-                            game::PlayerDataManager::Instance->_playerData.noAdsPartTime.isActive = true;
+                            game::PlayerDataManager::Instance->Edit().noAdsPartTime.isActive = true;
                         },
                         {"fail"}},
         InterstitialRow{"no network", [](auto&, auto&, auto&, auto& g) { g.network().Set(false); }, {}},
@@ -316,7 +316,7 @@ TEST_F(AdsTest, AClosedEarlyVideoPaysNothingAndLoadsTheNextOne) {
 
 TEST_F(AdsTest, AdFreeRulesBlockInterstitialsButNotRewardedVideos) {
     Start();
-    game::PlayerDataManager::Instance->_playerData.noAdsPartTime.isActive = true;
+    game::PlayerDataManager::Instance->Edit().noAdsPartTime.isActive = true;
     Interstitial();
     Rewarded();
     game_->StepSeconds(3.0);

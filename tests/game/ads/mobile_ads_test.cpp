@@ -246,7 +246,7 @@ public:
     // The record of a player past the first run, on whom the last remote fetch switched ads on.
     void Returning(bool adFree) {
         Start();
-        auto& d = game::PlayerDataManager::Instance->_playerData;
+        auto& d = game::PlayerDataManager::Instance->Edit();
         d.acceptPrivacyPolicy = true;
         d.firstTimeLoggin = false;
         if (adFree)

@@ -42,7 +42,7 @@ app::HeadlessOptions Options(const std::string& level = "") {
 struct SpawnRun {
     explicit SpawnRun(const std::string& level = "") : game(Options(level)) { game.Step(); }
     game::GamePlayManager& gpm() { return *game::GamePlayManager::Instance; }
-    game::PlayerData& record() { return game::PlayerDataManager::Instance->_playerData; }
+    game::PlayerData& record() { return game::PlayerDataManager::Instance->Edit(); }
     game::UIManager& ui() { return *game::UIManager::Instance; }
     // The level objects still in the scene once this frame's destruction is done.
     std::vector<std::string> Levels() {

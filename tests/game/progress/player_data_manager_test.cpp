@@ -185,51 +185,65 @@ TEST_F(PlayerRecord, EveryReconciliationCase) {
     }
 }
 
-// ---- which operations write the record
+// ---- when the record is written
 
-TEST_F(PlayerRecord, EachOperationSavesOrNotAsItsRuleSays) {
+// No operation writes the stored text itself: each marks the record changed, and the end of the frame stores
+// it, once however many changes the frame made. Pause, resume and quit store at once.
+TEST_F(PlayerRecord, EveryChangeIsStoredAtTheEndOfItsFrameAndPauseAndQuitStoreAtOnce) {
     struct Case {
         const char* name;
         std::function<void(game::PlayerDataManager&)> op;
-        bool saves;
+        bool atOnce;
     };
     const Case cases[] = {
-        // Coins are stored the frame they change, so no way the run ends loses them.
-        {"ChangeCoinPlayer", [](auto& p) { p.ChangeCoinPlayer(-50); }, true},
+        {"ChangeCoinPlayer", [](auto& p) { p.ChangeCoinPlayer(-50); }, false},
         {"ChangeSound", [](auto& p) { p.ChangeSound(); }, false},
         {"ChangeMusic", [](auto& p) { p.ChangeMusic(); }, false},
         {"ChangeCompleteAllLV", [](auto& p) { p.ChangeCompleteAllLV(true); }, false},
         {"ChangeCompleteCount", [](auto& p) { p.ChangeCompleteCount(); }, false},
         {"ChangeDataLV normal, no better", [](auto& p) { p.ChangeDataLV(1, 0); }, false},
-        {"ChangeDataLV normal, better", [](auto& p) { p.ChangeDataLV(1, 1); }, true},
-        {"ChangeDataLV with a mode, no better", [](auto& p) { p.ChangeDataLV(1, 0, ETypeLevel::NORMAL); }, true},
-        {"ChangeDataLV BONUS", [](auto& p) { p.ChangeDataLV(1, 3, ETypeLevel::BONUS); }, true},
-        {"ChangeCurrentLv", [](auto& p) { p.ChangeCurrentLv(2); }, true},
-        {"ChangeCurrentLv BONUS", [](auto& p) { p.ChangeCurrentLv(2, ETypeLevel::BONUS); }, true},
-        {"ChangeCurrentSkin", [](auto& p) { p.ChangeCurrentSkin(2, ETypeSkin::LINE); }, true},
-        {"ChangeDataTrySkin", [](auto& p) { p.ChangeDataTrySkin(true, ETypeSkin::LINE, 1); }, true},
-        {"ChangeDataNextSkin", [](auto& p) { p.ChangeDataNextSkin(true, ETypeSkin::CHARACTER, 2); }, true},
-        {"ChangeUnlockModeLion", [](auto& p) { p.ChangeUnlockModeLion(true); }, true},
-        {"ChangeDataSkin of no such skin", [](auto& p) { p.ChangeDataSkin(99, 1, ETypeSkin::CHARACTER); }, true},
-        {"UnlockSkin of no such skin", [](auto& p) { p.UnlockSkin(99, ETypeSkin::LINE); }, true},
-        {"ChangeNoAdsPartTime", [](auto& p) { p.ChangeNoAdsPartTime(); }, true},
-        {"ChangeTimeToOffNoAds", [](auto& p) { p.ChangeTimeToOffNoAds(0); }, true},
-        {"ChangeDayLoggin", [](auto& p) { p.ChangeDayLoggin(); }, true},
-        {"ChangeDataLogginReward of an open day", [](auto& p) { p.ChangeDataLogginReward(1, 1); }, true},
-        {"ChangeDataLogginReward of a claimed day", [](auto& p) { p.ChangeDataLogginReward(1, 1); }, false},
+        {"ChangeDataLV normal, better", [](auto& p) { p.ChangeDataLV(1, 1); }, false},
+        {"ChangeDataLV with a mode", [](auto& p) { p.ChangeDataLV(1, 2, ETypeLevel::LION); }, false},
+        {"ChangeDataLV BONUS", [](auto& p) { p.ChangeDataLV(1, 3, ETypeLevel::BONUS); }, false},
+        {"ChangeCurrentLv", [](auto& p) { p.ChangeCurrentLv(2); }, false},
+        {"ChangeCurrentLv BONUS", [](auto& p) { p.ChangeCurrentLv(2, ETypeLevel::BONUS); }, false},
+        {"ChangeTypeLevelCurrent", [](auto& p) { p.ChangeTypeLevelCurrent(ETypeLevel::NORMAL); }, false},
+        {"ChangeCurrentSkin", [](auto& p) { p.ChangeCurrentSkin(2, ETypeSkin::LINE); }, false},
+        {"ChangeDataTrySkin", [](auto& p) { p.ChangeDataTrySkin(true, ETypeSkin::LINE, 1); }, false},
+        {"ChangeDataNextSkin", [](auto& p) { p.ChangeDataNextSkin(true, ETypeSkin::CHARACTER, 2); }, false},
+        {"ChangeUnlockModeLion", [](auto& p) { p.ChangeUnlockModeLion(true); }, false},
+        {"ChangeInvitationCountdown", [](auto& p) { p.ChangeInvitationCountdown(3); }, false},
+        {"ChangeUnlockOfferTurn", [](auto& p) { p.ChangeUnlockOfferTurn(2); }, false},
+        {"ChangeRated", [](auto& p) { p.ChangeRated(true); }, false},
+        {"ChangeAcceptPrivacyPolicy", [](auto& p) { p.ChangeAcceptPrivacyPolicy(true); }, false},
+        {"ChangeDataSkin of no such skin", [](auto& p) { p.ChangeDataSkin(99, 1, ETypeSkin::CHARACTER); }, false},
+        {"UnlockSkin of no such skin", [](auto& p) { p.UnlockSkin(99, ETypeSkin::LINE); }, false},
+        {"ChangeNoAdsPartTime", [](auto& p) { p.ChangeNoAdsPartTime(); }, false},
+        {"ChangeTimeToOffNoAds", [](auto& p) { p.ChangeTimeToOffNoAds(0); }, false},
+        {"ChangeDayLoggin", [](auto& p) { p.ChangeDayLoggin(); }, false},
+        {"ChangeDataLogginReward", [](auto& p) { p.ChangeDataLogginReward(1, 1); }, false},
         {"pause", [](auto& p) { p.scene().SetPaused(true); }, true},
         {"resume", [](auto& p) { p.scene().SetPaused(false); }, true},
     };
     Start();
+    scene().Frame();
     for (const auto& c : cases) {
-        record().coutdownShowSelectLVNM += 1;
-        const int marker = record().coutdownShowSelectLVNM;
+        SCOPED_TRACE(c.name);
+        record().sessionCount += 1;  // no operation touches it
+        const std::string marker = "\"sessionCount\":" + std::to_string(record().sessionCount) + ",";
+        const auto writes = settings().writeCount();
         c.op(pdm());
-        const bool saved = Stored().find("\"coutdownShowSelectLVNM\":" + std::to_string(marker) + ",") != std::string::npos;
-        EXPECT_EQ(saved, c.saves) << c.name;
-        pdm().SaveData();
+        EXPECT_EQ(Stored().find(marker) != std::string::npos, c.atOnce);
+        scene().Frame();
+        EXPECT_NE(Stored().find(marker), std::string::npos) << "stored at the frame's end";
+        EXPECT_EQ(settings().writeCount(), writes + 1) << "in one write";
+        EXPECT_EQ(Stored(), record().ToJson());
     }
-    // Quitting writes what no operation saved.
+    // A frame that changes nothing writes nothing.
+    const auto writes = settings().writeCount();
+    scene().Frame();
+    EXPECT_EQ(settings().writeCount(), writes);
+    // Quitting writes what the frame had not stored yet.
     pdm().ChangeSound();
     const std::string sound = "\"soundOn\":" + std::string(record().soundOn ? "true" : "false") + ",";
     EXPECT_EQ(Stored().find(sound), std::string::npos);
@@ -402,6 +416,7 @@ TEST_F(PlayerRecord, ThreeRewardedAdsBuyAThirtyMinutePeriod) {
     EXPECT_EQ(n.timeRemain, 1800);
     EXPECT_EQ(n.timeStart.ToString(), "2026-12-26T02:00:00+01:00");
     EXPECT_EQ(n.timeEnd.ToString(), "2026-12-26T02:30:00+01:00");
+    scene().Frame();
     EXPECT_NE(Stored().find(R"("noAdsPartTime":{"isActive":true,"watchCounts":0,"timeStart":"2026-12-26T02:00:00+01:00","timeEnd":"2026-12-26T02:30:00+01:00","timeRemain":1800})"),
               std::string::npos);
     pdm().ChangeTimeToOffNoAds(12);

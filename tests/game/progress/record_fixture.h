@@ -63,7 +63,7 @@ protected:
     }
 
     game::PlayerDataManager& pdm() { return *pdm_; }
-    game::PlayerData& record() { return pdm_->_playerData; }
+    game::PlayerData& record() { return pdm_->Edit(); }
     eng::Scene& scene() { return *scene_; }
     std::string Stored() const { return settings_->GetString(game::PlayerDataManager::kSettingsKey, "<none>"); }
     void Store(const std::string& text) { settings_->SetString(game::PlayerDataManager::kSettingsKey, text); }

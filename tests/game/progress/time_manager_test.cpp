@@ -36,7 +36,7 @@ protected:
         game_->Step();
         return *game_;
     }
-    game::PlayerData& record() { return game::PlayerDataManager::Instance->_playerData; }
+    game::PlayerData& record() { return game::PlayerDataManager::Instance->Edit(); }
     game::PlayerDataManager& pdm() { return *game::PlayerDataManager::Instance; }
     game::TimeManager& time() { return *game::TimeManager::Instance; }
 

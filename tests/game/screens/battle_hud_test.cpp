@@ -92,7 +92,7 @@ TEST(BattleHud, EachModeShowsItsLabelAndBackground) {
                           {game::ETypeLevel::BEEQUEEN, "QEEN BEE: 12", &UIBattleController::bgQueenBee},
                           {game::ETypeLevel::LION, "LION: 12", &UIBattleController::bgLion}};
     game::GamePlayManager::Instance->SpawnLV(2, game::ETypeLevel::NORMAL);  // a catalogue level, numbered by the record
-    game::PlayerData& d = game::PlayerDataManager::Instance->_playerData;
+    game::PlayerData& d = game::PlayerDataManager::Instance->Edit();
     d.currentLV = d.currentLVNM = d.currentLVQueen = d.currentLVLion = 12;
     for (const auto& m : modes) {
         SCOPED_TRACE(m.label);

@@ -49,7 +49,7 @@ protected:
         return *game_;
     }
 
-    game::PlayerData& record() { return game::PlayerDataManager::Instance->_playerData; }
+    game::PlayerData& record() { return game::PlayerDataManager::Instance->Edit(); }
 
     // The mode's catalogue made n levels long (copies of its first map), the record's map sized to match:
     // level 1 open, the others locked, unless the map already held them.

@@ -32,7 +32,7 @@ public:
         caller_ = game_->scene().CreateObject("SomeScreen");
     }
     AdvertisementManager& ads() { return *AdvertisementManager::Instance(); }
-    game::NoAdsPartTime& period() { return game::PlayerDataManager::Instance->_playerData.noAdsPartTime; }
+    game::NoAdsPartTime& period() { return game::PlayerDataManager::Instance->Edit().noAdsPartTime; }
     game::UIManager& ui() { return *game::UIManager::Instance; }
     eng::GameObject& screen(const char* name) { return *ui().FindScreen(name); }
     game::PopupNoAdsController& offer() { return *screen("PopupNoAds").GetComponent<game::PopupNoAdsController>(); }

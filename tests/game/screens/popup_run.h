@@ -66,7 +66,7 @@ struct PopupRun {
     }
 
     game::UIManager& ui() { return *game::UIManager::Instance; }
-    game::PlayerData& record() { return game::PlayerDataManager::Instance->_playerData; }
+    game::PlayerData& record() { return game::PlayerDataManager::Instance->Edit(); }
     game::LevelController* level() { return game::LevelController::Instance.get(); }
     eng::Scene& scene() { return game->scene(); }
     svc::ScriptedAdNetwork& ads() { return game->ads(); }

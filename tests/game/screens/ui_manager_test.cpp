@@ -308,7 +308,7 @@ TEST(UIManager, PointerCountsOnlyOverElementsOnTheInterfaceLayer) {
 TEST(UIManager, FirstScreenOfARunFollowsThePrivacyAnswer) {
     for (bool accepted : {false, true}) {
         Registry r;
-        game::PlayerDataManager::Instance->_playerData.acceptPrivacyPolicy = accepted;
+        game::PlayerDataManager::Instance->Edit().acceptPrivacyPolicy = accepted;
         auto* privacy = r.AddScreen<CountingPopup>("PopupReallyToPlay");
         auto* loading = r.AddScreen<CountingPopup>("PopupLoadding", false);
         r.ui().CloseAllPopup();
