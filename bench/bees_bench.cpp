@@ -40,15 +40,21 @@ void Release(app::HeadlessGame& g, eng::Vec2 at, eng::Vec2 gathering) {
 
 // In flight: spread over the sky above the dogs, 60 a row, so they start clear of each other, and timed
 // from a second on, when the first have reached the line. Piled: packed in a block just above the dome, 40
-// a row and touching, and timed from two seconds on, when the block is pressed onto the line.
-std::unique_ptr<app::HeadlessGame> Swarm(int bees, bool piled) {
+// a row and touching, and timed from two seconds on, when the block is pressed onto the line. Drawn, the
+// half second before is drawn too, untimed: a swarm's pictures are made in its first moments (each turn
+// and beat of its wings once), and the timed frames are those of a swarm that has been seen a while.
+std::unique_ptr<app::HeadlessGame> Swarm(int bees, bool piled, bool drawn) {
     auto g = LevelWithHint();
     for (int i = 0; i < bees; ++i) {
         eng::Vec2 at = piled ? eng::Vec2{-10.8f + 0.54f * static_cast<float>(i % 40), 1.0f + 0.54f * static_cast<float>(i / 40)}
                              : eng::Vec2{-15.0f + 0.5f * static_cast<float>(i % 60), 2.0f + 0.6f * static_cast<float>(i / 60)};
         Release(*g, at, at);
     }
-    g->StepSeconds(piled ? 2.0 : 1.0);
+    g->StepSeconds(piled ? 1.5 : 0.5);
+    for (int i = 0; i < 30; ++i) {
+        g->Step();
+        if (drawn) g->canvas().Draw(g->scene());
+    }
     return g;
 }
 
@@ -57,8 +63,7 @@ void BM_Bees(benchmark::State& state) {
     const bool piled = state.range(1) != 0, drawn = state.range(2) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto g = Swarm(static_cast<int>(state.range(0)), piled);
-        if (drawn) g->canvas().Draw(g->scene());  // pictures are made before timing
+        auto g = Swarm(static_cast<int>(state.range(0)), piled, drawn);
         state.ResumeTiming();
         for (int i = 0; i < kSwarmFrames; ++i) {
             g->Step();

@@ -19,6 +19,7 @@ OffscreenCanvas::OffscreenCanvas(int width, int height) : width_(width), height_
         return;
     }
     backend_ = std::make_unique<SdlRenderBackend>(renderer_, width, height);
+    backend_->SetTargetSurface(surface_);
 }
 
 OffscreenCanvas::~OffscreenCanvas() {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "engine/drawing/picture_check.h"
+#include "engine/drawing/sheet.h"
 #include "engine/platform/log.h"
 #include "engine/scene/template.h"
 
@@ -68,6 +69,7 @@ SdlRenderBackend::~SdlRenderBackend() {
     for (auto& [file, img] : images_)
         for (auto& [w, pic] : img.pictures) SDL_DestroyTexture(pic.texture);
     for (auto& [key, k] : kept_) SDL_DestroyTexture(k.texture);
+    sheets_.clear();
     for (auto& [size, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
@@ -132,37 +134,10 @@ void SdlRenderBackend::FillRect(eng::Vec2 lo, eng::Vec2 hi, eng::Color c) {
     SDL_RenderFillRect(renderer_, &r);
 }
 
-namespace {
-
-// The rows of pixels a convex outline covers, one rectangle a row, as SDL's own triangle filling covers
-// them: corners cut to whole pixels, a pixel in when its centre is, the left and top edges counting in and
-// the right and bottom ones out (outlines that share an edge share no pixel). False when it covers none.
-bool ConvexRows(const eng::Vec2* in, std::size_t n, std::vector<eng::Vec2>& pts, std::vector<SDL_Rect>& rows) {
-    rows.clear();
-    pts.resize(n);
-    for (std::size_t i = 0; i < n; ++i) pts[i] = {std::trunc(in[i].x), std::trunc(in[i].y)};
-    float top = pts[0].y, bottom = top;
-    for (std::size_t i = 1; i < n; ++i) top = std::min(top, pts[i].y), bottom = std::max(bottom, pts[i].y);
-    const int first = PixelEdge(top), end = PixelEdge(bottom);
-    for (int row = first; row < end; ++row) {
-        const float y = static_cast<float>(row) + 0.5f;
-        float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
-        for (std::size_t i = 0; i < n; ++i) {
-            const eng::Vec2 a = pts[i], b = pts[(i + 1) % n];
-            if ((a.y <= y) == (b.y <= y)) continue;  // the edge does not cross this row's centre
-            const float x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
-            left = std::min(left, x), right = std::max(right, x);
-        }
-        const int x0 = PixelEdge(left), x1 = PixelEdge(right);
-        if (x1 > x0) rows.push_back({x0, row, x1 - x0, 1});
-    }
-    return !rows.empty();
-}
-
-}  // namespace
-
 void SdlRenderBackend::FillRows(SDL_Renderer* r, const eng::Vec2* pts, std::size_t n, eng::Color c) {
-    if (!ConvexRows(pts, n, cut_, rows_)) return;
+    if (!eng::ConvexRows(pts, n, cut_, pixelRows_)) return;
+    rows_.clear();
+    for (const eng::PixelRow& row : pixelRows_) rows_.push_back({row.x, row.y, row.w, 1});
     if (r == renderer_) Cleared();  // before the colour is set: the clear sets its own
     const Uint8 a = Channel(c.a);
     SDL_SetRenderDrawBlendMode(r, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -327,6 +302,223 @@ void SdlRenderBackend::FillKept(std::uint64_t key, eng::Vec2 origin, const std::
     const SDL_Rect dst{wx + k->x, wy + k->y, k->w, k->h};
     Cleared();
     SDL_RenderCopy(renderer_, k->texture, nullptr, &dst);
+}
+
+namespace {
+
+// A sheet's frames: the widest a shelf is, and how many pixels one look's frames may take in all (32 MB): a
+// swarm facing every whole degree at every beat of its wings fills it at a quarter pixel, and takes about
+// three quarters of it on whole pixels.
+constexpr int kSheetWidth = 2048;
+constexpr std::size_t kSheetPixels = std::size_t{8} << 20;
+
+std::uint64_t Mix(std::uint64_t h, std::int64_t v) {
+    return (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull + 0x9E3779B97F4A7C15ull;
+}
+
+}  // namespace
+
+SdlRenderBackend::Sheet::~Sheet() { Clear(); }
+
+void SdlRenderBackend::Sheet::Clear() {
+    for (SDL_Surface* v : views) SDL_FreeSurface(v);
+    views.clear();
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    textureLayout = ~0u;
+    pictures.Clear();
+}
+
+// Where a software renderer's drawing lands, when frames can be copied straight onto it: the off-screen
+// picture, or the window's own, drawn onto pixel for pixel (no render target, no scaling, no offset).
+SDL_Surface* SdlRenderBackend::DirectTarget() {
+    if (!software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    SDL_Surface* s = targetSurface_;
+    if (!s && !offscreen_)
+        if (SDL_Window* w = SDL_RenderGetWindow(renderer_)) s = SDL_GetWindowSurface(w);
+    if (!s || s->w != logicalW_ || s->h != logicalH_ || s->format->BytesPerPixel != 4) return nullptr;
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    if (sx != 1.0f || sy != 1.0f || view.x != 0 || view.y != 0) return nullptr;
+    return s;
+}
+
+// A texture of the whole sheet, made again when the sheet gained a shelf; new frames are uploaded.
+bool SdlRenderBackend::SheetTexture(Sheet& sheet) {
+    eng::PictureSheet& pics = sheet.pictures;
+    if (!sheet.texture || sheet.textureLayout != pics.layoutVersion()) {
+        if (sheet.texture) SDL_DestroyTexture(sheet.texture);
+        sheet.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pics.width(),
+                                          std::max(1, pics.height()));
+        if (!sheet.texture) return false;
+        SDL_SetTextureBlendMode(sheet.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(sheet.texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        sheet.textureLayout = pics.layoutVersion();
+        pics.TakeAdded();
+        for (int i = 0; i < pics.frameCount(); ++i) {
+            const auto& f = pics.frame(i);
+            const SDL_Rect r{f.x, f.y, f.w, f.h};
+            SDL_UpdateTexture(sheet.texture, &r, pics.Pixels(f), pics.pitchPixels() * 4);
+        }
+        return true;
+    }
+    for (int i : pics.TakeAdded()) {
+        const auto& f = pics.frame(i);
+        const SDL_Rect r{f.x, f.y, f.w, f.h};
+        SDL_UpdateTexture(sheet.texture, &r, pics.Pixels(f), pics.pitchPixels() * 4);
+    }
+    return true;
+}
+
+void SdlRenderBackend::DrawSheet(std::uint64_t look, const std::vector<SheetItem>& items, const MakeFrame& make) {
+    if (items.empty()) return;
+    Flush();  // keep what was drawn before underneath
+    Cleared();
+    // The software renderer copies frames turned already, whole pixel onto whole pixel; a GPU turns upright
+    // frames itself, made at the pixels of the screen it draws onto.
+    const bool turned = software_;
+    float density = 1.0f;
+    if (!turned) {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && logicalW_ > 0 && logicalH_ > 0)
+            density = std::max(1.0f, std::min(static_cast<float>(w) / static_cast<float>(logicalW_),
+                                              static_cast<float>(h) / static_cast<float>(logicalH_)));
+    }
+    std::unique_ptr<Sheet>& slot = sheets_[Mix(look, turned ? -1 : std::lround(density * 64.0f))];
+    if (!slot) slot = std::make_unique<Sheet>(kSheetWidth, kSheetPixels);
+    Sheet& sheet = *slot;
+    sheet.lastUsed = frame_;
+    SDL_Surface* direct = turned ? DirectTarget() : nullptr;
+    SDL_Rect clipWas{};
+    if (direct) {
+        SDL_RenderFlush(renderer_);  // what the renderer queued lands first
+        SDL_GetClipRect(direct, &clipWas);
+        SDL_Rect clip{0, 0, direct->w, direct->h};
+        if (clipped_) SDL_RenderGetClipRect(renderer_, &clip);
+        SDL_SetClipRect(direct, &clip);
+    }
+    sheetVertices_.clear();
+    sheetIndices_.clear();
+    eng::Mesh mesh;
+    // The frame of one copy: found, or made (the sheet emptied once if it is full); -1 when it cannot be kept.
+    auto frameOf = [&](std::uint64_t key, eng::Vec2 ax, eng::Vec2 ay, int beat) {
+        int index = sheet.pictures.IndexOf(key);
+        if (index >= 0) return index;
+        mesh.Clear();
+        make(ax, ay, beat, mesh);
+        index = sheet.pictures.Add(key, mesh);
+        if (index < 0 && sheet.pictures.frameCount() > 0) {
+            sheet.Clear();
+            index = sheet.pictures.Add(key, mesh);
+        }
+        return index;
+    };
+    auto asShapes = [&](const SheetItem& item) {
+        mesh.Clear();
+        make(item.ax, item.ay, item.beat, mesh);
+        for (eng::MeshVertex& v : mesh.vertices) v.position = v.position + item.origin;
+        if (direct) SDL_SetClipRect(direct, &clipWas);
+        FillMesh(mesh);
+        Flush();
+        if (direct) {
+            SDL_RenderFlush(renderer_);
+            SDL_Rect clip{0, 0, direct->w, direct->h};
+            if (clipped_) SDL_RenderGetClipRect(renderer_, &clip);
+            SDL_SetClipRect(direct, &clip);
+        }
+    };
+    for (const SheetItem& item : items) {
+        eng::TurnedFrame tf;
+        int index = -1;
+        eng::Vec2 at = item.origin;
+        float angle = 0.0f;
+        if (turned) {
+            // Whole pixels and a phase within the pixel, drawn into the frame, as the kept pictures have.
+            const int phases = sheet.phases;
+            auto split = [&](float v, float& whole) {
+                whole = std::floor(v);
+                int phase = static_cast<int>(std::lround((v - whole) * static_cast<float>(phases)));
+                if (phase == phases) phase = 0, whole += 1.0f;
+                return phase;
+            };
+            const int px = split(item.origin.x, at.x), py = split(item.origin.y, at.y);
+            if (RoundFrame(item.ax, item.ay, tf)) {
+                const eng::Vec2 shift{static_cast<float>(px) / static_cast<float>(phases), static_cast<float>(py) / static_cast<float>(phases)};
+                const std::uint64_t key = Mix(Mix(tf.key, item.beat), (px * 16 + py) * 16 + phases);
+                index = sheet.pictures.IndexOf(key);
+                if (index < 0) {
+                    mesh.Clear();
+                    make(tf.ax, tf.ay, item.beat, mesh);
+                    for (eng::MeshVertex& v : mesh.vertices) v.position = v.position + shift;
+                    index = sheet.pictures.Add(key, mesh);
+                    // A sheet too small for every frame at every phase keeps them on whole pixels from then on.
+                    if (index < 0 && sheet.pictures.frameCount() > 0) {
+                        sheet.Clear();
+                        sheet.phases = 1;
+                    }
+                }
+            }
+        } else {
+            // Upright: the model's x axis along the screen's, its y axis up or down (mirrored), at the density.
+            angle = std::atan2(item.ax.y, item.ax.x) * eng::kRadToDeg;
+            const eng::Vec2 ay = eng::Rotate(item.ay, -angle);
+            const int qx = static_cast<int>(std::lround(item.ax.Length() * density * 8.0f));
+            const int qy = static_cast<int>(std::lround(ay.y * density * 8.0f));
+            if (qx > 0 && qy != 0 && qx < 8 * 400 && std::abs(qy) < 8 * 400)
+                index = frameOf(Mix(Mix(Mix(7, qx), qy), item.beat), {static_cast<float>(qx) / 8.0f, 0.0f},
+                                {0.0f, static_cast<float>(qy) / 8.0f}, item.beat);
+        }
+        if (index < 0) {
+            asShapes(item);
+            continue;
+        }
+        const eng::PictureSheet::Frame& f = sheet.pictures.frame(index);
+        if (direct) {
+            if (static_cast<std::size_t>(index) >= sheet.views.size()) sheet.views.resize(static_cast<std::size_t>(index) + 1, nullptr);
+            SDL_Surface*& view = sheet.views[static_cast<std::size_t>(index)];
+            if (!view) {
+                view = SDL_CreateRGBSurfaceWithFormatFrom(sheet.pictures.Pixels(f), f.w, f.h, 32, sheet.pictures.pitchPixels() * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+                if (view) {
+                    SDL_SetSurfaceBlendMode(view, SDL_BLENDMODE_BLEND);
+                    SDL_SetSurfaceRLE(view, 1);
+                }
+            }
+            if (view) {
+                SDL_Rect dst{static_cast<int>(at.x) + f.left, static_cast<int>(at.y) + f.top, f.w, f.h};
+                SDL_BlitSurface(view, nullptr, direct, &dst);
+            }
+            continue;
+        }
+        // A quad of the frame: its corners relative to the copy's origin, turned by the copy's angle.
+        const float k = 1.0f / density;
+        const eng::Vec2 corner[4] = {{static_cast<float>(f.left), static_cast<float>(f.top)},
+                                     {static_cast<float>(f.left + f.w), static_cast<float>(f.top)},
+                                     {static_cast<float>(f.left + f.w), static_cast<float>(f.top + f.h)},
+                                     {static_cast<float>(f.left), static_cast<float>(f.top + f.h)}};
+        const float u0 = static_cast<float>(f.x), v0 = static_cast<float>(f.y);
+        const float uv[4][2] = {{u0, v0}, {u0 + static_cast<float>(f.w), v0}, {u0 + static_cast<float>(f.w), v0 + static_cast<float>(f.h)},
+                                {u0, v0 + static_cast<float>(f.h)}};
+        const int base = static_cast<int>(sheetVertices_.size());
+        for (int c = 0; c < 4; ++c) {
+            const eng::Vec2 p = at + eng::Rotate(corner[c] * k, angle);
+            sheetVertices_.push_back({p.x, p.y, 255, 255, 255, 255, uv[c][0], uv[c][1]});
+        }
+        for (int i : {0, 1, 2, 0, 2, 3}) sheetIndices_.push_back(base + i);
+    }
+    if (direct) {
+        SDL_SetClipRect(direct, &clipWas);
+        return;
+    }
+    if (sheetIndices_.empty() || !SheetTexture(sheet)) return;
+    const float iw = 1.0f / static_cast<float>(sheet.pictures.width()), ih = 1.0f / static_cast<float>(std::max(1, sheet.pictures.height()));
+    for (SheetVertex& v : sheetVertices_) v.u *= iw, v.v *= ih;
+    const SheetVertex& v0 = sheetVertices_.front();
+    SDL_RenderGeometryRaw(renderer_, sheet.texture, &v0.x, sizeof(SheetVertex), reinterpret_cast<const SDL_Color*>(&v0.r),
+                          sizeof(SheetVertex), &v0.u, sizeof(SheetVertex), static_cast<int>(sheetVertices_.size()),
+                          sheetIndices_.data(), static_cast<int>(sheetIndices_.size()), sizeof(int));
 }
 
 SDL_Texture* SdlRenderBackend::White() {
@@ -637,6 +829,9 @@ void SdlRenderBackend::ClearClip() {
 }
 
 void SdlRenderBackend::EvictUnused() {
+    for (auto it = sheets_.begin(); it != sheets_.end();)
+        if (frame_ - it->second->lastUsed > kEvictAfterFrames) it = sheets_.erase(it);
+        else ++it;
     for (auto it = kept_.begin(); it != kept_.end();)
         if (frame_ - it->second.lastUsed > kEvictAfterFrames || (kept_.size() >= kMaxKept && it->second.lastUsed < frame_)) {
             SDL_DestroyTexture(it->second.texture);

@@ -2,12 +2,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <string>
 #include <vector>
 
 #include "app/PictureCache.h"
 #include "engine/drawing/render.h"
+#include "engine/drawing/sheet.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -36,6 +38,8 @@ public:
     bool TakesMeshes() const override { return true; }
     bool KeepsPictures() const override;
     void FillKept(std::uint64_t key, eng::Vec2 origin, const std::function<void(eng::Mesh&)>& make) override;
+    bool DrawsSheets() const override { return true; }
+    void DrawSheet(std::uint64_t look, const std::vector<SheetItem>& items, const MakeFrame& make) override;
     void Text(const std::string& text, eng::Vec2 anchor, float pixelHeight, eng::Color c, int align) override;
     eng::Vec2 MeasureText(const std::string& text, float pixelHeight) override;
     eng::Vec2 ImageSize(const std::string& file) override;
@@ -50,6 +54,9 @@ public:
     std::string SaveFrame(const std::string& pngPath, const std::function<void()>& draw);
     // The pixel format drawn onto (ARGB8888 unless told), which opaque pictures are kept in.
     void SetOutputFormat(std::uint32_t sdlPixelFormat) { outputFormat_ = sdlPixelFormat; }
+    // The picture the software renderer draws onto, when the caller has it (an off-screen picture): a sheet's
+    // frames are then copied straight onto it.
+    void SetTargetSurface(SDL_Surface* s) { targetSurface_ = s; }
     // Where rasterised pictures are kept between runs (none by default).
     void SetPictureCache(PictureCache cache) { cache_ = std::move(cache); }
     // The font file text is drawn with, "" when there is none.
@@ -83,6 +90,24 @@ private:
         int x = 0, y = 0, w = 0, h = 0;
         std::int64_t lastUsed = 0;
     };
+    // The frames of one look, and what they are drawn with: a surface over each frame's pixels for copying
+    // onto a surface (SDL encodes its runs of clear, see-through and opaque pixels once), or a texture of the
+    // whole sheet for geometry.
+    struct Sheet {
+        eng::PictureSheet pictures;
+        std::vector<SDL_Surface*> views;
+        SDL_Texture* texture = nullptr;
+        unsigned textureLayout = ~0u;
+        std::int64_t lastUsed = 0;
+        // Frames are made for this many positions across a pixel, each way: a copy lands within
+        // 1 / (2 * phases) of a pixel of where its shapes would.
+        int phases = 2;
+        Sheet(int width, std::size_t maxPixels) : pictures(width, maxPixels) {}
+        ~Sheet();
+        void Clear();
+    };
+    SDL_Surface* DirectTarget();
+    bool SheetTexture(Sheet& sheet);
     Kept* MakeKept(std::uint64_t key, eng::Vec2 shift, const eng::Mesh& mesh);
     ImageFile& Load(const std::string& file);
     bool MakePicture(ImageFile& img, SDL_Surface* s, const std::string& file);
@@ -108,6 +133,12 @@ private:
     std::map<std::string, Cached> texts_;
     std::map<std::string, ImageFile> images_;
     std::unordered_map<std::uint64_t, Kept> kept_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Sheet>> sheets_;
+    SDL_Surface* targetSurface_ = nullptr;
+    struct SheetVertex { float x, y; std::uint8_t r, g, b, a; float u, v; };
+    std::vector<SheetVertex> sheetVertices_;
+    std::vector<int> sheetIndices_;
+    std::vector<eng::PixelRow> pixelRows_;
     PictureCache cache_;
     std::int64_t frame_ = 0;
     eng::Color clear_;

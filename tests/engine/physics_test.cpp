@@ -347,18 +347,43 @@ TEST(PhysicsCrowd, BallsAwayFromOtherShapesFlyAsBox2DWouldAndAreFound) {
     }
 }
 
-// A heap of crowded balls let out on one spot spreads out, and none of its frames looks at every pair of it.
+// A heap of crowded balls let out on one spot spreads out, and none of its frames looks at every pair of it:
+// each ball hears of one touch begun in a step, not of every ball around it.
 TEST(PhysicsCrowd, AHeapOnOneSpotSpreadsOut) {
     Scene s;
     s.physics().layers().SetCrowd(s.physics().layers().Add("Crowd"), 40);
     std::vector<GameObject*> balls;
-    for (int i = 0; i < 300; ++i) balls.push_back(Spawn(s, CrowdBall("ball", {0, 0})));
-    Frames(s, 600);
+    std::vector<NoticeRecorder*> heard;
+    for (int i = 0; i < 300; ++i) {
+        balls.push_back(Spawn(s, CrowdBall("ball", {0, 0})));
+        heard.push_back(balls.back()->AddComponent<NoticeRecorder>());
+    }
+    Frames(s, 1);
+    for (const NoticeRecorder* r : heard) EXPECT_EQ(r->Count(false), 1);
+    Frames(s, 599);
     float nearest = 1e9f;
     for (std::size_t i = 0; i < balls.size(); ++i)
         for (std::size_t j = i + 1; j < balls.size(); ++j)
             nearest = std::min(nearest, Vec2::Distance(balls[i]->position(), balls[j]->position()));
     EXPECT_GT(nearest, 0.4f);
+}
+
+// Bodies made on a layer that is crowded already start out of Box2D, and it takes back those near anything
+// else at their first step: a round ball and a box (no crowd member) both land on the ground under them.
+TEST(PhysicsCrowd, BodiesMadeOnACrowdedLayerStillMeetOtherShapes) {
+    Scene s;
+    s.physics().layers().SetCrowd(s.physics().layers().Add("Crowd"), 3);
+    for (int i = 0; i < 3; ++i) Spawn(s, CrowdBall("far", {40.0f + static_cast<float>(i), 40.0f}));
+    Frames(s, 1);
+    Spawn(s, StaticBox("ground", {0, 0}, {8, 0.2f}));
+    json falling = CrowdBall("ball", {-2, 1});
+    falling["components"][0]["gravityScale"] = 1.0f;
+    GameObject* ball = Spawn(s, falling);
+    json box = Node("box", {2, 1}, {{{"type", "RigidBody"}}, {{"type", "BoxCollider"}, {"size", {0.5f, 0.5f}}}}, "Crowd");
+    GameObject* crate = Spawn(s, box);
+    Frames(s, 120);
+    EXPECT_NEAR(ball->position().y, 0.1f + 0.27f, 0.05f);
+    EXPECT_NEAR(crate->position().y, 0.1f + 0.25f, 0.05f);
 }
 
 // A resting ball falls through the ground once its layer, or the collision matrix, says they no longer touch.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/drawing/sheet.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 
@@ -161,11 +162,17 @@ void PuppetModel::Build(std::shared_ptr<const PuppetData> data) {
     skin_.clear();
     animation_.clear();
     time_ = 0.0f;
+    NewLook();
+}
+
+void PuppetModel::SetAnimationTime(float t) {
+    time_ = loop_ ? std::fmod(std::max(t, 0.0f), duration_) : std::clamp(t, 0.0f, duration_);
 }
 
 bool PuppetModel::SetSkin(const std::string& name) {
     if (!data_ || !data_->HasSkin(name)) return false;
     skin_ = name;
+    NewLook();
     return true;
 }
 
@@ -175,6 +182,7 @@ bool PuppetModel::SetAnimation(const std::string& name, bool loop) {
     animation_ = name;
     duration_ = data_->animations.at(name).duration;
     loop_ = loop;
+    NewLook();
     return true;
 }
 
@@ -230,6 +238,19 @@ Swaying SwayOf(const PuppetAnimation* anim, float time, const std::string& part)
 
 }  // namespace
 
+void PuppetModel::NewLook() {
+    if (!data_) {
+        lookId_ = 0;
+        return;
+    }
+    KeyHash k;
+    k.Add(data_.get()).Add(loop_).Add(duration_);
+    for (char ch : skin_) k.Add(ch);
+    k.Add('/');
+    for (char ch : animation_) k.Add(ch);
+    lookId_ = k.h ? k.h : 1;
+}
+
 std::uint64_t PuppetModel::LookKey(std::size_t part) const {
     if (lookKeysData_ != data_.get() || lookKeysSkin_ != skin_) {
         lookKeys_.clear();
@@ -279,34 +300,6 @@ std::vector<PuppetModel::Piece> PuppetModel::Pose(float pixelsPerUnit, bool stil
 
 namespace {
 
-// How a model lands on the screen, rounded so that nearly equal ones share one kept picture: turned in whole
-// steps of kKeptTurnDegrees, scaled in steps of 1/kKeptScaleSteps pixel per unit. A bee turned half a
-// step off is drawn about a fifth of a pixel off at its edge.
-constexpr float kKeptTurnDegrees = 1.0f;
-constexpr float kKeptScaleSteps = 8.0f;
-constexpr float kKeptMaxPixelsPerUnit = 400.0f;  // larger models are drawn as shapes
-
-struct KeptFrame {
-    Vec2 ax, ay;  // screen pixels of the model's x and y units
-    std::uint64_t key = 0;
-};
-
-bool RoundedFrame(Vec2 ax, Vec2 ay, KeptFrame& f) {
-    const float sx = ax.Length(), sy = ay.Length();
-    if (sx < 0.5f || sy < 0.5f || sx > kKeptMaxPixelsPerUnit || sy > kKeptMaxPixelsPerUnit) return false;
-    if (std::fabs(Vec2::Dot(ax, ay)) > 0.01f * sx * sy) return false;  // sheared: not a turn and a scale
-    const int steps = static_cast<int>(std::lround(360.0f / kKeptTurnDegrees));
-    int turn = static_cast<int>(std::lround(std::atan2(ax.y, ax.x) * kRadToDeg / kKeptTurnDegrees)) % steps;
-    if (turn < 0) turn += steps;
-    const int qx = static_cast<int>(std::lround(sx * kKeptScaleSteps)), qy = static_cast<int>(std::lround(sy * kKeptScaleSteps));
-    const bool mirrored = Vec2::Cross(ax, ay) < 0.0f;
-    const Vec2 u = Rotate({1.0f, 0.0f}, static_cast<float>(turn) * kKeptTurnDegrees);
-    f.ax = u * (static_cast<float>(qx) / kKeptScaleSteps);
-    f.ay = Vec2{-u.y, u.x} * ((mirrored ? -1.0f : 1.0f) * static_cast<float>(qy) / kKeptScaleSteps);
-    f.key = KeyHash().Add(turn).Add(qx).Add(qy).Add(mirrored).h;
-    return true;
-}
-
 template <class ToScreen>
 void AppendPiece(Mesh& m, const PuppetModel::Piece& piece, ToScreen toScreen) {
     auto add = [&](const std::vector<Vec2>& convex) {
@@ -336,9 +329,9 @@ void FillPiece(RenderBackend& out, const PuppetModel::Piece& piece, const std::f
 // toScreen maps the model's frame to the screen by a turn, a scale and a shift. Runs of still pieces go to
 // a back end that keeps pictures as one kept picture each; the rest are filled as shapes every frame.
 void DrawPieces(const PuppetModel& model, RenderBackend& out, const std::function<Vec2(Vec2)>& toScreen) {
-    KeptFrame frame;
+    TurnedFrame frame;
     const Vec2 o = toScreen({0.0f, 0.0f}), ax = toScreen({1.0f, 0.0f}) - o, ay = toScreen({0.0f, 1.0f}) - o;
-    const bool keep = out.KeepsPictures() && RoundedFrame(ax, ay, frame);
+    const bool keep = out.KeepsPictures() && RoundFrame(ax, ay, frame);
     // Kept pictures of one key are made from the same outlines: the rounded frame's scale sets the segments.
     // The still pieces' outlines are worked out only when a kept picture has to be made of them.
     const float ppu = keep ? std::max(frame.ax.Length(), frame.ay.Length()) : std::max(ax.Length(), ay.Length());
@@ -371,8 +364,29 @@ void DrawPieces(const PuppetModel& model, RenderBackend& out, const std::functio
     }
 }
 
+// The data read from a component's fields, shared by every model read from equal fields: a hive's bees are
+// one template made again and again, and each would otherwise parse and hold the same parts. A few are kept
+// for each thread (the level tool plays levels on several at once).
+std::shared_ptr<const PuppetData> SharedData(const FieldReader& f) {
+    struct Entry {
+        nlohmann::json fields;
+        std::shared_ptr<const PuppetData> data;
+    };
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<Entry> kept;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].fields == f.raw()) {
+            std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i), kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return kept.front().data;
+        }
+    auto data = std::make_shared<const PuppetData>(PuppetData::FromJson(f.raw(), f.where()));
+    if (kept.size() >= kKept) kept.pop_back();
+    kept.insert(kept.begin(), Entry{f.raw(), data});
+    return data;
+}
+
 void LoadModel(PuppetModel& model, const FieldReader& f) {
-    model.Build(std::make_shared<PuppetData>(PuppetData::FromJson(f.raw(), f.where())));
+    model.Build(SharedData(f));
     std::string skin = f.String("skin", "");
     if (!skin.empty() && !model.SetSkin(skin)) f.Fail("skin", "no skin named '" + skin + "'");
     std::string anim = f.String("animation", "");
@@ -384,6 +398,42 @@ void LoadModel(PuppetModel& model, const FieldReader& f) {
 void PuppetRenderer::Load(const FieldReader& f) {
     Renderer::Load(f);
     LoadModel(model, f);
+    sheet = f.Bool("sheet", sheet);
+}
+
+namespace {
+
+// Beats of a looping animation a sheet keeps: one a 60th of a second, as the game steps.
+int BeatsOf(const PuppetModel& m) { return std::clamp(static_cast<int>(std::lround(m.duration() * 60.0f)), 1, 64); }
+
+}  // namespace
+
+std::uint64_t PuppetRenderer::BatchGroup() const {
+    return sheet && model.looping() && !model.empty() ? model.lookId() : 0;
+}
+
+void PuppetRenderer::DrawBatch(RenderBackend& out, const Camera& cam, Renderer* const* run, std::size_t count) {
+    const PuppetModel& first = static_cast<const PuppetRenderer*>(run[0])->model;
+    const int beats = BatchGroup() ? BeatsOf(first) : 1;
+    const float beat = first.duration() / static_cast<float>(beats);
+    thread_local std::vector<RenderBackend::SheetItem> items;
+    items.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& r = *static_cast<const PuppetRenderer*>(run[i]);
+        const GameObject& o = r.gameObject();
+        RenderBackend::SheetItem item;
+        item.origin = cam.WorldToScreen(o.TransformPoint({0.0f, 0.0f}));
+        item.ax = cam.WorldToScreen(o.TransformPoint({1.0f, 0.0f})) - item.origin;
+        item.ay = cam.WorldToScreen(o.TransformPoint({0.0f, 1.0f})) - item.origin;
+        item.beat = static_cast<int>(std::lround(r.model.animationTime() / beat)) % beats;
+        items.push_back(item);
+    }
+    out.DrawSheet(first.lookId(), items, [&](Vec2 ax, Vec2 ay, int b, Mesh& m) {
+        PuppetModel at = first;
+        at.SetAnimationTime(static_cast<float>(b) * beat);
+        for (const auto& piece : at.Pose(std::max(ax.Length(), ay.Length())))
+            AppendPiece(m, piece, [&](Vec2 p) { return ax * p.x + ay * p.y; });
+    });
 }
 
 void PuppetRenderer::OnUpdate() { model.Update(static_cast<float>(scene().time().deltaTime)); }

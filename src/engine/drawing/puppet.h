@@ -83,6 +83,13 @@ public:
     const std::string& animation() const { return animation_; }
     void Update(float dt);
     float animationTime() const { return time_; }
+    // Sets how far the animation has played (within its duration).
+    void SetAnimationTime(float t);
+    // The animation playing loops: its look comes back every `duration`.
+    bool looping() const { return !animation_.empty() && loop_; }
+    float duration() const { return duration_; }
+    // Tells this model's look apart from any other's: its data, skin and animation (0 without data).
+    std::uint64_t lookId() const { return lookId_; }
 
     // The visible parts at this moment, as outlines in the model's frame, in drawing order. A still piece is
     // opaque and moved by no sway but the whole model's move (WholeMove), so its outline less that move is
@@ -103,6 +110,8 @@ public:
 
 private:
     const PuppetLook& LookOf(const PuppetPart& p) const;
+    void NewLook();
+    std::uint64_t lookId_ = 0;
     std::uint64_t LookKey(std::size_t part) const;
     std::shared_ptr<const PuppetData> data_;
     std::string skin_, animation_;
@@ -115,13 +124,18 @@ private:
     mutable const PuppetData* lookKeysData_ = nullptr;
 };
 
-// A model drawn in the world at its object's transform.
+// A model drawn in the world at its object's transform. With `sheet` set (a swarm's model), the models of one
+// look next to each other in the drawing order are drawn together from one picture sheet of its frames: the
+// animation in beats of a 60th of a second, turned in whole degrees and placed on whole pixels.
 class PuppetRenderer : public Renderer {
 public:
     PuppetModel model;
-    void Load(const FieldReader& f) override;  // parts, skins, animations, skin, animation
+    bool sheet = false;
+    void Load(const FieldReader& f) override;  // parts, skins, animations, skin, animation, sheet
     void OnUpdate() override;
     void Draw(RenderBackend& out, const Camera& cam) override;
+    std::uint64_t BatchGroup() const override;
+    void DrawBatch(RenderBackend& out, const Camera& cam, Renderer* const* run, std::size_t count) override;
 };
 
 // A model drawn on an interface screen, its origin where any widget's centre is (ScreenCenter, screen

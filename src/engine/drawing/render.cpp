@@ -75,6 +75,16 @@ void RenderBackend::FillKept(std::uint64_t /*key*/, Vec2 origin, const std::func
     FillMesh(m);
 }
 
+void RenderBackend::DrawSheet(std::uint64_t /*look*/, const std::vector<SheetItem>& items, const MakeFrame& make) {
+    Mesh m;
+    for (const SheetItem& item : items) {
+        m.Clear();
+        make(item.ax, item.ay, item.beat, m);
+        for (MeshVertex& v : m.vertices) v.position = v.position + item.origin;
+        FillMesh(m);
+    }
+}
+
 // ---- renderers ----
 
 void Renderer::Load(const FieldReader& f) {
@@ -458,7 +468,18 @@ void DrawScene(Scene& scene, RenderBackend& out, Color clear) {
     });
     out.BeginFrame(clear);
     scene.ui().DrawBehind(out);
-    for (const auto& it : items) it.r->Draw(out, scene.camera());
+    const bool sheets = out.DrawsSheets();
+    std::vector<Renderer*> run;
+    for (std::size_t i = 0; i < items.size();) {
+        const std::uint64_t group = sheets ? items[i].r->BatchGroup() : 0;
+        if (group == 0) {
+            items[i++].r->Draw(out, scene.camera());
+            continue;
+        }
+        run.clear();
+        for (; i < items.size() && items[i].r->BatchGroup() == group; ++i) run.push_back(items[i].r);
+        run.front()->DrawBatch(out, scene.camera(), run.data(), run.size());
+    }
     scene.ui().Draw(out);
     out.EndFrame();
 }

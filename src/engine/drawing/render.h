@@ -65,6 +65,18 @@ public:
     // and is called only when they have to be drawn as shapes. By default they are.
     virtual bool KeepsPictures() const { return false; }
     virtual void FillKept(std::uint64_t key, Vec2 origin, const std::function<void(Mesh&)>& make);
+    // Many copies of one look (one model in one skin and animation: a swarm), each at its own place, axes (the
+    // screen pixels of the model's x and y units) and beat of its animation, drawn in this order. A back end
+    // that draws sheets copies them all from one picture sheet of the look's frames in one batch; `make`
+    // appends a frame's shapes in screen pixels relative to its origin, for the axes and beat given, and is
+    // called only when that frame has to be made. By default every copy is drawn as shapes.
+    struct SheetItem {
+        Vec2 origin, ax, ay;
+        int beat = 0;
+    };
+    using MakeFrame = std::function<void(Vec2 ax, Vec2 ay, int beat, Mesh& out)>;
+    virtual bool DrawsSheets() const { return false; }
+    virtual void DrawSheet(std::uint64_t look, const std::vector<SheetItem>& items, const MakeFrame& make);
     // Text with its anchor: align -1 left, 0 centre, 1 right; the anchor is the text's vertical middle.
     virtual void Text(const std::string& text, Vec2 anchor, float pixelHeight, Color c, int align) = 0;
     // Width and height a line of text takes at this height; a back end without fonts guesses.
@@ -89,6 +101,12 @@ public:
     Color color;
     void Load(const FieldReader& f) override;  // sortingLayer, sortingOrder, color
     virtual void Draw(RenderBackend& out, const Camera& cam) = 0;
+    // Renderers next to each other in the drawing order that return the same non-zero group are drawn together
+    // by the first one's DrawBatch, on a back end that draws sheets. 0: drawn on its own.
+    virtual std::uint64_t BatchGroup() const { return 0; }
+    virtual void DrawBatch(RenderBackend& out, const Camera& cam, Renderer* const* run, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) run[i]->Draw(out, cam);
+    }
 };
 
 // A filled shape in the object's local frame.

@@ -39,7 +39,21 @@ void RigidBody::EnsureBody() {
     def.enabled = enabled() && o.activeInHierarchy();
     link_ = {};
     link_.rigidBody = this;
+    // A body made on a crowded layer starts out of Box2D, moved by the world, which puts it in at its first
+    // step if it is near anything but its crowd: a hive letting out a thousand bees at one spot would else
+    // put a thousand broad-phase boxes on one spot and take them out again one by one.
+    PhysicsWorld::Impl& world = o.scene().physics().impl();
+    bool free = false;
+    if (def.enabled && world.layers.IsCrowd(o.layer)) {
+        const int made = ++world.madeOnCrowd[static_cast<std::size_t>(o.layer)];
+        free = ((world.crowd.crowded >> o.layer) & 1u) || world.crowd.counts[static_cast<std::size_t>(o.layer)] + made >= world.layers.CrowdFrom(o.layer);
+    }
+    if (free) def.enabled = false;
     body_ = MakeBody(o, def, link_);
+    if (free) {
+        link_.crowdFree = true;
+        ++world.freeCount;
+    }
     // Colliders made before the body sat on static bodies of their own, or on a body further up; they move here.
     for (Collider* c : Shapes())
         if (c->live_) c->Refresh();

@@ -59,9 +59,11 @@ void PhysicsWorld::Impl::SeparateCrowds(float dt) {
     c.members.clear();
     c.pairs.clear();
     c.counts.fill(0);
+    madeOnCrowd.fill(0);
     float maxRadius = 0.0f;
     for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
         if (!Live(*b)) continue;
+        const std::size_t before = c.members.size();
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             const int layer = LayerOf(*f);
             if (!layers.IsCrowd(layer) || !layers.Collides(layer, layer) || !CrowdShape(*f)) continue;
@@ -73,6 +75,8 @@ void PhysicsWorld::Impl::SeparateCrowds(float dt) {
                                  dynamic && b->IsAwake()});
             ++c.counts[layer];
         }
+        // Made on a crowded layer, out of Box2D, but no member of a crowd after all: Box2D takes it.
+        if (BodyLink* link = LinkOf(*b); link->crowdFree && c.members.size() == before) SetFree(*b, *link, false);
     }
     Crowd(c);
     std::size_t kept = 0;
@@ -155,18 +159,24 @@ void PhysicsWorld::Impl::SeparateCrowds(float dt) {
     for (const CrowdState::Member& m : c.members)
         if (m.v != m.v0) m.body->SetLinearVelocity(m.v);
 
-    // A pair that overlaps now and did not a step ago has begun to touch, as a contact would.
+    // A pair that overlaps now and did not a step ago has begun to touch, as a contact would. A member hears
+    // of the first such touch in a step and of no more: a heap of bodies begins thousands of touches a step
+    // as it spreads, each of which would call every hook of both sides, and one tells as much as ten.
     c.touching.Reset(c.pairs.size());
     for (const CrowdState::Pair& p : c.pairs) {
-        const CrowdState::Member& a = c.members[p.a];
-        const CrowdState::Member& b = c.members[p.b];
+        CrowdState::Member& a = c.members[p.a];
+        CrowdState::Member& b = c.members[p.b];
         const std::uint64_t key = PairKey(a.serial, b.serial);
         c.touching.At(key, 0);
-        if (c.wasTouching.Find(key)) continue;
+        if ((a.told && b.told) || c.wasTouching.Find(key)) continue;
         if (Notice* n = Record(*a.fixture, *b.fixture)) {
             const b2Vec2 onA = a.p + a.radius * p.normal, onB = b.p - b.radius * p.normal;
             n->point = FromB2(0.5f * (onA + onB));
             n->normal = FromB2(p.normal);
+            // Record puts the shapes in the order it was given them.
+            n->toA = !a.told;
+            n->toB = !b.told;
+            a.told = b.told = true;
         }
     }
 }

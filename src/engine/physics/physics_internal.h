@@ -98,6 +98,7 @@ struct CrowdState {
         int layer, next;  // next: the member listed after it in its grid cell, or -1
         std::int64_t cellX, cellY;
         bool awake;
+        bool told = false;  // has heard of a touch begun with another member in this step
     };
     struct Pair {
         int a, b;
@@ -129,6 +130,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         Ref<GameObject> objectA, objectB;
         Vec2 point, normal;  // normal from A towards B
         bool trigger = false;
+        bool toA = true, toB = true;  // which sides hear of it (a crowd member hears of one touch a step)
     };
 
     // Layers as 32-bit masks: Box2D's own filter only holds 16.
@@ -176,6 +178,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     // Puts every member taken out back into Box2D, for a query that may look for them.
     void RestoreFree();
     int freeCount = 0;
+    // Bodies made on each crowd layer since the last step, which may make it crowded at the next.
+    std::array<int, 32> madeOnCrowd{};
 
     PhysicsLayers& layers;
     b2World world{b2Vec2(0.0f, -9.81f)};

@@ -250,8 +250,11 @@ void PhysicsWorld::Step(float dt) {
 namespace {
 
 void Notify(GameObject& self, const Collision& c, bool trigger) {
-    auto comps = self.components();  // hooks may add components
-    for (auto& comp : comps) {
+    // The components the object has now: hooks may add more (components are never taken away), and those
+    // hear of the next touch.
+    const std::size_t count = self.components().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* comp = self.components()[i].get();
         if (!comp->isActiveAndEnabled()) continue;
         if (trigger) comp->OnTrigger(c); else comp->OnContact(c);
     }
@@ -265,9 +268,9 @@ void PhysicsWorld::DeliverContacts() {
     impl_->seen.clear();
     for (auto& n : notices) {
         // Looked up anew for each side: the first side's hooks may have destroyed things.
-        if (n.objectA && n.objectB && n.colliderA)
+        if (n.toA && n.objectA && n.objectB && n.colliderA)
             Notify(*n.objectA, {n.objectB.get(), n.colliderB.get(), n.colliderA.get(), n.point, n.normal}, n.trigger);
-        if (n.objectA && n.objectB && n.colliderB)
+        if (n.toB && n.objectA && n.objectB && n.colliderB)
             Notify(*n.objectB, {n.objectA.get(), n.colliderA.get(), n.colliderB.get(), n.point, -n.normal}, n.trigger);
     }
 }
@@ -277,7 +280,10 @@ void PhysicsWorld::DeliverContacts() {
 // Box2D times the parts of every step and of every island in it for its profile figures, reading the clock a
 // few times each; the game never reads those figures, and the clock readings were a good part of a busy
 // step's time. These take the place of Box2D's own timer (the library calls it through its symbol table), so
-// the figures read zero and the simulation is what it was.
+// the figures read zero and the simulation is what it was. The browser's Box2D is linked in whole from its
+// static library, timer and all, so there it keeps its own.
+#ifndef __EMSCRIPTEN__
 b2Timer::b2Timer() {}
 void b2Timer::Reset() {}
 float b2Timer::GetMilliseconds() const { return 0.0f; }
+#endif

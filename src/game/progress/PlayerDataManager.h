@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/scene/instance.h"
 #include "engine/scene/object.h"
@@ -84,8 +85,8 @@ public:
     bool IsLevelOpen(int id, ETypeLevel mode) const;
     // Whether a mode is open to the player: the normal levels won that it asks for, or its flag (the lion bought).
     bool IsModeOpen(ETypeLevel mode) const;
-    DataSkin* GetDataSkinByID(int ID);
-    DataSkin* GetDataSkinByID(int ID, ETypeSkin eTypeSkin);
+    const DataSkin* GetDataSkinByID(int ID) const;
+    const DataSkin* GetDataSkinByID(int ID, ETypeSkin eTypeSkin) const;
 
     // Where the record is kept: the scene's settings, or the manager's own in-memory ones when the scene has none.
     eng::Settings& settings();
@@ -116,6 +117,7 @@ private:
     // changed one into untouched settings need not read the stored text back to compare.
     std::optional<PlayerData> saved_;
     std::string savedText_;
+    std::pair<std::size_t, std::size_t> savedLists_;  // where the maps and lists lie in savedText_
     std::string textScratch_;  // where the next text is written, its room kept
     std::uint64_t savedAtWrite_ = 0;
 };

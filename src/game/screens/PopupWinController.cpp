@@ -276,34 +276,10 @@ void PopupWinController::NextLV() {
     }
     if (!m.play.levelDatabase) return;
     const NextLevel next = NextAfterWin(m.record._playerData, *m.play.levelDatabase, scene().random(), idLv);
-    if (next.allNormalPassed) m.record.ChangeCompleteAllLV(true);
-    switch (next.way) {
-        case NextLevel::Way::Play:
-            m.record.ChangeCurrentLv(next.level, next.mode);
-            m.play.SpawnCurrentLV();
-            break;
-        case NextLevel::Way::UnlockOffer: ShowModeNotice(ModeNotice::NightmareNextOffer, true); break;
-        case NextLevel::Way::List: BackToList(next.mode); break;
-        case NextLevel::Way::Nothing: break;
-    }
+    m.play.GoOnAfterWin(next);
     if (next.way != NextLevel::Way::Nothing) ClosePopup();
     if (next.mode == ETypeLevel::NORMAL) CheckShowPopupUnlockNewMode();
     CheckRate();
-}
-
-// The mode's list is done. The nightmare list opens over the finished level, whose HUD takes the home
-// screen's place; the others leave the level for their list.
-void PopupWinController::BackToList(ETypeLevel mode) {
-    const ModeRow* row = ModeOf(mode);
-    if (!row) return;
-    const SceneManagers& m = Managers(*this);
-    if (row->opensOneByOne) {
-        m.ui.ShowUIHome();
-        (m.ui.*row->showList)(true);
-        (m.ui.*row->showHud)();
-    } else {
-        m.play.LeaveLevelForList(mode);
-    }
 }
 
 int PopupWinController::GetRandomLV() {
