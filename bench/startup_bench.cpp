@@ -94,6 +94,16 @@ void BM_StartHeadless(benchmark::State& state) {
     for (auto _ : state) RunGame(args);
 }
 
+// The same one-frame run as a process of its own, from exec to its exit: what a player's start costs before
+// the game's own work (the program and its libraries loaded) and after it (the way out).
+void BM_StartHeadlessProcess(benchmark::State& state) {
+    Folder dir("headless-process");
+    std::vector<std::string> args{"--data-dir", dir.path.string(), "--seconds", "0.001", "--headless"};
+    RunProcess(args);
+    for (auto _ : state)
+        if (RunProcess(args) != 0) state.SkipWithError("the game did not run");
+}
+
 // Timed from the start of the run to its first frame on the screen; the whole run (the way out too) is a
 // counter beside it.
 void BM_StartWindowed(benchmark::State& state) {
@@ -112,6 +122,20 @@ void BM_StartWindowed(benchmark::State& state) {
         state.SetIterationTime(app::LastWindowRun().firstFrame);
     }
     state.counters["whole run"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
+}
+
+// A windowed run of one frame as a process started the way a player starts it (barkwell, which hands a window
+// run to barkwell-window), from exec to its exit: the first frame shown and the way out.
+void BM_StartWindowedProcess(benchmark::State& state) {
+    if (!HaveDisplay()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Folder dir("window-process");
+    std::vector<std::string> args{"--data-dir", dir.path.string(), "--seconds", "0.001"};
+    RunProcess(args);  // a returning player: the settings file and the picture cache exist
+    for (auto _ : state)
+        if (RunProcess(args) != 0) state.SkipWithError("the game did not run");
 }
 
 // The steady frames of a windowed run as a picture: the time between frames shown and each frame's own work,
@@ -180,7 +204,9 @@ void BM_WindowedFrames(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StartHeadless)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StartHeadlessProcess)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_PlayHintProcess)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_PlayHintInProcess)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_StartWindowed)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
+BENCHMARK(BM_StartWindowedProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_WindowedFrames)->Unit(benchmark::kMillisecond)->Iterations(1);

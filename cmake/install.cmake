@@ -38,6 +38,8 @@ if(BARKWELL_HELP2MAN)
     DEPENDS barkwell-levels VERBATIM)
   add_custom_target(barkwell_man ALL DEPENDS ${man_barkwell} ${man_levels})
   install(FILES ${man_barkwell} ${man_levels} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # barkwell-window takes the same command line (barkwell starts it for a window or a picture).
+  install(FILES ${man_barkwell} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 RENAME barkwell-window.6)
 else()
   message(STATUS "help2man not found: no manual pages")
 endif()

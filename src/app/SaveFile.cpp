@@ -17,10 +17,7 @@ std::string Reason(int error) { return error ? std::strerror(error) : "the write
 
 // Opens, lets `write` fill the file, then flushes and closes it, each step checked.
 template <class Write>
-std::string WriteChecked(const std::string& path, Write&& write) {
-    errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return Reason(errno);
+std::string WriteTo(std::FILE* f, const std::string& path, Write&& write) {
     std::string why = write(f);
     errno = 0;
     if (why.empty() && (std::fflush(f) != 0 || std::ferror(f))) why = Reason(errno);
@@ -31,6 +28,31 @@ std::string WriteChecked(const std::string& path, Write&& write) {
         if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
     }
     return why;
+}
+
+// A new or plain file is written beside its path and put in its place once whole, so whoever watches for it
+// (a script, a test) never finds half of it. Anything else (a device, a link, a file in a folder that takes
+// no new file) is written where it is.
+template <class Write>
+std::string WriteChecked(const std::string& path, Write&& write) {
+    std::error_code ec;
+    const std::filesystem::file_status was = std::filesystem::symlink_status(path, ec);
+    if (was.type() == std::filesystem::file_type::not_found || was.type() == std::filesystem::file_type::regular) {
+        const std::string part = path + ".part";
+        if (std::FILE* f = std::fopen(part.c_str(), "wbx")) {
+            std::string why = WriteTo(f, part, write);
+            if (why.empty()) {
+                std::filesystem::rename(part, path, ec);
+                if (ec) why = ec.message();
+            }
+            if (!why.empty() && std::filesystem::is_regular_file(part, ec)) std::filesystem::remove(part, ec);
+            return why;
+        }
+    }
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return Reason(errno);
+    return WriteTo(f, path, write);
 }
 
 }  // namespace

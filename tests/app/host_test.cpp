@@ -192,6 +192,22 @@ TEST_F(HostProgram, OnlyARunWithPicturesLoadsSdl) {
     EXPECT_TRUE(fs::is_regular_file(dir_ / "line.png"));
 }
 
+// A picture is written beside its path and put in its place whole (someone may be watching for it): over an
+// old file it leaves no part behind; through a link it writes the link's file and keeps the link.
+TEST_F(HostProgram, APictureTakesItsPlaceWhole) {
+    std::ofstream(dir_ / "old.png") << "not a picture";
+    std::ofstream(dir_ / "target.png") << "not a picture";
+    fs::create_symlink(dir_ / "target.png", dir_ / "link.png");
+    for (const char* name : {"old.png", "link.png", "new.png"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Run("--headless --seconds 0.2 --screenshot \"" + (dir_ / name).string() + "\" " + Data()), 0) << err;
+        EXPECT_EQ(Slurp(dir_ / name).substr(1, 3), "PNG");
+        EXPECT_FALSE(fs::exists(dir_ / (std::string(name) + ".part")));
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
+    EXPECT_EQ(Slurp(dir_ / "target.png").substr(1, 3), "PNG");
+}
+
 // A window run and a headless one both leave a PNG of the logical screen, whatever the window's size.
 TEST_F(HostProgram, ScreenshotIsAPngAtTheLogicalSizeWindowedAndHeadless) {
     for (const char* mode : {"window", "headless"}) {

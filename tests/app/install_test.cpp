@@ -31,7 +31,7 @@ TEST(DataFolder, InstalledGamePlaysOutsideTheSourceTreeAndAMissingFolderIsOneMes
     ASSERT_EQ(install.exitCode, 0) << install.out;
     ASSERT_TRUE(fs::is_regular_file(prefix / "share/games/barkwell/data/levels.json"));
     // What a desktop needs to list and show the game, beside the programs Debian keeps in games/.
-    for (const char* installed : {"games/barkwell-levels", "share/applications/org.barkwell.barkwell.desktop",
+    for (const char* installed : {"games/barkwell-window", "games/barkwell-levels", "share/applications/org.barkwell.barkwell.desktop",
                                   "share/metainfo/org.barkwell.barkwell.metainfo.xml",
                                   "share/icons/hicolor/scalable/apps/org.barkwell.barkwell.svg",
                                   "share/icons/hicolor/48x48/apps/org.barkwell.barkwell.png",

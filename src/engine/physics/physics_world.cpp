@@ -280,7 +280,10 @@ void PhysicsWorld::DeliverContacts() {
 // Box2D times the parts of every step and of every island in it for its profile figures, reading the clock a
 // few times each; the game never reads those figures, and the clock readings were a good part of a busy
 // step's time. These take the place of Box2D's own timer (the library calls it through its symbol table), so
-// the figures read zero and the simulation is what it was.
+// the figures read zero and the simulation is what it was. The browser's Box2D is linked in whole from its
+// static library, timer and all, so there it keeps its own.
+#ifndef __EMSCRIPTEN__
 b2Timer::b2Timer() {}
 void b2Timer::Reset() {}
 float b2Timer::GetMilliseconds() const { return 0.0f; }
+#endif

@@ -138,6 +138,13 @@ public:
         *p_++ = bracket;
         first_ = false;
     }
+    // Members written before, copied as they are (they follow a member, so they start with their comma).
+    void Copy(const std::string& from, std::size_t begin, std::size_t end) {
+        Need(end - begin);
+        Put(from.data() + begin, end - begin);
+        first_ = false;
+    }
+    std::size_t Used() const { return p_ ? static_cast<std::size_t>(p_ - out_.data()) : 0; }
     template <class V>
     void Member(const char* name, const V& v) {
         Key(name);
@@ -222,7 +229,6 @@ private:
         p_ = out_.data() + used;
         end_ = out_.data() + out_.size();
     }
-    std::size_t Used() const { return p_ ? static_cast<std::size_t>(p_ - out_.data()) : 0; }
     void Put(const char* s, std::size_t n) {
         std::memcpy(p_, s, n);
         p_ += n;
@@ -429,7 +435,9 @@ std::string PlayerData::ToJson() const {
     return text;
 }
 
-void PlayerData::WriteJson(std::string& out) const {
+void PlayerData::WriteJson(std::string& out) const { WriteJson(out, WrittenText{}); }
+
+PlayerData::WrittenText PlayerData::WriteJson(std::string& out, const WrittenText& before) const {
     Writer w(out);
     w.Open('{');
     w.Member("coinCounts", coinCounts);
@@ -450,12 +458,20 @@ void PlayerData::WriteJson(std::string& out) const {
     w.Member("firstTimeLoggin", firstTimeLoggin);
     w.Member("lvCompleteCounts", lvCompleteCounts);
     w.Member("indexRewardToday", indexRewardToday);
-    w.Member("dataLVs", dataLVs);
-    w.Member("dataLVNightmare", dataLVNightmare);
-    w.Member("dataLVQueen", dataLVQueen);
-    w.Member("dataLVLion", dataLVLion);
-    w.Member("dataSkins", dataSkins);
-    w.Member("dataSkinLine", dataSkinLine);
+    WrittenText written{this, &out, w.Used(), 0};
+    const PlayerData* b = before.record;
+    if (b && before.text && b->dataLVs == dataLVs && b->dataLVNightmare == dataLVNightmare && b->dataLVQueen == dataLVQueen &&
+        b->dataLVLion == dataLVLion && b->dataSkins == dataSkins && b->dataSkinLine == dataSkinLine) {
+        w.Copy(*before.text, before.listsBegin, before.listsEnd);
+    } else {
+        w.Member("dataLVs", dataLVs);
+        w.Member("dataLVNightmare", dataLVNightmare);
+        w.Member("dataLVQueen", dataLVQueen);
+        w.Member("dataLVLion", dataLVLion);
+        w.Member("dataSkins", dataSkins);
+        w.Member("dataSkinLine", dataSkinLine);
+    }
+    written.listsEnd = w.Used();
     w.Member("dayLoggin", dayLoggin);
     w.Member("sessionCount", sessionCount);
     w.Member("dataLoginReward", dataLoginReward);
@@ -467,6 +483,7 @@ void PlayerData::WriteJson(std::string& out) const {
     w.Member("nextSkinReward", nextSkinReward);
     w.Close('}');
     w.Finish();
+    return written;
 }
 
 PlayerDataRead PlayerData::FromJson(const std::string& text, const eng::Clock& zone) {

@@ -132,6 +132,16 @@ struct PlayerData {
     std::string ToJson() const;
     // The same text, written over `out` (whose room is reused).
     void WriteJson(std::string& out) const;
+    // A text written before: its record and where its level maps and skin lists lie in it (they lie together
+    // and are most of the text).
+    struct WrittenText {
+        const PlayerData* record = nullptr;
+        const std::string* text = nullptr;
+        std::size_t listsBegin = 0, listsEnd = 0;
+    };
+    // The same text again, its maps and lists copied from `before` when they are equal to its record's; says
+    // where they lie in `out`, for the next one.
+    WrittenText WriteJson(std::string& out, const WrittenText& before) const;
 
     // Missing members keep the defaults above and unknown ones are ignored; a date-time with an offset becomes
     // the same instant in the zone's local time. Linear in the length of the text.

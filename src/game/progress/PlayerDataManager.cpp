@@ -180,17 +180,26 @@ void PlayerDataManager::SaveData() {
         // written again. It is compared with what is stored: the text we wrote last while the settings have
         // had no write since, else the stored one read back, so a text changed behind our back is still replaced.
         std::string& text = textScratch_;
-        d.WriteJson(text);
+        // The level maps and skin lists, most of the text, are copied from the text written last when they
+        // have not changed since.
+        const PlayerData::WrittenText before{saved_ ? &*saved_ : nullptr, &savedText_, savedLists_.first, savedLists_.second};
+        const PlayerData::WrittenText written = d.WriteJson(text, before);
         const bool untouched = saved_ && savedAtWrite_ == s.writeCount();
+        // The copy of the record kept, and the line naming the save, are made before the commit, while the
+        // record and its text are still in the processor's cache: after the commit's sync, on a busy machine,
+        // they are not. A commit that fails drops the copy, so the next save compares with what is stored.
+        saved_ = d;
         if (untouched ? savedText_ != text : s.GetString(kSettingsKey) != text) {
+            std::string line = "player record saved (" + RecordFingerprint(text) + ")";
             s.SetString(kSettingsKey, text);
             // A line for each save that reached the disk, so a crash can be held against what was saved before it.
-            s.WhenDurable([line = "player record saved (" + RecordFingerprint(text) + ")"] { eng::log::Info(line); });
+            s.WhenDurable([line = std::move(line)] { eng::log::Info(line); });
         }
-        saved_ = d;
         std::swap(savedText_, text);  // the text kept; the one before gives its room to the next save
+        savedLists_ = {written.listsBegin, written.listsEnd};
         savedAtWrite_ = s.writeCount();
     } catch (const eng::SettingsError& e) {
+        saved_.reset();
         // The game goes on; the record stays in memory and the next frame's end tries again.
         changed_ = true;
         eng::log::Error(std::string("the player record was not saved: ") + e.what());

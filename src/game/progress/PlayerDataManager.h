@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/scene/instance.h"
 #include "engine/scene/object.h"
@@ -116,6 +117,7 @@ private:
     // changed one into untouched settings need not read the stored text back to compare.
     std::optional<PlayerData> saved_;
     std::string savedText_;
+    std::pair<std::size_t, std::size_t> savedLists_;  // where the maps and lists lie in savedText_
     std::string textScratch_;  // where the next text is written, its room kept
     std::uint64_t savedAtWrite_ = 0;
 };

@@ -281,6 +281,36 @@ TEST_F(PlayerRecord, AnUnchangedRecordIsNotWrittenAgainUnlessTheStoredTextWasTou
     EXPECT_NE(Stored(), saved);
 }
 
+// A save copies the level maps and skin lists from the text it wrote last when they have not changed: after
+// each change, in them or beside them, one after another, what is stored is the record written afresh.
+TEST_F(PlayerRecord, EachSavedTextIsTheRecordWrittenAfreshWhateverChanged) {
+    Start(Sized(6, 3, 2, 2, 3, 2));
+    pdm().SaveData();
+    const struct {
+        const char* name;
+        std::function<void(game::PlayerData&)> change;
+    } changes[] = {
+        {"coins", [](game::PlayerData& d) { d.coinCounts += 7; }},
+        {"a level's stars", [](game::PlayerData& d) { d.dataLVs->Set(1, 3); }},
+        {"the countdown", [](game::PlayerData& d) { d.noAdsPartTime.timeRemain += 1; }},
+        {"a skin unlocked", [](game::PlayerData& d) { (*d.dataSkins)[1].isUnlock = true; }},
+        {"a line skin's progress", [](game::PlayerData& d) { (*d.dataSkinLine)[0].currentProgress += 2; }},
+        {"a mode's map gone", [](game::PlayerData& d) { d.dataLVLion.reset(); }},
+        {"the lion's map back, longer", [](game::PlayerData& d) {
+             d.dataLVLion = game::IdMap();
+             for (int i = 1; i <= 12; ++i) d.dataLVLion->Set(i, i == 1 ? 0 : -1);
+         }},
+        {"the queen's last level opened", [](game::PlayerData& d) { d.dataLVQueen->Set(2, 1); }},
+        {"nothing", [](game::PlayerData&) {}},
+        {"the session count", [](game::PlayerData& d) { d.sessionCount += 100000; }},
+    };
+    for (const auto& c : changes) {
+        c.change(record());
+        pdm().SaveData();
+        EXPECT_EQ(Stored(), record().ToJson()) << "after " << c.name;
+    }
+}
+
 // The fingerprint logged with each save names its text: 16 hex digits, and texts that differ anywhere (a
 // byte changed, a byte more, a trailing zero byte) get different ones.
 TEST(RecordFingerprint, TextsThatDifferAnywhereGetDifferentOnes) {
