@@ -782,10 +782,15 @@ void SdlRenderBackend::Image(const std::string& file, const eng::ImageDraw& how)
     if (how.size.x <= 0.0f || how.size.y <= 0.0f || how.tint.a <= 0.0f) return;
     ImageFile& img = Load(file);
     if (img.failed) return;
-    // An SVG drawn from a part keeps the part's share of the raster width.
+    // An SVG drawn from a part keeps the part's share of the raster width. It is rasterised at the size it is
+    // shown in the screen's own pixels: the logical screen is scaled to the window's or the page's (a phone's
+    // pixel ratio), and a raster of the logical size would be resampled on every frame, blurred.
     bool part = how.sourceSize.x > 0.0f && how.sourceSize.y > 0.0f;
     float share = part ? how.sourceSize.x / static_cast<float>(img.w) : 1.0f;
-    Picture* p = PictureFor(img, file, how.size.x / std::max(share, 1e-3f));
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (!(sx > 0.0f) || !(sy > 0.0f)) sx = sy = 1.0f;
+    Picture* p = PictureFor(img, file, how.size.x * sx / std::max(share, 1e-3f));
     if (!p) return;
     p->lastUsed = frame_;
     Flush();  // keep what was drawn before underneath
@@ -797,9 +802,13 @@ void SdlRenderBackend::Image(const std::string& file, const eng::ImageDraw& how)
                std::max(1, static_cast<int>(std::lround(how.sourceSize.y * ky)))};
     SDL_FRect dst{how.center.x - how.size.x * 0.5f, how.center.y - how.size.y * 0.5f, how.size.x, how.size.y};
     const bool upright = std::fabs(how.angle) < 1e-3f && !how.flipX && !how.flipY;
-    // A raster of the drawn size lands on whole pixels, so it is copied as it is rather than resampled.
-    if (upright && std::fabs(dst.w - static_cast<float>(src.w)) < 1.0f && std::fabs(dst.h - static_cast<float>(src.h)) < 1.0f)
-        dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(src.w), static_cast<float>(src.h)};
+    // A raster of the drawn size lands on whole pixels, so it is copied as it is rather than resampled: a pixel
+    // a texel, which a GPU (or the browser's software one) does far faster than filtering them.
+    const bool asIs = upright && std::fabs(dst.w * sx - static_cast<float>(src.w)) < 1.0f &&
+                      std::fabs(dst.h * sy - static_cast<float>(src.h)) < 1.0f;
+    if (asIs)
+        dst = {std::round(dst.x * sx) / sx, std::round(dst.y * sy) / sy, static_cast<float>(src.w) / sx, static_cast<float>(src.h) / sy};
+    SDL_SetTextureScaleMode(p->texture, asIs ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetTextureColorMod(p->texture, Channel(how.tint.r), Channel(how.tint.g), Channel(how.tint.b));
     SDL_SetTextureAlphaMod(p->texture, Channel(how.tint.a));
     const bool opaque = p->opaque && Channel(how.tint.a) == 255;

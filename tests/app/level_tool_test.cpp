@@ -91,20 +91,21 @@ TEST_F(LevelToolTest, NamesEveryFaultInTheTableAndFails) {
     EXPECT_NE(r.out.find(": FAIL\n"), std::string::npos) << r.out;
 }
 
-// A catalogue of sound levels passes, and the docs come with a plot, a contact sheet and a thumbnail a level.
+// Two sound levels pass row by row, and the docs come with a plot, a contact sheet and a thumbnail a level; the
+// whole catalogue still fails, for two levels cannot hold the fifty ideas a catalogue wants.
 TEST_F(LevelToolTest, PassesSoundLevelsAndWritesTheDocs) {
-    Catalogue({(kData / "levels" / "level01.tmj").string(), (kData / "levels" / "level03.tmj").string()});
+    Catalogue({(kData / "levels" / "level01.tmj").string(), (kData / "levels" / "ink01.tmj").string()});
     auto r = Run("--solver 6 --hint-seeds 2 --docs '" + (dir_ / "docs").string() + "' --thumbs '" + (dir_ / "thumbs").string() + "'");
-    EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_NE(r.out.find("2 levels, 0 failed"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(": PASS\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("catalogue: 2 ideas in use; the catalogue wants 50\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 levels, 0 failed: FAIL\n"), std::string::npos) << r.out;
     for (const char* f : {"docs/levels.md", "docs/levels-difficulty.png", "docs/levels-normal.png", "thumbs/level01.png",
-                          "thumbs/level03.png"})
+                          "thumbs/ink01.png"})
         EXPECT_GT(fs::exists(dir_ / f) ? fs::file_size(dir_ / f) : 0u, 100u) << f;
     std::ifstream md(dir_ / "docs" / "levels.md");
     std::string text((std::istreambuf_iterator<char>(md)), {});
-    std::string row = RowOf(text, "| 2 | `level03.tmj` | ");
-    EXPECT_NE(row.find(" | <img src=\"../thumbs/level03.png\" width=\"36\"> | win *** 2/2 | yes | lost at"), std::string::npos)
+    std::string row = RowOf(text, "| 2 | `ink01.tmj` | ");
+    EXPECT_NE(row.find(" | <img src=\"../thumbs/ink01.png\" width=\"36\"> | win *** 2/2 | yes | lost at"), std::string::npos)
         << text;
 }
 

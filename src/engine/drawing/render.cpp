@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 
 #include "engine/sound/audio.h"
 #include "engine/scene/scene.h"
@@ -290,9 +291,18 @@ std::string& ImageFolderSetting() {
     thread_local std::string folder;  // each thread's games set their own
     return folder;
 }
+// The picture files found since the folder was last set: a start's widgets name the same few pictures
+// hundreds of times, and each look was a call to the file system (in the browser, through its script).
+std::unordered_set<std::string>& ImagesFound() {
+    thread_local std::unordered_set<std::string> found;
+    return found;
+}
 }  // namespace
 
-void SetImageFolder(const std::string& folder) { ImageFolderSetting() = folder; }
+void SetImageFolder(const std::string& folder) {
+    ImageFolderSetting() = folder;
+    ImagesFound().clear();
+}
 const std::string& ImageFolder() { return ImageFolderSetting(); }
 
 std::string ImagePath(const std::string& name) {
@@ -301,8 +311,13 @@ std::string ImagePath(const std::string& name) {
 }
 
 bool ImageExists(const std::string& name) {
+    if (name.empty()) return false;
+    std::string path = ImagePath(name);
+    if (ImagesFound().count(path)) return true;
     std::error_code ec;
-    return !name.empty() && std::filesystem::is_regular_file(ImagePath(name), ec);
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    ImagesFound().insert(std::move(path));
+    return true;
 }
 
 void TextRenderer::Load(const FieldReader& f) {

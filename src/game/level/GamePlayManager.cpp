@@ -16,6 +16,8 @@
 #include "game/sound/AudioManager.h"
 #include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
+#include "game/progress/Progression.h"
+#include "game/screens/PopupNoNMController.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
@@ -137,6 +139,31 @@ void GamePlayManager::LevelWon(int stars, bool byAd) {
         pdm->ChangeDataLV(id, stars, mode);
     }
     if (auto* ui = UIManager::Instance.get()) ui->ShowPopupWin(byAd, newLevel);
+}
+
+void GamePlayManager::GoOnAfterWin(const NextLevel& next) {
+    auto* pdm = PlayerDataManager::Instance.get();
+    auto* ui = UIManager::Instance.get();
+    const ModeRow* row = ModeOf(next.mode);
+    if (!pdm || !ui || !row) return;
+    if (next.allNormalPassed) pdm->ChangeCompleteAllLV(true);
+    switch (next.way) {
+        case NextLevel::Way::Play:
+            pdm->ChangeCurrentLv(next.level, next.mode);
+            SpawnCurrentLV();
+            break;
+        case NextLevel::Way::UnlockOffer: ShowModeNotice(ModeNotice::NightmareNextOffer, true); break;
+        case NextLevel::Way::List:
+            if (row->listOverFinishedLevel) {
+                ui->ShowUIHome();
+                (ui->*row->showList)(true);
+                (ui->*row->showHud)();
+            } else {
+                LeaveLevelForList(next.mode);
+            }
+            break;
+        case NextLevel::Way::Nothing: break;
+    }
 }
 
 void GamePlayManager::SpawnLV(int idLV, ETypeLevel mode) {

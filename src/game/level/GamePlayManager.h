@@ -13,6 +13,7 @@ class Template;
 namespace game {
 
 class LevelDatabaseController;
+struct NextLevel;
 struct TiledLevel;
 
 // Turns a (number, mode) pair into the one running level of the scene.
@@ -55,6 +56,9 @@ public:
     // The level up is won with these stars (three when an ad paid for it): the result goes into the record
     // unless the level is a map file's or a trial, and the win popup opens, told whether the level is newly won.
     static void LevelWon(int stars, bool byAd);
+    // What NEXT after a win leads to, as the progression rules decided it: the next level played (and made
+    // the mode's current one), the offer to open it, or the mode's list.
+    void GoOnAfterWin(const NextLevel& next);
     void CheckIDLv();
     // Slides the black panel from the left across the screen and off it, then hides it.
     void TurnOnBlackPanel();

@@ -34,14 +34,17 @@ struct ModeRow {
     bool PlayerData::*unlocked;
     std::optional<ModeNotice> lockedNotice;  // what the home screen's button of a locked mode shows
 
-    // The screens: the HUD its levels play under, the list a level of the mode is left for (none: the normal
-    // mode's levels are left for home), and whether the HUD offers the hint and skin buttons.
+    // The screens: the HUD its levels play under; its list, which a level of the mode is left for (none to
+    // show: the normal mode's levels are left for home) and which closes when one of its rows starts a level;
+    // whether the HUD offers the hint and skin buttons.
     void (UIManager::*showHud)();
-    void (UIManager::*closeHud)();
     void (UIManager::*showList)(bool);
     void (UIManager::*closeList)();
     bool hudButtons;
     bool skippable;  // a lost level can be skipped for a rewarded ad
+    // NEXT after the last level opens the list over the finished level, whose HUD takes the home screen's place,
+    // instead of leaving the level for the list.
+    bool listOverFinishedLevel;
     std::string UIBattleController::*background;  // the HUD's picture behind the level
     int winLook;  // the win popup's banner and light picture; -1: it keeps the pictures it shows
 

@@ -664,20 +664,12 @@ void PlayerDataManager::ChangeDayLoggin() {
 
 // ---- skins
 
-DataSkin* PlayerDataManager::GetDataSkinByID(int ID) {
-    if (record_.dataSkins)
-        for (auto& s : *record_.dataSkins)
-            if (s.id == ID) return &s;
-    return nullptr;
-}
+const DataSkin* PlayerDataManager::GetDataSkinByID(int ID) const { return FindSkin(record_, ID, ETypeSkin::CHARACTER); }
 
-DataSkin* PlayerDataManager::GetDataSkinByID(int ID, ETypeSkin eTypeSkin) {
-    if (eTypeSkin == ETypeSkin::CHARACTER) return GetDataSkinByID(ID);
-    if (eTypeSkin == ETypeSkin::LINE && record_.dataSkinLine)
-        for (auto& s : *record_.dataSkinLine)
-            if (s.id == ID) return &s;
-    eng::log::Error("can't find data skin player");
-    return nullptr;
+const DataSkin* PlayerDataManager::GetDataSkinByID(int ID, ETypeSkin eTypeSkin) const {
+    const DataSkin* skin = FindSkin(record_, ID, eTypeSkin);
+    if (!skin && eTypeSkin != ETypeSkin::CHARACTER) eng::log::Error("can't find data skin player");
+    return skin;
 }
 
 void PlayerDataManager::UnlockAndSelect(DataSkin& skin, ETypeSkin type) {

@@ -85,8 +85,8 @@ public:
     bool IsLevelOpen(int id, ETypeLevel mode) const;
     // Whether a mode is open to the player: the normal levels won that it asks for, or its flag (the lion bought).
     bool IsModeOpen(ETypeLevel mode) const;
-    DataSkin* GetDataSkinByID(int ID);
-    DataSkin* GetDataSkinByID(int ID, ETypeSkin eTypeSkin);
+    const DataSkin* GetDataSkinByID(int ID) const;
+    const DataSkin* GetDataSkinByID(int ID, ETypeSkin eTypeSkin) const;
 
     // Where the record is kept: the scene's settings, or the manager's own in-memory ones when the scene has none.
     eng::Settings& settings();

@@ -292,34 +292,10 @@ void PopupWinController::NextLV() {
     auto* gpm = GamePlayManager::Instance.get();
     if (!pdm || !gpm || !ui || !gpm->levelDatabase) return;
     const NextLevel next = NextAfterWin(pdm->_playerData, *gpm->levelDatabase, scene().random(), idLv);
-    if (next.allNormalPassed) pdm->ChangeCompleteAllLV(true);
-    switch (next.way) {
-        case NextLevel::Way::Play:
-            pdm->ChangeCurrentLv(next.level, next.mode);
-            gpm->SpawnCurrentLV();
-            break;
-        case NextLevel::Way::UnlockOffer: ShowModeNotice(ModeNotice::NightmareNextOffer, true); break;
-        case NextLevel::Way::List: BackToList(next.mode); break;
-        case NextLevel::Way::Nothing: break;
-    }
+    gpm->GoOnAfterWin(next);
     if (next.way != NextLevel::Way::Nothing) ClosePopup();
     if (next.mode == ETypeLevel::NORMAL) CheckShowPopupUnlockNewMode();
     CheckRate();
-}
-
-// The mode's list is done. The nightmare list opens over the finished level, whose HUD takes the home
-// screen's place; the others leave the level for their list.
-void PopupWinController::BackToList(ETypeLevel mode) {
-    auto* ui = UIManager::Instance.get();
-    const ModeRow* row = ModeOf(mode);
-    if (!ui || !row) return;
-    if (row->opensOneByOne) {
-        ui->ShowUIHome();
-        (ui->*row->showList)(true);
-        (ui->*row->showHud)();
-    } else if (auto* gpm = GamePlayManager::Instance.get()) {
-        gpm->LeaveLevelForList(mode);
-    }
 }
 
 int PopupWinController::GetRandomLV() {

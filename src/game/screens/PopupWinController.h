@@ -78,7 +78,6 @@ private:
     eng::Routine CRReveal();
     eng::Routine CRShowContinue();
     void PayCoins(int coinValue);
-    void BackToList(ETypeLevel mode);
     void ShowReward(const TryNewSkin& reward, const SkinDatabaseController& db);
     void StoreReward(const TryNewSkin& reward);
     void SetBar(float percent);
