@@ -208,6 +208,19 @@ TEST_F(BadInput, TheSceneFileAndObjectTemplates) {
         {"SceneScreenRowOfUnknownField",
          [](const fs::path& d) { ScreenTable(d, [](nlohmann::ordered_json& rows) { rows[12]["zoomed"] = true; }); },
          "", 1, "field 'screens': row 13 has an unknown field 'zoomed'"},
+        // The managers every screen leans on are the scene file's: one missing stops the start, naming it.
+        {"SceneWithoutItsClock",
+         [](const fs::path& d) {
+             nlohmann::ordered_json j = nlohmann::ordered_json::parse(ReadAll(d / "scene.json"));
+             auto& children = j["children"];
+             for (auto it = children.begin(); it != children.end(); ++it)
+                 if ((*it)["name"] == "TimeManager") {
+                     children.erase(it);
+                     break;
+                 }
+             Write(d / "scene.json", j.dump());
+         },
+         "", 1, "scene.json: the scene has no TimeManager, which every game scene needs"},
         {"LayoutNamesAScreenTheTableLacks",
          [](const fs::path& d) {
              ScreenTable(d, [](nlohmann::ordered_json& rows) { rows.erase(12); });  // the setting popup's row
@@ -269,18 +282,18 @@ TEST_F(BadInput, RowAndItemTemplatesAndTheWidgetsControllersNeed) {
          "itemLv 'ItemLvNM.json' (named in the scene file): the item needs widgets the template lacks: 'normal', "},
         {"EmptyWinPopup", [](const fs::path& d) { Write(d / "ui/PopupWin.json", "{}"); }, "", 1,
          "PopupWin.json: the screen needs widgets the layout lacks: 'imgScore0' (an image or panel)"},
-        {"CoinCounterNotAText",
+        {"HomeLevelNotAText",
          [](const fs::path& d) {
              nlohmann::ordered_json j = nlohmann::ordered_json::parse(ReadAll(d / "ui/HomeUI.json"));
              std::function<void(nlohmann::ordered_json&)> walk = [&](nlohmann::ordered_json& w) {
-                 if (w.value("name", "") == "txtCoin") w = {{"name", "txtCoin"}, {"kind", "group"}, {"size", {10, 10}}};
+                 if (w.value("name", "") == "txtLevel") w = {{"name", "txtLevel"}, {"kind", "group"}, {"size", {10, 10}}};
                  if (w.contains("children"))
                      for (auto& c : w["children"]) walk(c);
              };
              walk(j);
              Write(d / "ui/HomeUI.json", j.dump());
          },
-         "", 1, "HomeUI.json: the screen needs widgets the layout lacks: 'txtCoin' is not a text"},
+         "", 1, "HomeUI.json: the screen needs widgets the layout lacks: 'txtLevel' is not a text"},
     });
 }
 

@@ -148,10 +148,17 @@ struct LayoutPlan {
         int columns = 1;
         json fields;        // the widget component's
         std::optional<std::string> onTap;  // an operation's name
+        std::string textKind;              // a text of the game's own kind ("coins"), or empty
         std::vector<Node> children;
     };
     Node root;
 };
+
+// The game's own text kinds, by name.
+std::map<std::string, std::function<void(GameObject&)>>& TextKinds() {
+    static std::map<std::string, std::function<void(GameObject&)>> kinds;
+    return kinds;
+}
 
 struct Planner {
     const UITheme& theme;
@@ -330,10 +337,17 @@ struct Planner {
         if (!root && !names.insert(out.name).second) Fail(entry, "the name is used twice; widgets are found by name");
         std::string kind = node.contains("kind") && node["kind"].is_string() ? node["kind"].get<std::string>() : "";
         if (root && kind.empty()) kind = "group";
+        if (TextKinds().count(kind)) {
+            out.textKind = kind;
+            kind = "text";
+        }
         auto kinds = KindKeys().find(kind);
-        if (kinds == KindKeys().end())
+        if (kinds == KindKeys().end()) {
+            std::string own;
+            for (const auto& entry : TextKinds()) own += ", " + entry.first;
             Fail(entry, "unknown widget kind '" + kind + "' (group, image, panel, text, button, toggle, slider, "
-                        "row, column, grid or scroll)");
+                        "row, column, grid, scroll" + own + ")");
+        }
         for (const auto& [key, value] : node.items())
             if (!CommonKeys().count(key) && !kinds->second.count(key))
                 Fail(entry, "unknown field '" + key + "' for a " + kind);
@@ -476,6 +490,7 @@ struct Maker {
             AddWidget<UIImage>(o, node.fields, entry);
         } else if (kind == "text") {
             AddWidget<UIText>(o, node.fields, entry);
+            if (!node.textKind.empty()) TextKinds().at(node.textKind)(o);
         } else if (kind == "button") {
             Bind(*AddWidget<UIButton>(o, node.fields, entry), node);
         } else if (kind == "toggle") {
@@ -613,6 +628,13 @@ void Make(GameObject& screen, const LayoutPlan& plan, const std::string& source,
     for (auto& [name, op] : own) m.operations[name] = op;
     m.Node(plan.root, screen, true);
     FitLayout(screen, screenSize);
+    // The screen's controllers get their widgets here, once; a layout lacking one is refused by the screens'
+    // check at start (or the template's), so what is missing here is only left unbound.
+    for (const auto& c : screen.components())
+        if (auto* user = dynamic_cast<UIWidgetUser*>(c.get())) {
+            BindWidgets(*user, screen);
+            user->WidgetsBound();
+        }
 }
 
 }  // namespace
@@ -627,6 +649,8 @@ void BuildLayout(GameObject& screen, const std::string& file, const UITheme& the
 }
 
 void FitLayout(GameObject& root, Vec2 screenSize) { Fit(root, {{0, 0}, screenSize}); }
+
+void RegisterTextKind(const std::string& kind, std::function<void(GameObject&)> attach) { TextKinds()[kind] = std::move(attach); }
 
 void UIScreen::Load(const FieldReader& f) { layout = f.String("layout", layout); }
 

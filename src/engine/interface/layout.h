@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,7 +55,8 @@ public:
 // Builds a screen's widget tree from its layout file under the screen object, binding buttons to named
 // operations: the screen's own components that offer UIOperations first, then the scene's shared ones.
 // A layout naming an unknown kind, field, colour, image or operation is refused: DataError names the file
-// and the entry. The widgets are then fitted to screenSize.
+// and the entry. The widgets are then fitted to screenSize, and every UIWidgetUser of the screen object gets
+// the widgets it declares (the one place a controller's widgets are bound), then its WidgetsBound.
 void BuildLayout(GameObject& screen, const std::string& file, const UITheme& theme, Vec2 screenSize);
 void BuildLayout(GameObject& screen, const nlohmann::json& layout, const std::string& source, const UITheme& theme,
                  Vec2 screenSize);
@@ -86,6 +88,10 @@ struct UILayoutLibrary {
 // Builds a layout of the scene's library (a list row's template) under target, bound to target's own
 // operations. Its place is set when the screen around it is fitted again.
 void BuildTemplateLayout(GameObject& target, const std::string& file);
+
+// A text kind of the game's own ("coins"): a layout names it as a kind, with a text's fields, and gets a text
+// to which attach adds what keeps it up to date. Registered before any layout is read.
+void RegisterTextKind(const std::string& kind, std::function<void(GameObject&)> attach);
 
 // A widget of a screen by its object name (anywhere under the screen), or nullptr.
 template <class T>

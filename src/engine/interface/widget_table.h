@@ -84,6 +84,8 @@ class UIWidgetUser {
 public:
     virtual ~UIWidgetUser() = default;
     virtual void DeclareWidgets(UIWidgetTable& table) = 0;
+    // Runs once the declared widgets are bound, as the layout is built: what the controller makes of them.
+    virtual void WidgetsBound() {}
     virtual void DeclareTemplates(std::vector<UITemplateUse>&) const {}
 };
 

@@ -30,18 +30,11 @@ void AdOverlay::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("CloseSpots", spots_);
 }
 
-bool AdOverlay::FindWidgets() {
-    if (close_) return true;
-    std::vector<std::string> faults = eng::BindWidgets(*this, gameObject());
-    if (faults.empty()) return true;
-    eng::log::Error(gameObject().name + ": the layout has no widget " + faults.front());
-    close_ = nullptr;
-    return false;
-}
+bool AdOverlay::HasWidgets() const { return close_ != nullptr; }
 
 void AdOverlay::Present(Session session) {
     session_ = std::move(session);
-    if (!FindWidgets()) {
+    if (!HasWidgets()) {
         // Nothing to show the ad on: the player is taken to have closed it at once.
         Hide();
         return;

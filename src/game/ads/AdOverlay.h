@@ -37,7 +37,7 @@ public:
     void PressLearnMore();
 
 private:
-    bool FindWidgets();
+    bool HasWidgets() const;  // bound with its layout; an overlay without one has none
     void PlaceClose();
     void Refresh();
     void Hide();

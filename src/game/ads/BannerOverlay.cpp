@@ -20,17 +20,10 @@ void BannerOverlay::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("Rectangle", box_);
 }
 
-bool BannerOverlay::FindWidgets() {
-    if (strip_) return true;
-    std::vector<std::string> faults = eng::BindWidgets(*this, gameObject());
-    if (faults.empty()) return true;
-    eng::log::Error(gameObject().name + ": the layout has no widget " + faults.front());
-    strip_ = nullptr;
-    return false;
-}
+bool BannerOverlay::HasWidgets() const { return strip_ != nullptr; }
 
 void BannerOverlay::SetBanner(svc::BannerSize size, bool visible, std::function<void()> onClicked) {
-    if (!FindWidgets()) return;
+    if (!HasWidgets()) return;
     gameObject().SetActive(true);
     if (size == svc::BannerSize::MediumRectangle) {
         box_->SetActive(visible);
@@ -60,14 +53,14 @@ bool BannerOverlay::expanded() const { return stripOpen_ && stripOpen_->activeSe
 bool BannerOverlay::rectangleShown() const { return box_ && box_->activeSelf(); }
 
 void BannerOverlay::Expand() {
-    if (!FindWidgets()) return;
+    if (!HasWidgets()) return;
     strip_->SetActive(false);
     stripOpen_->SetActive(true);
     openFor_ = kExpandedSeconds;
 }
 
 void BannerOverlay::Collapse() {
-    if (!FindWidgets() || !expanded()) return;
+    if (!HasWidgets() || !expanded()) return;
     stripOpen_->SetActive(false);
     strip_->SetActive(true);
 }

@@ -31,7 +31,7 @@ public:
     void ClickRectangle();
 
 private:
-    bool FindWidgets();
+    bool HasWidgets() const;  // bound with its layout; an overlay without one has none
     eng::GameObject* strip_ = nullptr;
     eng::GameObject* stripOpen_ = nullptr;
     eng::GameObject* box_ = nullptr;

@@ -23,6 +23,8 @@
 #include "game/catalogue/LevelDatabaseController.h"
 #include "game/catalogue/SkinDatabaseController.h"
 #include "game/sound/AudioManager.h"
+#include "engine/interface/layout.h"
+#include "game/screens/CoinCounter.h"
 #include "game/screens/CoinMove.h"
 #include "game/screens/SpawnCoinMove.h"
 #include "game/screens/ZoomOutPopup.h"
@@ -98,6 +100,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<SpawnCoinMove>("SpawnCoinMove");
     registry.Register<ZoomOutPopup>("ZoomOutPopup");
     registry.Register<CoinMove>("CoinMove");
+    // A layout's "coins" text follows the record's coins by itself.
+    eng::RegisterTextKind("coins", [](eng::GameObject& o) { o.AddComponent<CoinCounter>(); });
     registry.Register<PopupWinController>("PopupWinController");
     registry.Register<PopupSkinsController>("PopupSkinsController");
     registry.Register<PopupLogginRewardController>("PopupLogginRewardController");

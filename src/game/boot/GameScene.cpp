@@ -18,6 +18,7 @@
 #include "game/level/GamePlayManager.h"
 #include "game/screens/PopupBase.h"
 #include "game/maps/TiledLevelLoader.h"
+#include "game/screens/SceneManagers.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
@@ -87,6 +88,7 @@ void CreateGameScene(eng::Scene& scene, const std::string& dataDir) {
         gpm->characterPrefabUI = scene.templates().TryGet("DobboUI");
     }
     AdvertisementManager::Instance();
+    FindSceneManagers(scene, file);
 }
 
 }  // namespace game

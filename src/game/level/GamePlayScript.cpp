@@ -24,13 +24,14 @@ eng::GameObject* GamePlayScript::FindAnywhere(const std::string& name) const {
     return nullptr;
 }
 
-void GamePlayScript::FindWidgets() {
+void GamePlayScript::DeclareWidgets(eng::UIWidgetTable& t) {
+    t.Need("timeText", timeText);
+    t.Need("scoreText", scoreText);
+    t.Need("menuEndGame", menuEndGame);
+}
+
+void GamePlayScript::FindStages() {
     eng::GameObject& screen = gameObject();
-    timeText = eng::FindWidget<eng::UIText>(screen, "timeText");
-    scoreText = eng::FindWidget<eng::UIText>(screen, "scoreText");
-    if (eng::GameObject* m = screen.FindChild("menuEndGame")) menuEndGame = m->ref();
-    for (const char* name : {"timeText", "scoreText", "menuEndGame"})
-        if (!screen.FindChild(name)) eng::log::Error(screen.name + ": the layout has no widget '" + name + "'");
     if (stageNames_.empty()) return;  // stages given in code stay as they are
     levelsVang.clear();
     for (const auto& n : stageNames_) {
@@ -45,7 +46,7 @@ void GamePlayScript::AddOperations(eng::UIOperationTable& table) {
 }
 
 void GamePlayScript::OnStart() {
-    FindWidgets();
+    FindStages();
     StartStage();
     level = 0;
     StartRoutine(CRCountDown());

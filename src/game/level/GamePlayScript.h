@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/interface/ui.h"
+#include "engine/interface/widget_table.h"
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
 
@@ -10,7 +11,7 @@ namespace game {
 
 // A timed stage: 60 seconds on the clock, a score, one stage object shown at a time and an end menu with replay.
 // It lives on its screen ("UIStageTimer"); the widgets come from the screen's layout and are found by name.
-class GamePlayScript : public eng::Component, public eng::UIOperations {
+class GamePlayScript : public eng::Component, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     static constexpr int kStageSeconds = 60;
 
@@ -28,13 +29,14 @@ public:
     void OnStart() override;
     void OnUpdate() override;
     void AddOperations(eng::UIOperationTable& table) override;
+    void DeclareWidgets(eng::UIWidgetTable& t) override;
 
     void StartStage();
     void replay();
     eng::Routine CRCountDown();
 
 private:
-    void FindWidgets();
+    void FindStages();  // the stage objects the scene file names
     eng::GameObject* FindAnywhere(const std::string& name) const;
     std::vector<std::string> stageNames_;
 };

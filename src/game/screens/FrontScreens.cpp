@@ -12,6 +12,7 @@
 #include "game/progress/Modes.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/PopupNoNMController.h"
+#include "game/screens/SceneManagers.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
 
@@ -22,7 +23,6 @@ namespace game {
 void PopupLoadingController::DeclareWidgets(eng::UIWidgetTable& t) { t.Need("sliderLoading", sliderLoading); }
 
 void PopupLoadingController::Init() {
-    if (!sliderLoading) BindDeclared(*this, gameObject());
     readyLoading = false;
     if (sliderLoading) {
         sliderLoading->minValue = 0.0f;
@@ -31,10 +31,9 @@ void PopupLoadingController::Init() {
     }
     checkLoading = true;
     loadingDone = false;
-    if (auto* ads = AdvertisementManager::Instance()) {
-        ads->isLoading = true;
-        ads->ShowOpenAdsAtStartGame();
-    }
+    AdvertisementManager& ads = Managers(*this).ads;
+    ads.isLoading = true;
+    ads.ShowOpenAdsAtStartGame();
 }
 
 void PopupLoadingController::CheckLoadding() {
@@ -53,19 +52,16 @@ void PopupLoadingController::CheckLoadding() {
 
 void PopupLoadingController::ShowUiHome() {
     readyLoading = false;
-    if (auto* ads = AdvertisementManager::Instance()) ads->isLoading = false;
+    Managers(*this).ads.isLoading = false;
     StartRoutine(CRWaitToShowHomeUI());
 }
 
 eng::Routine PopupLoadingController::CRWaitToShowHomeUI() {
     loadingDone = true;
     ShowAppOpenAd();
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (pdm && pdm->_playerData.firstTimeLoggin) {
-        if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
-    } else if (auto* ui = UIManager::Instance.get()) {
-        ui->ShowUIHome();
-    }
+    const SceneManagers& m = Managers(*this);
+    if (m.record._playerData.firstTimeLoggin) m.play.SpawnCurrentLV();
+    else m.ui.ShowUIHome();
     co_await eng::WaitSeconds(kCloseDelay);
     ClosePopup();
 }
@@ -95,45 +91,32 @@ void UIHomeController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("iconAds", iconAds);
     t.Need("lockNightmare", lockNightmare);
     t.Need("lockQueenBee", lockQueenBee);
-    t.Need("txtCoin", txtCoin);
     t.Need("txtLevel", txtLevel);
-}
-
-void UIHomeController::Bind() {
-    if (bound_) return;
-    bound_ = true;
-    BindDeclared(*this, gameObject());
 }
 
 void UIHomeController::Init() {
     PopupBase::Init();
-    Bind();
     SetShown(buttonNoAds, true);
     SetShown(buttonShowLVQueen, true);
 }
 
 void UIHomeController::OnUpdate() {
-    Bind();
-    if (auto* ui = UIManager::Instance.get()) ui->BackOnBaseScreen();
+    const SceneManagers& m = Managers(*this);
+    m.ui.BackOnBaseScreen();
     auto dt = static_cast<float>(scene().time().deltaTime);
     ofsetX_ -= dt * speed;
     ofsetY_ -= dt * speed;
     if (bgSprite) bgSprite->textureOffset = {ofsetX_, ofsetY_};
     SetShown(buttonNoAds, true);
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
-    const PlayerData& d = pdm->_playerData;
+    const PlayerData& d = m.record._playerData;
     SetShown(iconAds, !d.unlockModeLion);
     // The locks say what a tap would do: the thresholds are read again each frame, as each tap reads them.
-    SetShown(lockNightmare, !pdm->IsModeOpen(ETypeLevel::NIGHTMARE));
-    SetShown(lockQueenBee, !pdm->IsModeOpen(ETypeLevel::BEEQUEEN));
-    if (txtCoin) txtCoin->text = std::to_string(d.coinCounts);
+    SetShown(lockNightmare, !m.record.IsModeOpen(ETypeLevel::NIGHTMARE));
+    SetShown(lockQueenBee, !m.record.IsModeOpen(ETypeLevel::BEEQUEEN));
     if (txtLevel) txtLevel->text = "LEVEL " + std::to_string(d.currentLV);
 }
 
-void UIHomeController::StartGame() {
-    if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
-}
+void UIHomeController::StartGame() { Managers(*this).play.SpawnCurrentLV(); }
 
 void UIHomeController::PlayModeNightmare() { PlayMode(ETypeLevel::NIGHTMARE); }
 
@@ -143,13 +126,13 @@ void UIHomeController::PlayModeLion() { PlayMode(ETypeLevel::LION); }
 
 // A mode open to the player starts at its current level; a locked one says what opens it.
 void UIHomeController::PlayMode(ETypeLevel mode) {
-    auto* pdm = PlayerDataManager::Instance.get();
+    const SceneManagers& m = Managers(*this);
     const ModeRow* row = ModeOf(mode);
-    if (!pdm || !row) return;
-    if (!pdm->IsModeOpen(mode)) {
+    if (!row) return;
+    if (!m.record.IsModeOpen(mode)) {
         if (row->lockedNotice) ShowModeNotice(*row->lockedNotice);
-    } else if (auto* gpm = GamePlayManager::Instance.get()) {
-        gpm->SpawnLV(pdm->_playerData.*row->current, mode);
+    } else {
+        m.play.SpawnLV(m.record._playerData.*row->current, mode);
     }
 }
 

@@ -32,14 +32,13 @@ public:
 };
 
 // The home screen ("HomeUI"): the scrolling background, the play button, the three mode buttons with their
-// locks, the coin counter, and the back button asking to quit.
+// locks, the level, and the back button asking to quit.
 class UIHomeController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     eng::UIImage* bgSprite = nullptr;
     float speed = 0.2f;
     eng::Ref<eng::GameObject> buttonNoAds, buttonShowLVQueen, iconAds;
     eng::Ref<eng::GameObject> lockNightmare, lockQueenBee;
-    eng::UIText* txtCoin = nullptr;
     eng::UIText* txtLevel = nullptr;
     float ofsetX() const { return ofsetX_; }
     float ofsetY() const { return ofsetY_; }
@@ -56,8 +55,6 @@ public:
     void PlayMode(ETypeLevel mode);
 
 private:
-    void Bind();
-    bool bound_ = false;
     float ofsetX_ = 0.0f, ofsetY_ = 0.0f;
 };
 

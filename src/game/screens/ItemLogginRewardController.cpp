@@ -22,13 +22,7 @@ void ItemLogginRewardController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("txtDayToday", txtDayToday_);
 }
 
-void ItemLogginRewardController::FindWidgets() {
-    found_ = true;
-    BindDeclared(*this, gameObject());
-}
-
 void ItemLogginRewardController::SetDay(int day) {
-    if (!found_) FindWidgets();
     for (eng::UIText* label : {txtDay_, txtDayToday_})
         if (label) label->text = "DAY " + std::to_string(day);
 }
@@ -47,7 +41,6 @@ void ItemLogginRewardController::ShowSkin(int look) {
 }
 
 void ItemLogginRewardController::SetElementItem(int stateReward, ETypeReward type) {
-    if (!found_) FindWidgets();
     switch (stateReward) {
         case 1: SetShown(objReward, true), SetShown(blockObj, true), SetShown(objCanTake, false); break;
         case 0: SetShown(objReward, false), SetShown(blockObj, false), SetShown(objCanTake, true); break;

@@ -33,9 +33,7 @@ public:
     int shownSkin() const { return idSkin_; }
 
 private:
-    void FindWidgets();
     void ShowSkin(int look);
-    bool found_ = false;
     eng::UIText *txtDay_ = nullptr, *txtDayToday_ = nullptr;
     int value_ = 0;
     int idSkin_ = -1;

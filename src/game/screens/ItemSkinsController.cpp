@@ -1,3 +1,4 @@
+#include "game/screens/SceneManagers.h"
 #include "game/screens/ItemSkinsController.h"
 
 #include <string>
@@ -34,9 +35,7 @@ void ItemSkinsController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("dobboAnimController", dogStand_);
 }
 
-void ItemSkinsController::FindWidgets() {
-    found_ = true;
-    BindDeclared(*this, gameObject());
+void ItemSkinsController::WidgetsBound() {
     if (dogStand_) {
         dobboAnimController = dogStand_->GetComponent<DobboAnimController>();
         if (!dobboAnimController) dobboAnimController = dogStand_->AddComponent<DobboAnimController>();
@@ -44,16 +43,14 @@ void ItemSkinsController::FindWidgets() {
 }
 
 void ItemSkinsController::Init(int id, ETypeSkin eTypeSkin) {
-    if (!found_) FindWidgets();
     idSkin = id;
     eTypeSkin_ = eTypeSkin;
     if (dobboAnimController && dobboAnimController->objAnim) dobboAnimController->objAnim->SetActive(true);
     SetShown(skinNull, false);
-    auto* pdm = PlayerDataManager::Instance.get();
-    auto* db = SkinDatabaseController::Instance.get();
-    const SkinDB* entry = db ? db->GetSkinsByID(id, eTypeSkin) : nullptr;
-    const DataSkin* data = pdm ? pdm->GetDataSkinByID(id, eTypeSkin) : nullptr;
-    if (!pdm || !entry || !data) return;
+    const SceneManagers& m = Managers(*this);
+    const SkinDB* entry = m.skins.GetSkinsByID(id, eTypeSkin);
+    const DataSkin* data = m.record.GetDataSkinByID(id, eTypeSkin);
+    if (!entry || !data) return;
     conditionvalue_ = entry->conditionCounts;
     auto slot = [&](int i, bool on) {
         if (i < static_cast<int>(listButton.size())) SetShown(listButton[i], on);
@@ -61,7 +58,7 @@ void ItemSkinsController::Init(int id, ETypeSkin eTypeSkin) {
     if (data->isUnlock) {
         SetShown(iconLock, false);
         for (int i : {2, 3, 4}) slot(i, false);
-        const PlayerData& d = pdm->_playerData;
+        const PlayerData& d = m.record._playerData;
         bool current = (eTypeSkin == ETypeSkin::CHARACTER ? d.currentSkin : d.currentSkinLine) == id;
         slot(0, !current);
         slot(1, current);
@@ -101,9 +98,7 @@ void ItemSkinsController::Init(int id, ETypeSkin eTypeSkin) {
 
 void ItemSkinsController::SetCurrentSkin() {
     ClickSound();
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
-    pdm->ChangeCurrentSkin(idSkin, eTypeSkin_);
+    Managers(*this).record.ChangeCurrentSkin(idSkin, eTypeSkin_);
     if (eTypeSkin_ == ETypeSkin::CHARACTER)
         if (auto* level = LevelController::Instance.get()) level->ChangeSkinDobbo();
     ReloadPopupSelectSkins();
@@ -111,30 +106,27 @@ void ItemSkinsController::SetCurrentSkin() {
 
 void ItemSkinsController::TakeSkinByCoin() {
     ClickSound();
-    auto* pdm = PlayerDataManager::Instance.get();
-    auto* ui = UIManager::Instance.get();
-    if (!pdm || !ui) return;
-    if (pdm->_playerData.coinCounts < conditionvalue_) {
-        ui->ShowPopupAddCoin();
+    const SceneManagers& m = Managers(*this);
+    if (m.record._playerData.coinCounts < conditionvalue_) {
+        m.ui.ShowPopupAddCoin();
         return;
     }
-    pdm->ChangeCoinPlayer(-conditionvalue_);
-    pdm->ChangeDataSkin(idSkin, conditionvalue_, eTypeSkin_);
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayCoinSound();
+    m.record.ChangeCoinPlayer(-conditionvalue_);
+    m.record.ChangeDataSkin(idSkin, conditionvalue_, eTypeSkin_);
+    m.audio.PlayCoinSound();
     ReloadPopupSelectSkins();
 }
 
 void ItemSkinsController::TakeSkinByAds() {
     ClickSound();
-    AdvertisementManager* ads = AdvertisementManager::Instance();
     // The shop outlives the ad; the item is rebuilt only when the catalogue changes size.
     eng::GameObject* shop = gameObject().parent();
     while (shop && !shop->GetComponent<PopupSkinsController>()) shop = shop->parent();
-    if (!ads || !shop) return;
+    if (!shop) return;
     int id = idSkin;
     ETypeSkin kind = eTypeSkin_;
     eng::Ref<ItemSkinsController> self = ref<ItemSkinsController>();
-    shop->GetComponent<PopupSkinsController>()->StartRoutine(ads->ShowRewardedVideo(
+    shop->GetComponent<PopupSkinsController>()->StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [self, id, kind] {
             if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeDataSkin(id, 1, kind);
             if (auto* item = self.get()) item->ReloadPopupSelectSkins();
@@ -145,17 +137,15 @@ void ItemSkinsController::TakeSkinByAds() {
 
 void ItemSkinsController::TakeSkinByLoggin() {
     ClickSound();
-    auto* ui = UIManager::Instance.get();
-    if (!ui) return;
-    ui->ShowPopupLogginReward();
-    ui->ClosePopupSkins();
+    UIManager& ui = Managers(*this).ui;
+    ui.ShowPopupLogginReward();
+    ui.ClosePopupSkins();
 }
 
 void ItemSkinsController::ReloadPopupSelectSkins() {
-    auto* ui = UIManager::Instance.get();
-    if (!ui) return;
-    ui->ShowPopupSkins(false);
-    eng::GameObject* shop = ui->FindScreen("PopupSkins");
+    UIManager& ui = Managers(*this).ui;
+    ui.ShowPopupSkins(false);
+    eng::GameObject* shop = ui.FindScreen("PopupSkins");
     auto* c = shop ? shop->GetComponent<PopupSkinsController>() : nullptr;
     if (!c) return;
     if (eTypeSkin_ == ETypeSkin::LINE) c->ChangeTabLine();

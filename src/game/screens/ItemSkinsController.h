@@ -24,6 +24,7 @@ public:
 
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override;
+    void WidgetsBound() override;  // the dog on its stand
     void Init(int id, ETypeSkin eTypeSkin);
     void SetCurrentSkin();
     void TakeSkinByCoin();
@@ -33,8 +34,6 @@ public:
     ETypeSkin kind() const { return eTypeSkin_; }
 
 private:
-    void FindWidgets();
-    bool found_ = false;
     int conditionvalue_ = 0;
     ETypeSkin eTypeSkin_ = ETypeSkin::CHARACTER;
     eng::GameObject* dogStand_ = nullptr;

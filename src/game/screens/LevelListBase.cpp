@@ -1,3 +1,4 @@
+#include "game/screens/SceneManagers.h"
 #include "game/screens/LevelListBase.h"
 
 #include <algorithm>
@@ -46,17 +47,10 @@ void LevelListBase::DeclareTemplates(std::vector<eng::UITemplateUse>& uses) cons
     uses.push_back({RowTemplateKey(), rowTemplate, [this](eng::GameObject& row) { AddRowController(row); }});
 }
 
-void LevelListBase::BindWidgets() {
-    if (bound_) return;
-    bound_ = true;
-    BindDeclared(*this, gameObject());
-}
-
 void LevelListBase::Init() {
-    BindWidgets();
     for (const auto& b : groupButton) SetShown(b, false);
-    auto* pdm = PlayerDataManager::Instance.get();
-    auto* catalogue = pdm ? pdm->_levelDatabaseController.get() : nullptr;
+    PlayerDataManager& pdm = Managers(*this).record;
+    auto* catalogue = pdm._levelDatabaseController.get();
     int n = catalogue ? catalogue->LevelCount(Mode()) : 0;
     pageCounts = LevelPage::Counts(n, numberLVPerPage, ExactPages());
     CheckPage();
@@ -64,7 +58,7 @@ void LevelListBase::Init() {
     eng::GameObject* parent = transformLstRow.get();
     if (!parent) return;
     LevelPage page = n > 0 ? LevelPage::Of(n, pageCurrent, numberLVPerPage) : LevelPage{1, 0};
-    auto score = [&](int id) { return pdm ? pdm->GetScoreLevel(id, Mode()) : -1; };
+    auto score = [&](int id) { return pdm.GetScoreLevel(id, Mode()); };
     if (page.count() != static_cast<int>(listLVObj.size())) {
         DestroyPrefabInList();
         std::vector<eng::UITemplateUse> uses;
@@ -77,7 +71,6 @@ void LevelListBase::Init() {
 }
 
 void LevelListBase::CheckPage() {
-    BindWidgets();
     if (pageCounts == 1)
         for (const auto& b : groupButton) SetShown(b, false);
     if (pageCounts < 2) return;
@@ -97,12 +90,10 @@ void LevelListBase::ChangePage(bool isNext) {
     pageCurrent += isNext ? 1 : -1;
     Init();
     CheckPage();
-    if (auto* ads = AdvertisementManager::Instance()) {
-        std::string ok = PagePositionSucceed(), fail = PagePositionFail();
-        StartRoutine(ads->ShowInterstitial(
-            nullptr, [ok] { TrackingClass::AdsTracking("force_ads", ok, "fo", "succeed"); },
-            [fail] { TrackingClass::AdsTracking("force_ads", fail, "fo", "fail"); }));
-    }
+    std::string ok = PagePositionSucceed(), fail = PagePositionFail();
+    StartRoutine(Managers(*this).ads.ShowInterstitial(
+        nullptr, [ok] { TrackingClass::AdsTracking("force_ads", ok, "fo", "succeed"); },
+        [fail] { TrackingClass::AdsTracking("force_ads", fail, "fo", "fail"); }));
 }
 
 void LevelListBase::DestroyPrefabInList() {

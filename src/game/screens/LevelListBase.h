@@ -60,11 +60,9 @@ protected:
     // Adds the row's controller to a new row object, before its layout is built.
     virtual void AddRowController(eng::GameObject& row) const = 0;
     virtual void InitRow(eng::GameObject& row, int id, int score) = 0;
-    void BindWidgets();
 
 private:
     std::vector<eng::Ref<eng::GameObject>> listLVObj;
-    bool bound_ = false;
 };
 
 }  // namespace game

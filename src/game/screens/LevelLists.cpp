@@ -8,6 +8,7 @@
 #include "game/level/GamePlayManager.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/screens/PopupNoNMController.h"
+#include "game/screens/SceneManagers.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
 
@@ -23,7 +24,7 @@ void PopupListLVController::OnUpdate() {
 }
 
 void PopupListLVController::BackToHome() {
-    if (auto* ui = UIManager::Instance.get()) ui->ShowUIHome();
+    Managers(*this).ui.ShowUIHome();
     ClosePopup();
 }
 
@@ -32,8 +33,7 @@ void PopupListLVController::InitRow(eng::GameObject& row, int id, int score) {
 }
 
 void PopupSelectLvBeeQueenController::OnUpdate() {
-    if (!BackPressed(*this)) return;
-    if (auto* ui = UIManager::Instance.get()) ui->ClosePopupSelectLVBeeQueen();
+    if (BackPressed(*this)) Managers(*this).ui.ClosePopupSelectLVBeeQueen();
 }
 
 void PopupSelectLvBeeQueenController::InitRow(eng::GameObject& row, int id, int score) {
@@ -41,8 +41,7 @@ void PopupSelectLvBeeQueenController::InitRow(eng::GameObject& row, int id, int 
 }
 
 void PopupSelectLvLionController::OnUpdate() {
-    if (!BackPressed(*this)) return;
-    if (auto* ui = UIManager::Instance.get()) ui->ClosePopupSelectLVLion();
+    if (BackPressed(*this)) Managers(*this).ui.ClosePopupSelectLVLion();
 }
 
 void PopupSelectLvLionController::InitRow(eng::GameObject& row, int id, int score) {
@@ -60,10 +59,6 @@ void ItemLvNMController::DeclareWidgets(eng::UIWidgetTable& t) {
 }
 
 void ItemLvNMController::Init(int idLv, int score, int coinUnlock) {
-    if (!bound_) {
-        look.Bind(*this, gameObject());
-        bound_ = true;
-    }
     id_ = idLv;
     score_ = score;
     coinUnlock_ = coinUnlock;
@@ -74,41 +69,36 @@ void ItemLvNMController::Init(int idLv, int score, int coinUnlock) {
 }
 
 void ItemLvNMController::SetCurrentLV() {
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
-    auto* pdm = PlayerDataManager::Instance.get();
-    auto* gpm = GamePlayManager::Instance.get();
-    auto* ui = UIManager::Instance.get();
-    if (!pdm || !gpm || !ui) return;
-    pdm->ChangeCurrentLv(id_, ETypeLevel::NIGHTMARE);
-    gpm->SpawnLV(id_, ETypeLevel::NIGHTMARE);
-    ui->ShowUIBattleNM();
-    ui->ClosePopupSelectLVNM();
+    const SceneManagers& m = Managers(*this);
+    m.audio.PlayBtnSound();
+    m.record.ChangeCurrentLv(id_, ETypeLevel::NIGHTMARE);
+    m.play.SpawnLV(id_, ETypeLevel::NIGHTMARE);
+    m.ui.ShowUIBattleNM();
+    m.ui.ClosePopupSelectLVNM();
 }
 
 void ItemLvNMController::UnlockLV() {
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayBtnSound();
-    auto* pdm = PlayerDataManager::Instance.get();
-    auto* ui = UIManager::Instance.get();
-    if (!pdm || !ui) return;
-    int m = pdm->GetIndexLVNMMax();
-    int valueM = pdm->GetScoreLevel(m, ETypeLevel::NIGHTMARE);
+    const SceneManagers& m = Managers(*this);
+    m.audio.PlayBtnSound();
+    int last = m.record.GetIndexLVNMMax();  // the highest open nightmare level
+    int valueM = m.record.GetScoreLevel(last, ETypeLevel::NIGHTMARE);
     if (id_ != 1) {
-        if (valueM == 0 && id_ == m + 1) {
+        if (valueM == 0 && id_ == last + 1) {
             ShowModeNotice(ModeNotice::NightmareFinishCurrent);
             return;
         }
-        if ((valueM < 0 && m < id_) || id_ > m + 1) {
+        if ((valueM < 0 && last < id_) || id_ > last + 1) {
             ShowModeNotice(ModeNotice::NightmareFinishPrevious);
             return;
         }
     }
-    if (pdm->_playerData.coinCounts < coinUnlock_) {
-        ui->ShowPopupAddCoin();
+    if (m.record._playerData.coinCounts < coinUnlock_) {
+        m.ui.ShowPopupAddCoin();
         return;
     }
-    pdm->ChangeCoinPlayer(-coinUnlock_);
-    pdm->ChangeDataLV(id_, 0, ETypeLevel::NIGHTMARE);
-    ui->ShowPopupSelectLVNM(false);
+    m.record.ChangeCoinPlayer(-coinUnlock_);
+    m.record.ChangeDataLV(id_, 0, ETypeLevel::NIGHTMARE);
+    m.ui.ShowPopupSelectLVNM(false);
 }
 
 void PopupSelectLvNMController::Load(const eng::FieldReader& f) {
@@ -123,22 +113,12 @@ void PopupSelectLvNMController::AddOperations(eng::UIOperationTable& table) {
     table["AddCoinByAds"] = [this] { AddCoinByAds(); };
 }
 
-void PopupSelectLvNMController::DeclareWidgets(eng::UIWidgetTable& t) {
-    LevelListBase::DeclareWidgets(t);
-    t.Need("playerCoin", playerCoin);
-}
-
 void PopupSelectLvNMController::OnUpdate() {
-    BindWidgets();
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (playerCoin && pdm) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
     if (BackPressed(*this)) BackToHome();
 }
 
 void PopupSelectLvNMController::AddCoinByAds() {
-    auto* ads = AdvertisementManager::Instance();
-    if (!ads) return;
-    StartRoutine(ads->ShowRewardedVideo(
+    StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [] {
             TrackingClass::AdsTracking("ads_reward", "popup_lv_nightmare", "re_add_50_coin", "succeed");
             if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeCoinPlayer(50);
@@ -147,7 +127,7 @@ void PopupSelectLvNMController::AddCoinByAds() {
 }
 
 void PopupSelectLvNMController::BackToHome() {
-    if (auto* ui = UIManager::Instance.get()) ui->ShowUIHome();
+    Managers(*this).ui.ShowUIHome();
     ClosePopup();
 }
 

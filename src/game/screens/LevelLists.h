@@ -59,24 +59,22 @@ public:
 
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override;
+    void WidgetsBound() override { look.FindNumbers(gameObject()); }
     void Init(int idLv, int score, int coinUnlock);
     void SetCurrentLV();
     void UnlockLV();
 
 private:
     int id_ = 0, score_ = -1, coinUnlock_ = 0;
-    bool bound_ = false;
 };
 
-// The nightmare list ("PopupSelectLV-NightMare"): its own items with a price, a coin counter and coins by ad.
+// The nightmare list ("PopupSelectLV-NightMare"): its own items with a price, and coins by ad.
 class PopupSelectLvNMController : public LevelListBase {
 public:
     int coinToUnlockLv = 100;
-    eng::UIText* playerCoin = nullptr;
 
     void Load(const eng::FieldReader& f) override;  // itemLv, coinToUnlockLv
     void AddOperations(eng::UIOperationTable& table) override;
-    void DeclareWidgets(eng::UIWidgetTable& t) override;
     void OnUpdate() override;
     void AddCoinByAds();
     void BackToHome();

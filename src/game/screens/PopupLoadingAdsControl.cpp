@@ -12,13 +12,7 @@ void PopupLoadingAdsControl::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("txtContent", txtContent);
 }
 
-bool PopupLoadingAdsControl::FindWidgets() {
-    if (popup && txtContent) return true;
-    std::vector<std::string> faults = eng::BindWidgets(*this, gameObject());
-    if (faults.empty()) return true;
-    eng::log::Error(gameObject().name + ": the layout has no widget " + faults.front());
-    return false;
-}
+bool PopupLoadingAdsControl::HasWidgets() const { return popup && txtContent; }
 
 void PopupLoadingAdsControl::FadeTo(float alpha, float seconds, std::function<void()> done) {
     if (fade_) fade_->Kill();
@@ -32,7 +26,7 @@ void PopupLoadingAdsControl::FadeTo(float alpha, float seconds, std::function<vo
 void PopupLoadingAdsControl::Init(bool breakAds) {
     isBreakAds = breakAds;
     ++opened_;
-    if (!FindWidgets()) return;
+    if (!HasWidgets()) return;
     popup->alpha = 0.0f;
     if (breakAds) txtContent->text = "AD BREAK";
     FadeTo(1.0f, kFadeInSeconds, nullptr);
@@ -42,7 +36,7 @@ eng::Routine PopupLoadingAdsControl::ClosePopup(bool breakAds) {
     isBreakAds = breakAds;
     eng::Ref<eng::GameObject> screen = gameObject().ref();
     auto self = ref<PopupLoadingAdsControl>();
-    if (!FindWidgets()) {
+    if (!HasWidgets()) {
         gameObject().SetActive(false);
         co_return;
     }

@@ -28,7 +28,7 @@ public:
     eng::Routine ClosePopup(bool isBreakAds);
 
 private:
-    bool FindWidgets();
+    bool HasWidgets() const;  // a stand-in without a layout has none
     void FadeTo(float alpha, float seconds, std::function<void()> done);
     eng::TweenRef fade_;
     int opened_ = 0;  // each Init counts, so a close that was overtaken by a new opening leaves it be

@@ -1,3 +1,4 @@
+#include "game/screens/SceneManagers.h"
 #include "game/screens/PopupLogginRewardController.h"
 
 #include <algorithm>
@@ -58,7 +59,6 @@ void PopupLogginRewardController::AddOperations(eng::UIOperationTable& table) {
 void PopupLogginRewardController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("btnClaim", btnClaim);
     t.Need("btnClaimX2", btnClaimX2);
-    t.Need("playerCoin", playerCoin);
     t.Need("transformDays", transformDays_);
     t.Maybe("txtTomorrow", txtTomorrow_);
 }
@@ -67,11 +67,11 @@ void PopupLogginRewardController::DeclareTemplates(std::vector<eng::UITemplateUs
     uses.push_back({"itemLoggin", itemLoggin, [](eng::GameObject& day) { day.AddComponent<ItemLogginRewardController>(); }});
 }
 
-void PopupLogginRewardController::FindWidgets() {
-    found_ = true;
+void PopupLogginRewardController::WidgetsBound() { spawnCoinMove_ = gameObject().GetComponent<SpawnCoinMove>(); }
+
+void PopupLogginRewardController::BuildDays() {
+    daysBuilt_ = true;
     eng::GameObject& s = gameObject();
-    BindDeclared(*this, s);
-    spawnCoinMove_ = s.GetComponent<SpawnCoinMove>();
     eng::GameObject* days = transformDays_.get();
     if (!days) return;
     // The days' views are built once from the day template, in day order.
@@ -85,15 +85,10 @@ void PopupLogginRewardController::FindWidgets() {
     eng::FitLayout(s, scene().camera().screenSize);
 }
 
-void PopupLogginRewardController::OnUpdate() {
-    if (auto* pdm = PlayerDataManager::Instance.get(); pdm && playerCoin) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
-}
-
 void PopupLogginRewardController::Init() {
-    if (!found_) FindWidgets();
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm || !pdm->_playerData.dataLoginReward) return;
-    const PlayerData& d = pdm->_playerData;
+    if (!daysBuilt_) BuildDays();
+    const PlayerData& d = Managers(*this).record._playerData;
+    if (!d.dataLoginReward) return;
     const IdMap& calendar = *d.dataLoginReward;
     bool claimable = calendar.Get(d.indexRewardToday).value_or(-1) == 0;
     if (btnClaim) btnClaim->SetActive(claimable);
@@ -125,30 +120,26 @@ void PopupLogginRewardController::FlyCoins(int day, int coins) {
 }
 
 void PopupLogginRewardController::Grant(int day, bool doubled) {
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm || day < 1 || day > static_cast<int>(rewardLoggins.size())) return;
+    if (day < 1 || day > static_cast<int>(rewardLoggins.size())) return;
+    PlayerDataManager& pdm = Managers(*this).record;
     const RewardLoggin& e = rewardLoggins[day - 1];
     int coins = (doubled ? 2 * e.valueCoin : e.valueCoin) / kCoinsPerFlyingCoin;
     if (e.eType == ETypeReward::COIN || e.eType == ETypeReward::ALL) FlyCoins(day, coins);
-    if (e.eType == ETypeReward::SKIN || e.eType == ETypeReward::ALL) pdm->ChangeDataSkin(e.idSkin, 1, ETypeSkin::CHARACTER);
-    pdm->ChangeDataLogginReward(day, 1);
+    if (e.eType == ETypeReward::SKIN || e.eType == ETypeReward::ALL) pdm.ChangeDataSkin(e.idSkin, 1, ETypeSkin::CHARACTER);
+    pdm.ChangeDataLogginReward(day, 1);
 }
 
 void PopupLogginRewardController::ClaimReward() {
     Grant(dayTakeReward_, false);
     Init();
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    auto* ui = UIManager::Instance.get();
-    if (!ads || !ui) return;
-    ui->StartRoutine(ads->ShowInterstitial(
+    const SceneManagers& m = Managers(*this);
+    m.ui.StartRoutine(m.ads.ShowInterstitial(
         nullptr, [] { TrackingClass::AdsTracking("force_ads", "btn_claim_daily_reward", "fo", "succeed"); },
         [] { TrackingClass::AdsTracking("force_ads", "btn_claim_daily_reward", "fo", "fail"); }));
 }
 
 void PopupLogginRewardController::ClaimX2Reward() {
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    if (!ads) return;
-    StartRoutine(ads->ShowRewardedVideo(
+    StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [this] {
             Grant(dayTakeReward_, true);
             TrackingClass::AdsTracking("ads_reward", "login_reward", "re_x2", "succeed");

@@ -30,7 +30,6 @@ public:
 
     std::vector<RewardLoggin> rewardLoggins;  // day k is entry k - 1
     std::string itemLoggin = "ItemLogginReward.json";
-    eng::UIText* playerCoin = nullptr;
     eng::Ref<eng::GameObject> btnClaim, btnClaimX2;
 
     // itemLoggin, rewardLoggins: seven of {"eType": "COIN"|"SKIN"|"ALL", "valueCoin", "idSkin"}
@@ -38,17 +37,17 @@ public:
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override;
     void DeclareTemplates(std::vector<eng::UITemplateUse>& uses) const override;
-    void OnUpdate() override;
+    void WidgetsBound() override;  // the coin flight
     void Init() override;
     void ClaimReward();
     void ClaimX2Reward();
     int dayTakeReward() const { return dayTakeReward_; }
 
 private:
-    void FindWidgets();
+    void BuildDays();  // the days' views, once, from the day template
     void Grant(int day, bool doubled);
     void FlyCoins(int day, int coins);
-    bool found_ = false;
+    bool daysBuilt_ = false;
     int dayTakeReward_ = -1;
     SpawnCoinMove* spawnCoinMove_ = nullptr;
     eng::Ref<eng::GameObject> transformDays_;

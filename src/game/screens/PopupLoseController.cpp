@@ -1,3 +1,4 @@
+#include "game/screens/SceneManagers.h"
 #include "game/screens/PopupLoseController.h"
 
 #include "engine/platform/log.h"
@@ -29,19 +30,8 @@ void PopupLoseController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("imgMoreGame", imgMoreGame);
 }
 
-void PopupLoseController::FindWidgets() {
-    BindDeclared(*this, gameObject());
-    found_ = true;
-}
-
-void PopupLoseController::OnCreate() {
-    if (!found_) FindWidgets();
-}
-
 void PopupLoseController::Init() {
-    if (!found_) FindWidgets();
-    auto* pdm = PlayerDataManager::Instance.get();
-    const ModeRow* mode = ModeOf(pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL);
+    const ModeRow* mode = ModeOf(Managers(*this).record._playerData.typeLevelCurrent);
     if (!mode) return;
     if (mode->skippable) {
         if (btnSkip) btnSkip->SetActive(true);
@@ -64,9 +54,7 @@ void PopupLoseController::RePlay() {
 }
 
 void PopupLoseController::SkipLV() {
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    if (!ads) return;
-    StartRoutine(ads->ShowRewardedVideo(
+    StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [this] {
             auto* level = LevelController::Instance.get();
             if (level) {
@@ -97,10 +85,8 @@ void PopupLoseController::MoreGame() {
 void PopupLoseController::ClosePopup() {
     if (btnRetry) btnRetry->SetActive(false);
     PopupBase::ClosePopup();
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    auto* ui = UIManager::Instance.get();
-    if (!ads || !ui) return;
-    ui->StartRoutine(ads->ShowInterstitial(
+    const SceneManagers& m = Managers(*this);
+    m.ui.StartRoutine(m.ads.ShowInterstitial(
         nullptr, [] { TrackingClass::AdsTracking("force_ads", "popup_lose", "fo", "succeed"); },
         [] { TrackingClass::AdsTracking("force_ads", "popup_lose", "fo", "fail"); }));
 }

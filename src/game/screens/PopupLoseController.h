@@ -18,7 +18,6 @@ public:
     int stateMoregame = 1;
     eng::UIImage* imgMoreGame = nullptr;
 
-    void OnCreate() override;
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override;
     void Init() override;
@@ -29,8 +28,6 @@ public:
 
 private:
     eng::Routine CRShowRetry();
-    void FindWidgets();
-    bool found_ = false;
 };
 
 }  // namespace game

@@ -1,3 +1,4 @@
+#include "game/screens/SceneManagers.h"
 #include "game/screens/PopupNewSkinController.h"
 
 #include "engine/interface/layout.h"
@@ -26,9 +27,7 @@ void PopupNewSkinController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("animCharacterControll", animStand_);
 }
 
-void PopupNewSkinController::FindWidgets() {
-    found_ = true;
-    BindDeclared(*this, gameObject());
+void PopupNewSkinController::WidgetsBound() {
     if (animStand_) {
         animCharacterControll = animStand_->GetComponent<DobboAnimController>();
         if (!animCharacterControll) animCharacterControll = animStand_->AddComponent<DobboAnimController>();
@@ -40,17 +39,14 @@ void PopupNewSkinController::OnUpdate() {
 }
 
 void PopupNewSkinController::Init() {
-    if (!found_) FindWidgets();
-    auto* pdm = PlayerDataManager::Instance.get();
-    auto* db = SkinDatabaseController::Instance.get();
-    if (!pdm) return;
-    const TryNewSkin t = pdm->_playerData.tryNewSkin;
+    const SceneManagers& m = Managers(*this);
+    const TryNewSkin t = m.record._playerData.tryNewSkin;
     offeredKind_ = t.typeSkin;
     offeredId_ = t.idSkin;
     if (t.typeSkin == ETypeSkin::LINE) {
         if (iconNewSkin) {
             iconNewSkin->SetEnabled(true);
-            if (const SkinDB* entry = db ? db->GetSkinsByID(t.idSkin, ETypeSkin::LINE) : nullptr) iconNewSkin->image = entry->iconSkin;
+            if (const SkinDB* entry = m.skins.GetSkinsByID(t.idSkin, ETypeSkin::LINE)) iconNewSkin->image = entry->iconSkin;
         }
         if (animCharacterControll && animCharacterControll->objAnim) animCharacterControll->objAnim->SetActive(false);
     } else {
@@ -73,13 +69,12 @@ eng::Routine PopupNewSkinController::CRShowClose() {
 }
 
 void PopupNewSkinController::ClaimSkin() {
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    if (!ads) return;
-    StartRoutine(ads->ShowRewardedVideo(
+    StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [this] {
-            if (auto* pdm = PlayerDataManager::Instance.get()) pdm->UnlockSkin(offeredId_, offeredKind_);
+            const SceneManagers& m = Managers(*this);
+            m.record.UnlockSkin(offeredId_, offeredKind_);
             TrackingClass::AdsTracking("ads_reward", "popup_new_skin", "re_new_skin", "succeed");
-            if (auto* audio = AudioManager::Instance.get()) audio->PlayWin2Sound();
+            m.audio.PlayWin2Sound();
             ClosePopup();
         },
         [] { TrackingClass::AdsTracking("ads_reward", "popup_new_skin", "re_new_skin", "fail"); }));
@@ -87,10 +82,9 @@ void PopupNewSkinController::ClaimSkin() {
 
 void PopupNewSkinController::ClosePopup() {
     if (btnClose) btnClose->SetActive(false);
-    if (auto* pdm = PlayerDataManager::Instance.get()) {
-        const TryNewSkin t = pdm->_playerData.tryNewSkin;
-        if (t.isActive) pdm->ChangeDataTrySkin(false, t.typeSkin, t.idSkin);
-    }
+    PlayerDataManager& pdm = Managers(*this).record;
+    const TryNewSkin t = pdm._playerData.tryNewSkin;
+    if (t.isActive) pdm.ChangeDataTrySkin(false, t.typeSkin, t.idSkin);
     PopupBase::ClosePopup();
 }
 

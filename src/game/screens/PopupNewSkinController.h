@@ -20,6 +20,7 @@ public:
 
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override;
+    void WidgetsBound() override;  // the dog on its stand
     void OnUpdate() override;
     void Init() override;
     void ClaimSkin();
@@ -27,8 +28,6 @@ public:
 
 private:
     eng::Routine CRShowClose();
-    void FindWidgets();
-    bool found_ = false;
     // The skin offered: the win popup may end the trial while the offer is still up.
     ETypeSkin offeredKind_ = ETypeSkin::CHARACTER;
     int offeredId_ = 0;

@@ -6,6 +6,7 @@
 #include "game/ads/AdvertisementManager.h"
 #include "game/progress/PlayerDataManager.h"
 #include "game/progress/TimeManager.h"
+#include "game/screens/SceneManagers.h"
 
 namespace game {
 
@@ -26,20 +27,9 @@ void PopupNoAdsController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("sliderProgress", sliderProgress);
 }
 
-bool PopupNoAdsController::FindWidgets() {
-    if (sliderProgress) return true;
-    eng::GameObject& screen = gameObject();
-    std::vector<std::string> faults = eng::BindWidgets(*this, screen);
-    if (faults.empty()) return true;
-    eng::log::Error(screen.name + ": the layout has no widget " + faults.front());
-    sliderProgress = nullptr;
-    return false;
-}
-
 void PopupNoAdsController::Init() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm || !FindWidgets()) return;
-    const NoAdsPartTime& n = pdm->_playerData.noAdsPartTime;
+    if (!sliderProgress) return;  // a stand-in without a layout
+    const NoAdsPartTime& n = Managers(*this).record._playerData.noAdsPartTime;
     shownActive_ = n.isActive;
     shownCount_ = n.watchCounts;
     noAdsPT->SetActive(true);
@@ -57,13 +47,12 @@ void PopupNoAdsController::Init() {
 }
 
 void PopupNoAdsController::OnUpdate() {
-    if (auto* clock = TimeManager::Instance.get()) time = clock->timeRemainning;
+    const SceneManagers& m = Managers(*this);
+    time = m.time.timeRemainning;
     FormatTimeRemain();
     // A video counts once it has paid, after the popup's own callback; and the period may end while it is open.
-    if (auto* pdm = PlayerDataManager::Instance.get()) {
-        const NoAdsPartTime& n = pdm->_playerData.noAdsPartTime;
-        if (n.isActive != shownActive_ || n.watchCounts != shownCount_) Init();
-    }
+    const NoAdsPartTime& n = m.record._playerData.noAdsPartTime;
+    if (n.isActive != shownActive_ || n.watchCounts != shownCount_) Init();
 }
 
 std::string PopupNoAdsController::TimeText(int t) {
@@ -79,11 +68,9 @@ void PopupNoAdsController::FormatTimeRemain() {
 }
 
 void PopupNoAdsController::WatchAds() {
-    auto* ads = AdvertisementManager::Instance();
-    if (!ads) return;
     // Only the videos watched here count toward the ad-free half hour, not those for hints, skips or coins.
     auto self = ref<PopupNoAdsController>();
-    StartRoutine(ads->ShowRewardedVideo(
+    StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [self] {
             if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeNoAdsPartTime();
             TrackingClass::AdsTracking("ads_reward", "popup_no_ads", "re_noads", "succeed");

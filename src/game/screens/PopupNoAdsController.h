@@ -37,7 +37,6 @@ public:
     static std::string TimeText(int seconds);
 
 private:
-    bool FindWidgets();
     bool shownActive_ = false;
     int shownCount_ = -1;
 };

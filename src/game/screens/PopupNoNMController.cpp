@@ -8,6 +8,7 @@
 #include "game/ads/AdvertisementManager.h"
 #include "game/level/GamePlayManager.h"
 #include "game/progress/PlayerDataManager.h"
+#include "game/screens/SceneManagers.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/ScreenWidgets.h"
 
@@ -35,14 +36,7 @@ void PopupNoNMController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.NeedEach({"contentLion0", "contentLion1", "contentLion2"}, listContentLion);
 }
 
-void PopupNoNMController::Bind() {
-    if (bound_) return;
-    bound_ = true;
-    BindDeclared(*this, gameObject());
-}
-
 void PopupNoNMController::CloseAllObj() {
-    Bind();
     for (const auto& o : listContentQueenBee) SetShown(o, false);
     for (const auto& o : listContentLion) SetShown(o, false);
     for (const auto* o : {&contenUnlock, &contenNoti, &unlockType1, &unlockType2, &infoModeNM}) SetShown(*o, false);
@@ -52,7 +46,6 @@ void PopupNoNMController::Init(int contentType, bool fromNightmareLevel) {
     CloseAllObj();
     type = contentType;
     fromLVNM = fromNightmareLevel;
-    auto* pdm = PlayerDataManager::Instance.get();
     auto notice = [&](const std::string& text) {
         SetShown(contenNoti, true);
         if (txt) txt->text = text;
@@ -68,7 +61,7 @@ void PopupNoNMController::Init(int contentType, bool fromNightmareLevel) {
             break;
         case ModeNotice::NightmareFinishCurrent:
             notice("Plase conplete current level to unlock new level.\nCurrent level: " +
-                   std::to_string(pdm ? pdm->GetIndexLVNMMax() : 1));
+                   std::to_string(Managers(*this).record.GetIndexLVNMMax()));
             break;
         case ModeNotice::NightmareFinishPrevious: notice("Complete previous levels to unlock this level"); break;
         case ModeNotice::NightmareNextOffer:
@@ -93,24 +86,19 @@ void PopupNoNMController::Init(int contentType, bool fromNightmareLevel) {
 }
 
 void PopupNoNMController::ChangeContentUnlockLVNM() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
+    PlayerDataManager& pdm = Managers(*this).record;
     // The second form every third showing, the first form first.
-    const int turn = pdm->_playerData.coutdownUnlockLvNmByAds - 1;
-    pdm->ChangeUnlockOfferTurn(turn > 0 ? turn : kOfferFormsCycle);
+    const int turn = pdm._playerData.coutdownUnlockLvNmByAds - 1;
+    pdm.ChangeUnlockOfferTurn(turn > 0 ? turn : kOfferFormsCycle);
     SetShown(unlockType1, turn > 0);
     SetShown(unlockType2, turn <= 0);
 }
 
 void PopupNoNMController::UnlockLevelNM(int how) {
-    auto* ui = UIManager::Instance.get();
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!ui || !pdm) return;
-    if (closeUIBattle) ui->CloseUIBattle();
+    const SceneManagers& m = Managers(*this);
+    if (closeUIBattle) m.ui.CloseUIBattle();
     if (how == 1) {
-        auto* ads = AdvertisementManager::Instance();
-        if (!ads) return;
-        StartRoutine(ads->ShowRewardedVideo(
+        StartRoutine(m.ads.ShowRewardedVideo(
             [self = ref<PopupNoNMController>()] {
                 if (auto* p = self.get()) p->UnlockLV();
                 TrackingClass::AdsTracking("ads_reward", "popup_unlock_level_nightmare", "re_unlock_level", "succeed");
@@ -120,33 +108,31 @@ void PopupNoNMController::UnlockLevelNM(int how) {
         return;
     }
     if (how != 0) return;
-    if (pdm->_playerData.coinCounts < kLevelPrice) {
-        ui->ShowPopupAddCoin();
+    if (m.record._playerData.coinCounts < kLevelPrice) {
+        m.ui.ShowPopupAddCoin();
         return;
     }
-    pdm->ChangeCoinPlayer(-kLevelPrice);
+    m.record.ChangeCoinPlayer(-kLevelPrice);
     UnlockLV();
     ClosePopup();
 }
 
 void PopupNoNMController::UnlockLV() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    auto* gpm = GamePlayManager::Instance.get();
-    if (!pdm || !gpm) return;
+    const SceneManagers& m = Managers(*this);
+    PlayerDataManager& pdm = m.record;
     if (closeUIBattle) {
-        pdm->ChangeDataLV(pdm->GetIndexLVNMMax(), 0, ETypeLevel::NIGHTMARE);
-        pdm->ChangeCurrentLv(pdm->GetIndexLVNMMax(), ETypeLevel::NIGHTMARE);
+        pdm.ChangeDataLV(pdm.GetIndexLVNMMax(), 0, ETypeLevel::NIGHTMARE);
+        pdm.ChangeCurrentLv(pdm.GetIndexLVNMMax(), ETypeLevel::NIGHTMARE);
     } else {
-        int next = pdm->_playerData.currentLVNM + 1;
-        pdm->ChangeDataLV(next, 0, ETypeLevel::NIGHTMARE);
-        pdm->ChangeCurrentLv(next, ETypeLevel::NIGHTMARE);
+        int next = pdm._playerData.currentLVNM + 1;
+        pdm.ChangeDataLV(next, 0, ETypeLevel::NIGHTMARE);
+        pdm.ChangeCurrentLv(next, ETypeLevel::NIGHTMARE);
     }
-    gpm->SpawnLV(pdm->_playerData.currentLVNM, ETypeLevel::NIGHTMARE);
+    m.play.SpawnLV(pdm._playerData.currentLVNM, ETypeLevel::NIGHTMARE);
 }
 
 void PopupNoNMController::BackToPopupSelectLVNM() {
-    if (fromLVNM && UIManager::Instance.get())
-        if (auto* gpm = GamePlayManager::Instance.get()) gpm->LeaveLevelForList(ETypeLevel::NIGHTMARE);
+    if (fromLVNM) Managers(*this).play.LeaveLevelForList(ETypeLevel::NIGHTMARE);
     ClosePopup();
 }
 
@@ -155,15 +141,12 @@ void PopupNoNMController::ShowListLvQueenBee() { LeaveForList(ETypeLevel::BEEQUE
 void PopupNoNMController::ShowListLvLione() { LeaveForList(ETypeLevel::LION); }
 
 void PopupNoNMController::LeaveForList(ETypeLevel mode) {
-    if (!UIManager::Instance.get()) return;
-    if (auto* gpm = GamePlayManager::Instance.get()) gpm->LeaveLevelForList(mode);
+    Managers(*this).play.LeaveLevelForList(mode);
     ClosePopup();
 }
 
 void PopupNoNMController::UnlockMode() {
-    auto* ads = AdvertisementManager::Instance();
-    if (!ads) return;
-    StartRoutine(ads->ShowRewardedVideo(
+    StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [self = ref<PopupNoNMController>()] {
             if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeUnlockModeLion(true);
             TrackingClass::AdsTracking("ads_reward", "popup_unlock_mode_lion", "re_unlock_mode", "succeed");
@@ -173,15 +156,13 @@ void PopupNoNMController::UnlockMode() {
 }
 
 void PopupNoNMController::UnlockBuyMode() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    auto* ui = UIManager::Instance.get();
-    if (!pdm || !ui) return;
-    if (pdm->_playerData.coinCounts < kLionPrice) {
-        ui->ShowPopupAddCoin();
+    const SceneManagers& m = Managers(*this);
+    if (m.record._playerData.coinCounts < kLionPrice) {
+        m.ui.ShowPopupAddCoin();
         return;
     }
-    pdm->ChangeCoinPlayer(-kLionPrice);
-    pdm->ChangeUnlockModeLion(true);
+    m.record.ChangeCoinPlayer(-kLionPrice);
+    m.record.ChangeUnlockModeLion(true);
     LionOpened();
 }
 

@@ -42,9 +42,7 @@ public:
     void ClosePopup();
 
 private:
-    void Bind();
     void LeaveForList(ETypeLevel mode);
-    bool bound_ = false;
 };
 
 // Opens the mode-unlock popup on that notice, through the registry (with its zoom and interstitial).

@@ -1,3 +1,4 @@
+#include "game/screens/SceneManagers.h"
 #include "game/screens/PopupSkinsController.h"
 
 #include "engine/drawing/render.h"
@@ -24,9 +25,9 @@ void PopupSkinsController::AddOperations(eng::UIOperationTable& table) {
     table["ChangeTabLine"] = [this] { ClickSound(); ChangeTabLine(); };
     table["AddCoinByAds"] = [this] { ClickSound(); AddCoinByAds(); };
     table["BackToHome"] = [this] { ClickSound(); BackToHome(); };
-    table["CloseShop"] = [] {
+    table["CloseShop"] = [this] {
         ClickSound();
-        if (auto* ui = UIManager::Instance.get()) ui->ClosePopupSkins();
+        Managers(*this).ui.ClosePopupSkins();
     };
 }
 
@@ -35,7 +36,6 @@ void PopupSkinsController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("transformListLine", transformListLine);
     t.Need("tabCharacterContent", tabCharacterContent);
     t.Need("tabLineContent", tabLineContent);
-    t.Need("playerCoin", playerCoin);
     t.Need("previewLine", previewLine_);
     t.Need("btnTabCharacter", tabButtonCharacter_);
     t.Need("btnTabLine", tabButtonLine_);
@@ -47,25 +47,17 @@ void PopupSkinsController::DeclareTemplates(std::vector<eng::UITemplateUse>& use
     uses.push_back({"itemSkinPrefab", itemSkinPrefab, [](eng::GameObject& item) { item.AddComponent<ItemSkinsController>(); }});
 }
 
-void PopupSkinsController::FindWidgets() {
-    found_ = true;
-    BindDeclared(*this, gameObject());
+void PopupSkinsController::WidgetsBound() {
     if (previewStand_) {
         previewDog_ = previewStand_->GetComponent<DobboAnimController>();
         if (!previewDog_) previewDog_ = previewStand_->AddComponent<DobboAnimController>();
     }
 }
 
-void PopupSkinsController::OnUpdate() {
-    if (auto* pdm = PlayerDataManager::Instance.get(); pdm && playerCoin) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
-}
-
 void PopupSkinsController::Init() {
-    if (!found_) FindWidgets();
     // Home is a way back only from home: over a level or its win the close button leads back to it.
     if (btnHome_) {
-        UIManager* ui = UIManager::Instance.get();
-        eng::GameObject* home = ui ? ui->FindScreen("HomeUI") : nullptr;
+        eng::GameObject* home = Managers(*this).ui.FindScreen("HomeUI");
         btnHome_->SetActive(home && home->activeSelf());
     }
     ChangeTabCharacter();
@@ -80,15 +72,13 @@ void PopupSkinsController::ChangeTabCharacter() { BuildTab(ETypeSkin::CHARACTER)
 void PopupSkinsController::ChangeTabLine() { BuildTab(ETypeSkin::LINE); }
 
 void PopupSkinsController::BuildTab(ETypeSkin kind) {
-    if (!found_) FindWidgets();
     bool line = kind == ETypeSkin::LINE;
     if (auto* page = tabLineContent.get()) page->SetActive(line);
     if (auto* page = tabCharacterContent.get()) page->SetActive(!line);
     // The tab shown is the bright one.
     if (tabButtonCharacter_) tabButtonCharacter_->color.a = line ? 0.55f : 1.0f;
     if (tabButtonLine_) tabButtonLine_->color.a = line ? 1.0f : 0.55f;
-    auto* db = SkinDatabaseController::Instance.get();
-    int n = db ? static_cast<int>(db->SkinIds(kind).size()) : 0;
+    int n = static_cast<int>(Managers(*this).skins.SkinIds(kind).size());
     auto& list = line ? listItemSkinLine : listItemSkinCharacter;
     eng::GameObject* parent = (line ? transformListLine : transformListCharacter).get();
     if (!parent) return;
@@ -116,22 +106,18 @@ void PopupSkinsController::DestroyPrefabInList(int tabIndex) {
 }
 
 void PopupSkinsController::ShowPreview() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    auto* db = SkinDatabaseController::Instance.get();
-    if (!pdm || !db) return;
-    const PlayerData& d = pdm->_playerData;
+    const SceneManagers& m = Managers(*this);
+    const PlayerData& d = m.record._playerData;
     if (previewDog_) {
         previewDog_->SetSkinDobboByID(d.currentSkin, true);
         previewDog_->SetInitialSkin(EStateSkinDobbo::WIN, true);
     }
     if (previewLine_)
-        if (const SkinDB* line = db->GetSkinsByID(d.currentSkinLine, ETypeSkin::LINE)) previewLine_->image = line->iconSkin;
+        if (const SkinDB* line = m.skins.GetSkinsByID(d.currentSkinLine, ETypeSkin::LINE)) previewLine_->image = line->iconSkin;
 }
 
 void PopupSkinsController::AddCoinByAds() {
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    if (!ads) return;
-    StartRoutine(ads->ShowRewardedVideo(
+    StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [] {
             TrackingClass::AdsTracking("ads_reward", "popup_skin", "re_add_50_coin", "succeed");
             if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeCoinPlayer(kFreeCoins);
@@ -141,10 +127,9 @@ void PopupSkinsController::AddCoinByAds() {
 }
 
 void PopupSkinsController::BackToHome() {
-    auto* ui = UIManager::Instance.get();
-    if (!ui) return;
-    ui->ShowUIHome();
-    ui->ClosePopupSkins();
+    UIManager& ui = Managers(*this).ui;
+    ui.ShowUIHome();
+    ui.ClosePopupSkins();
 }
 
 }  // namespace game

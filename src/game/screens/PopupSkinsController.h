@@ -13,7 +13,7 @@ namespace game {
 class DobboAnimController;
 
 // The skin shop: a tab of dogs and a tab of lines, one item per catalogue entry built from the item
-// template, the player's coins, and a preview of the dog and the line in the skins in use.
+// template, and a preview of the dog and the line in the skins in use.
 class PopupSkinsController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
 public:
     static constexpr int kFreeCoins = 50;
@@ -21,14 +21,13 @@ public:
     std::vector<eng::Ref<eng::GameObject>> listItemSkinCharacter, listItemSkinLine;
     std::string itemSkinPrefab = "ItemSkin.json";  // the item's layout file
     eng::Ref<eng::GameObject> transformListCharacter, transformListLine;
-    eng::UIText* playerCoin = nullptr;
     eng::Ref<eng::GameObject> tabCharacterContent, tabLineContent;
 
     void Load(const eng::FieldReader& f) override;  // itemSkinPrefab
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override;
     void DeclareTemplates(std::vector<eng::UITemplateUse>& uses) const override;
-    void OnUpdate() override;
+    void WidgetsBound() override;  // the preview's dog
     void Init() override;
     void ChangeTabSkin(int tabIndex);
     void ChangeTabCharacter();
@@ -40,9 +39,7 @@ public:
     void ShowPreview();
 
 private:
-    void FindWidgets();
     void BuildTab(ETypeSkin kind);
-    bool found_ = false;
     DobboAnimController* previewDog_ = nullptr;
     eng::UIImage* previewLine_ = nullptr;
     eng::UIButton *tabButtonCharacter_ = nullptr, *tabButtonLine_ = nullptr;

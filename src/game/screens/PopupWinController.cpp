@@ -23,6 +23,7 @@
 #include "game/progress/Progression.h"
 #include "game/screens/PopupNoNMController.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/SceneManagers.h"
 #include "game/screens/SpawnCoinMove.h"
 #include "game/screens/UIBattleController.h"
 #include "game/screens/ScreenWidgets.h"
@@ -32,8 +33,6 @@ namespace game {
 namespace {
 
 constexpr int kCoinsPerFlyingCoin = 2;
-
-PlayerDataManager* Pdm() { return PlayerDataManager::Instance.get(); }
 
 int CoinPerStar() {
     auto* level = LevelController::Instance.get();
@@ -56,7 +55,6 @@ void PopupWinController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.NeedEach({"imgScore0", "imgScore1", "imgScore2"}, listImgScore);
     t.Need("txtCoin", txtCoin);
     t.Need("txtUpper", txtUpper);
-    t.Need("playerCoin", playerCoin);
     t.Need("txtProrgessNewSkin", txtProrgessNewSkin);
     t.Need("sliderNewSkin", sliderNewSkin);
     t.Need("bannerObj", bannerObj);
@@ -73,9 +71,8 @@ void PopupWinController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("animCharacterControll", animStand_);
 }
 
-void PopupWinController::FindWidgets() {
+void PopupWinController::WidgetsBound() {
     eng::GameObject& s = gameObject();
-    BindDeclared(*this, s);
     spawnCoinMove = s.GetComponent<SpawnCoinMove>();
     if (!spawnCoinMove) eng::log::Error(s.name + ": no SpawnCoinMove for the coin reward");
     // The dog that shows a character reward skin stands on its marker widget.
@@ -83,35 +80,26 @@ void PopupWinController::FindWidgets() {
         animCharacterControll = animStand_->GetComponent<DobboAnimController>();
         if (!animCharacterControll) animCharacterControll = animStand_->AddComponent<DobboAnimController>();
     }
-    found_ = true;
-}
-
-void PopupWinController::OnCreate() {
-    if (!found_) FindWidgets();
 }
 
 void PopupWinController::OnStart() {
-    auto* pdm = Pdm();
-    if (pdm && pdm->_playerData.coinCounts >= kBuyMarkerCoins) SetShown(iconBuy, true);
+    if (Managers(*this).record._playerData.coinCounts >= kBuyMarkerCoins) SetShown(iconBuy, true);
 }
 
 void PopupWinController::OnUpdate() {
-    if (auto* pdm = Pdm(); pdm && playerCoin) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
     if (lightImg) lightImg->gameObject().SetLocalRotation(lightImg->gameObject().local().localRotation + kLightDegreesPerFrame);
     if (eng::GameObject* l = lightNewSkin.get()) l->SetLocalRotation(l->local().localRotation + kLightDegreesPerFrame);
 }
 
 void PopupWinController::Init(bool useADs, bool newLevel) {
-    if (!found_) FindWidgets();
     isNewLevel = newLevel;
     upper = UpperCoinRandom();
     ChangePopup(useADs);
     // The level just won was played in a lent skin: the offer to keep it comes before the trial ends.
-    if (auto* pdm = Pdm(); pdm && pdm->_playerData.tryNewSkin.isActive)
-        if (auto* ui = UIManager::Instance.get()) ui->ShowPopupNewSkin();
+    const SceneManagers& m = Managers(*this);
+    if (m.record._playerData.tryNewSkin.isActive) m.ui.ShowPopupNewSkin();
     SetShown(mainContent, false);
-    auto* pdm = Pdm();
-    const ModeRow* mode = ModeOf(pdm ? pdm->_playerData.typeLevelCurrent : ETypeLevel::NORMAL);
+    const ModeRow* mode = ModeOf(m.record._playerData.typeLevelCurrent);
     if (int look = mode ? mode->winLook : -1; look >= 0) {
         if (bannerObj && look < static_cast<int>(bannerSprites.size())) bannerObj->image = bannerSprites[look];
         if (lightImg && look < static_cast<int>(lightSprites.size())) lightImg->image = lightSprites[look];
@@ -131,7 +119,7 @@ void PopupWinController::ChangePopup(bool useADs) {
         scene().tweens().KillAll(*fx);
         scene().tweens().Scale(*fx, {1.0f, 1.0f}, 0.7f)->SetEase(eng::EaseType::OutBack);
     }
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayWin1Sound();
+    Managers(*this).audio.PlayWin1Sound();
     StartRoutine(CRReveal());
     auto* level = LevelController::Instance.get();
     score = useADs ? 3 : (level ? level->score : 3);
@@ -148,7 +136,7 @@ void PopupWinController::ShowStars(int stars) {
 
 eng::Routine PopupWinController::CRReveal() {
     co_await eng::WaitSeconds(kRevealWait);
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayWin2Sound();
+    Managers(*this).audio.PlayWin2Sound();
     SetShown(mainContent, true);
     eng::GameObject* first = showFirst.get();
     if (!first) co_return;
@@ -196,10 +184,9 @@ int PopupWinController::UpperCoinRandom() {
 }
 
 void PopupWinController::UppercoinByAds() {
-    if (auto* audio = AudioManager::Instance.get()) audio->PlayCoinSound();
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    if (!ads) return;
-    StartRoutine(ads->ShowRewardedVideo(
+    const SceneManagers& m = Managers(*this);
+    m.audio.PlayCoinSound();
+    StartRoutine(m.ads.ShowRewardedVideo(
         [this] {
             SetShown(btnUpperCoin, false);
             PayCoins(kCoinsPerFlyingCoin * upper);
@@ -220,22 +207,21 @@ void PopupWinController::SetBar(float percent) {
 }
 
 void PopupWinController::ShowUnlockSkin() {
-    auto* pdm = Pdm();
-    auto* db = SkinDatabaseController::Instance.get();
-    if (!pdm || !db) return;
-    const RewardBar bar = RewardAfterWin(pdm->_playerData, isNewLevel, *db, scene().random());
+    const SceneManagers& m = Managers(*this);
+    PlayerDataManager& pdm = m.record;
+    const RewardBar bar = RewardAfterWin(pdm._playerData, isNewLevel, m.skins, scene().random());
     if (bar.finished) {
         SetBar(100.0f);
         if (txtProrgessNewSkin) txtProrgessNewSkin->text = bar.finished;
         return;
     }
-    if (bar.endTrial) pdm->ChangeDataTrySkin(false, ETypeSkin::CHARACTER, 1);
+    if (bar.endTrial) pdm.ChangeDataTrySkin(false, ETypeSkin::CHARACTER, 1);
     if (bar.drawn) StoreReward(*bar.drawn);
-    ShowReward(bar.reward, *db);
+    ShowReward(bar.reward, m.skins);
     if (!bar.animate) return SetBar(bar.to);
     if (bar.lend) {
-        pdm->ChangeDataTrySkin(true, bar.reward.typeSkin, bar.reward.idSkin);
-        pdm->ChangeDataNextSkin(false, bar.reward.typeSkin, bar.reward.idSkin);
+        pdm.ChangeDataTrySkin(true, bar.reward.typeSkin, bar.reward.idSkin);
+        pdm.ChangeDataNextSkin(false, bar.reward.typeSkin, bar.reward.idSkin);
     }
     SetBar(bar.from);
     scene().tweens().Float(bar.from, bar.to, kBarSeconds, [this](float v) { SetBar(v); }, &gameObject())->SetDelay(kBarDelay);
@@ -263,95 +249,91 @@ void PopupWinController::ShowReward(const TryNewSkin& reward, const SkinDatabase
 void PopupWinController::StoreReward(const TryNewSkin& reward) {
     eng::log::Info("next reward skin: " + std::string(reward.typeSkin == ETypeSkin::LINE ? "line " : "character ") +
                    std::to_string(reward.idSkin));
-    if (auto* pdm = Pdm()) pdm->ChangeDataNextSkin(true, reward.typeSkin, reward.idSkin);
+    Managers(*this).record.ChangeDataNextSkin(true, reward.typeSkin, reward.idSkin);
 }
 
 void PopupWinController::GetRandomSkinReward() {
-    auto* pdm = Pdm();
-    auto* db = SkinDatabaseController::Instance.get();
-    if (pdm && db) StoreReward(DrawRewardSkin(pdm->_playerData, pdm->_playerData.tryNewSkin, *db, scene().random()));
+    const SceneManagers& m = Managers(*this);
+    const PlayerData& d = m.record._playerData;
+    StoreReward(DrawRewardSkin(d, d.tryNewSkin, m.skins, scene().random()));
 }
 
 void PopupWinController::NextLV() {
     if (auto* hud = UIBattleController::Instance.get()) hud->rePlay = false;
-    auto* ui = UIManager::Instance.get();
+    const SceneManagers& m = Managers(*this);
     // A trial goes on to the player's own current level, which it left as it was.
-    if (auto* gpm = GamePlayManager::Instance.get(); gpm && gpm->playingTrial()) {
-        if (auto* pdm = Pdm()) pdm->ChangeTypeLevelCurrent(ETypeLevel::NORMAL);
-        gpm->SpawnCurrentLV();
+    if (m.play.playingTrial()) {
+        m.record.ChangeTypeLevelCurrent(ETypeLevel::NORMAL);
+        m.play.SpawnCurrentLV();
         ClosePopup();
         return;
     }
     // A level played from a map file goes on to the next map beside it, leaving the catalogue alone.
-    if (ui && ui->onContinue) {
+    if (m.ui.onContinue) {
         ClosePopup();
-        ui->onContinue(true);
+        m.ui.onContinue(true);
         return;
     }
-    auto* pdm = Pdm();
-    auto* gpm = GamePlayManager::Instance.get();
-    if (!pdm || !gpm || !ui || !gpm->levelDatabase) return;
-    const NextLevel next = NextAfterWin(pdm->_playerData, *gpm->levelDatabase, scene().random(), idLv);
-    gpm->GoOnAfterWin(next);
+    if (!m.play.levelDatabase) return;
+    const NextLevel next = NextAfterWin(m.record._playerData, *m.play.levelDatabase, scene().random(), idLv);
+    m.play.GoOnAfterWin(next);
     if (next.way != NextLevel::Way::Nothing) ClosePopup();
     if (next.mode == ETypeLevel::NORMAL) CheckShowPopupUnlockNewMode();
     CheckRate();
 }
 
 int PopupWinController::GetRandomLV() {
-    auto* gpm = GamePlayManager::Instance.get();
-    const int count = gpm && gpm->levelDatabase ? gpm->levelDatabase->LevelCount(ETypeLevel::NORMAL) : 1;
+    const GamePlayManager& play = Managers(*this).play;
+    const int count = play.levelDatabase ? play.levelDatabase->LevelCount(ETypeLevel::NORMAL) : 1;
     return idLv = RandomNormalLevel(count, idLv, scene().random());
 }
 
 void PopupWinController::CheckShowPopupUnlockNewMode() {
-    auto* pdm = Pdm();
-    if (!pdm || !UIManager::Instance.get()) return;
-    const Invitations invited = InvitationsAfterNormalWin(pdm->_playerData, RemoteConfig::numberLvToPlayQueenBee);
-    pdm->ChangeInvitationCountdown(invited.countdown);
+    PlayerDataManager& pdm = Managers(*this).record;
+    const Invitations invited = InvitationsAfterNormalWin(pdm._playerData, RemoteConfig::numberLvToPlayQueenBee);
+    pdm.ChangeInvitationCountdown(invited.countdown);
     for (ModeNotice notice : invited.notices) ShowModeNotice(notice);
 }
 
 void PopupWinController::CheckRate() {
-    auto* pdm = Pdm();
-    auto* ui = UIManager::Instance.get();
-    eng::Settings* prefs = Services().settings;
-    if (!pdm || !ui || !prefs) return;
-    const RatingPrompt prompt = RatingAtNext(pdm->_playerData, prefs->GetInt(kRateFirstLevelKey, 0),
+    const SceneManagers& m = Managers(*this);
+    eng::Settings* prefs = Services().settings;  // a run without settings storage asks for no rating
+    if (!prefs) return;
+    const RatingPrompt prompt = RatingAtNext(m.record._playerData, prefs->GetInt(kRateFirstLevelKey, 0),
                                              prefs->GetInt(kRateCountdownKey, 0), RemoteConfig::numberLevelToShowPopupRate);
-    for (int i = 0; i < prompt.asks; ++i) ui->ShowPopupRatting();
+    for (int i = 0; i < prompt.asks; ++i) m.ui.ShowPopupRatting();
     if (prompt.countdown) prefs->SetInt(kRateCountdownKey, *prompt.countdown);
 }
 
 void PopupWinController::RePlay() {
-    auto* ui = UIManager::Instance.get();
-    if (auto* gpm = GamePlayManager::Instance.get(); gpm && gpm->playingTrial()) {
-        gpm->SpawnTrialAgain();
+    const SceneManagers& m = Managers(*this);
+    if (m.play.playingTrial()) {
+        m.play.SpawnTrialAgain();
         ClosePopup();
         return;
     }
-    if (ui && ui->onContinue) {
+    if (m.ui.onContinue) {
         ClosePopup();
-        ui->onContinue(false);
+        m.ui.onContinue(false);
         return;
     }
-    if (auto* gpm = GamePlayManager::Instance.get()) gpm->SpawnCurrentLV();
+    m.play.SpawnCurrentLV();
     ClosePopup();
 }
 
 void PopupWinController::BackToHome() {
-    auto* ui = UIManager::Instance.get();
+    const SceneManagers& m = Managers(*this);
     // Until the home screen is in the game, leaving would show an empty screen: the popup stays.
-    if (!ui || !ui->FindScreen("HomeUI")) {
+    if (!m.ui.FindScreen("HomeUI")) {
         eng::log::Info("the home screen is not part of this build yet; the win popup stays");
         return;
     }
-    if (auto* gpm = GamePlayManager::Instance.get()) gpm->LeaveLevelForList(ETypeLevel::NORMAL);
+    m.play.LeaveLevelForList(ETypeLevel::NORMAL);
     ClosePopup();
 }
 
 void PopupWinController::OpenSkins() {
-    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupSkins(true);
+    Managers(*this).ui.ShowPopupSkins(true);
 }
 
 void PopupWinController::ClosePopup() {
@@ -359,11 +341,9 @@ void PopupWinController::ClosePopup() {
     SetShown(fxWin, false);
     SetShown(mainContent, false);
     PopupBase::ClosePopup();
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    auto* ui = UIManager::Instance.get();
-    if (!ads || !ui) return;
     // The popup is hidden now, so the request runs on the registry.
-    ui->StartRoutine(ads->ShowInterstitial(
+    const SceneManagers& m = Managers(*this);
+    m.ui.StartRoutine(m.ads.ShowInterstitial(
         nullptr, [] { TrackingClass::AdsTracking("force_ads", "popup_win", "fo", "succeed"); },
         [] { TrackingClass::AdsTracking("force_ads", "popup_win", "fo", "fail"); }));
 }

@@ -31,7 +31,6 @@ public:
     eng::UIText* txtCoin = nullptr;
     eng::UIText* txtUpper = nullptr;
     eng::Ref<eng::GameObject> btnContinue, btnUpperCoin;
-    eng::UIText* playerCoin = nullptr;
     SpawnCoinMove* spawnCoinMove = nullptr;
     eng::Ref<eng::GameObject> mainContent, fxWin;
     int score = 0, coin = 0, upper = 1;
@@ -49,11 +48,11 @@ public:
     eng::Ref<eng::GameObject> showFirst, showSeccond, iconBuy;
     int idLv = -1;
 
-    void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override;
+    void WidgetsBound() override;  // the coin flight and the reward dog's stand
 
     using PopupBase::Init;
     void Init(bool useADs, bool isNewLevel);
@@ -72,7 +71,6 @@ public:
     void CheckRate();
 
 private:
-    void FindWidgets();
     void ChangePopup(bool useADs);
     void ShowStars(int stars);
     eng::Routine CRReveal();
@@ -81,7 +79,6 @@ private:
     void ShowReward(const TryNewSkin& reward, const SkinDatabaseController& db);
     void StoreReward(const TryNewSkin& reward);
     void SetBar(float percent);
-    bool found_ = false;
     eng::GameObject* animStand_ = nullptr;  // where the reward skin's dog stands
 };
 

@@ -1,3 +1,4 @@
+#include "game/screens/SceneManagers.h"
 #include "game/screens/RowLVController.h"
 
 #include <cmath>
@@ -21,8 +22,7 @@ void LevelRowLook::Declare(eng::UIWidgetTable& t) {
     t.NeedEach({"star0", "star1", "star2"}, listStar);
 }
 
-void LevelRowLook::Bind(eng::UIWidgetUser& user, eng::GameObject& row) {
-    BindDeclared(user, row);
+void LevelRowLook::FindNumbers(eng::GameObject& row) {
     listText.clear();
     std::vector<eng::GameObject*> todo{&row};
     while (!todo.empty()) {
@@ -82,35 +82,27 @@ void RowLVController::AddOperations(eng::UIOperationTable& table) {
 }
 
 void RowLVController::Init(int idLv, int score, ETypeLevel type) {
-    if (!bound_) {
-        look.Bind(*this, gameObject());
-        bound_ = true;
-    }
     id_ = idLv;
     score_ = score;
     eTypeLevel_ = type;
     look.SetNumber(idLv);
-    auto* pdm = PlayerDataManager::Instance.get();
     if (score < 0) {
         look.Show(score, false);
-    } else if (const ModeRow* mode = ModeOf(type); pdm && mode) {
-        look.Show(score, idLv == pdm->_playerData.*mode->current);
+    } else if (const ModeRow* mode = ModeOf(type)) {
+        look.Show(score, idLv == Managers(*this).record._playerData.*mode->current);
     }
     look.SetStars(score);
 }
 
 void RowLVController::SetCurrentLV() {
     if (score_ < 0) return;  // the block look covers a locked row; this keeps it shut whatever the layout does
-    auto* pdm = PlayerDataManager::Instance.get();
-    auto* gpm = GamePlayManager::Instance.get();
-    auto* ui = UIManager::Instance.get();
-    if (!pdm || !gpm || !ui) return;
     const ModeRow* mode = ModeOf(eTypeLevel_);
     if (!mode) return;
-    pdm->ChangeCurrentLv(id_, eTypeLevel_);
-    gpm->SpawnCurrentLV();
-    (ui->*mode->showHud)();
-    (ui->*mode->closeList)();
+    const SceneManagers& m = Managers(*this);
+    m.record.ChangeCurrentLv(id_, eTypeLevel_);
+    m.play.SpawnCurrentLV();
+    (m.ui.*mode->showHud)();
+    (m.ui.*mode->closeList)();
 }
 
 }  // namespace game

@@ -19,8 +19,8 @@ struct LevelRowLook {
 
     // The looks and the stars a row needs of its template.
     void Declare(eng::UIWidgetTable& t);
-    // Binds them, and finds the texts that show the number.
-    void Bind(eng::UIWidgetUser& user, eng::GameObject& row);
+    // Finds the texts under row that show the number (every text named "txtLevel...").
+    void FindNumbers(eng::GameObject& row);
     // The number on the row; its three looks are named "btnLevel<id>", so a script taps a level by its number.
     void SetNumber(int id);
     // Locked: only the block look. Otherwise the stars, and the selected or the normal look.
@@ -42,13 +42,13 @@ public:
 
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override { look.Declare(t); }
+    void WidgetsBound() override { look.FindNumbers(gameObject()); }
     void Init(int idLv, int score, ETypeLevel eTypeLevel);
     void SetCurrentLV();
 
 private:
     int id_ = 0, score_ = -1;
     ETypeLevel eTypeLevel_ = ETypeLevel::NORMAL;
-    bool bound_ = false;
 };
 
 }  // namespace game

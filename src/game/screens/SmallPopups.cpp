@@ -1,3 +1,4 @@
+#include "game/screens/SceneManagers.h"
 #include "game/screens/SmallPopups.h"
 
 #include "engine/platform/log.h"
@@ -45,16 +46,15 @@ void PopupSettingController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("txtVersion", txtVersion);
 }
 
+void PopupSettingController::WidgetsBound() {
+    if (txtVersion) txtVersion->text = std::string("v") + Version();
+}
+
 void PopupSettingController::Init() {
     PopupBase::Init();
-    if (btnActive.empty()) {
-        BindDeclared(*this, gameObject());
-        if (txtVersion) txtVersion->text = std::string("v") + Version();
-    }
-    if (auto* pdm = PlayerDataManager::Instance.get()) {
-        music = pdm->_playerData.musicOn;
-        sound = pdm->_playerData.soundOn;
-    }
+    const PlayerData& d = Managers(*this).record._playerData;
+    music = d.musicOn;
+    sound = d.soundOn;
     SetActiveButton();
 }
 
@@ -67,19 +67,16 @@ void PopupSettingController::SetActiveButton() {
 }
 
 void PopupSettingController::ChangeMusic() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (!pdm) return;
-    pdm->ChangeMusic();
-    music = pdm->_playerData.musicOn;
-    if (auto* audio = AudioManager::Instance.get()) {
-        if (music) audio->PlayBgMusic();
-        else audio->StopBGMusic();
-    }
+    const SceneManagers& m = Managers(*this);
+    m.record.ChangeMusic();
+    music = m.record._playerData.musicOn;
+    if (music) m.audio.PlayBgMusic();
+    else m.audio.StopBGMusic();
     Init();
 }
 
 void PopupSettingController::ChangeSound() {
-    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeSound();
+    Managers(*this).record.ChangeSound();
     Init();
 }
 
@@ -99,7 +96,6 @@ void PopupRattingController::DeclareWidgets(eng::UIWidgetTable& t) {
 }
 
 void PopupRattingController::Init() {
-    if (listBtnStar.empty()) BindDeclared(*this, gameObject());
     SetScore(0);
 }
 
@@ -108,14 +104,14 @@ void PopupRattingController::SetScore(int score) {
     if (score < 0 || score > 5) return;
     for (int i = 0; i < static_cast<int>(listBtnStar.size()); ++i) listBtnStar[i]->icon = i < score ? imgStar : imgStarNull;
     if (score == 5) {
-        if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeRated(true);
+        Managers(*this).record.ChangeRated(true);
         OpenStorePage();
         ClosePopup();
     }
 }
 
 void PopupRattingController::Ratting() {
-    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeRated(true);
+    Managers(*this).record.ChangeRated(true);
     OpenStorePage();
     ClosePopup();
 }
@@ -127,7 +123,7 @@ void PopupRattingController::OpenStorePage() { OpenPage(Services().build.storeUr
 void PopupQuitController::AddOperations(eng::UIOperationTable& table) { table["QuitGame"] = [this] { QuitGame(); }; }
 
 void PopupQuitController::QuitGame() {
-    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->SaveData();
+    Managers(*this).record.SaveData();
     scene().RequestQuit();
 }
 
@@ -141,8 +137,9 @@ void PopupReallyToPlayController::AddOperations(eng::UIOperationTable& table) {
 void PopupReallyToPlayController::ShowPrivacyPolicy() { OpenPage(Services().build.privacyPolicyUrl, "privacy-policy"); }
 
 void PopupReallyToPlayController::ClosePopup() {
-    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeAcceptPrivacyPolicy(true);
-    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupLoading();
+    const SceneManagers& m = Managers(*this);
+    m.record.ChangeAcceptPrivacyPolicy(true);
+    m.ui.ShowPopupLoading();
     PopupBase::ClosePopup();
 }
 
@@ -154,13 +151,12 @@ void PopupNoConnectControl::DeclareWidgets(eng::UIWidgetTable& t) {
 }
 
 void PopupNoConnectControl::Init(bool nullAds) {
-    if (!noInternetContent || !nullAdsContent) BindDeclared(*this, gameObject());
     isNullAds = nullAds;
     if (isNullAds) {
         eng::log::Info("nullads");
         SetShown(noInternetContent, false);
         SetShown(nullAdsContent, true);
-        if (auto* ads = AdvertisementManager::Instance()) ads->LoadRewardedAd();
+        Managers(*this).ads.LoadRewardedAd();
     } else {
         eng::log::Info("nullinternet");
         SetShown(noInternetContent, true);
@@ -179,19 +175,12 @@ void popupNoConnectInternet::ClosePopup() { SetShown(noConnectInternet, false); 
 
 void PopupAddCoinController::AddOperations(eng::UIOperationTable& table) { table["AddCoin"] = [this] { AddCoin(); }; }
 
-void PopupAddCoinController::DeclareWidgets(eng::UIWidgetTable& t) { t.Need("playerCoin", playerCoin); }
-
 void PopupAddCoinController::OnUpdate() {
     if (BackPressed(*this)) ClosePopup();
-    if (!playerCoin) BindDeclared(*this, gameObject());
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (playerCoin && pdm) playerCoin->text = std::to_string(pdm->_playerData.coinCounts);
 }
 
 void PopupAddCoinController::AddCoin() {
-    auto* ads = AdvertisementManager::Instance();
-    if (!ads) return;
-    StartRoutine(ads->ShowRewardedVideo(
+    StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [] {
             if (auto* audio = AudioManager::Instance.get()) audio->PlayCoinSound();
             if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeCoinPlayer(kCoinsByAd);

@@ -18,6 +18,7 @@ public:
 
     void AddOperations(eng::UIOperationTable& table) override;
     void DeclareWidgets(eng::UIWidgetTable& t) override;
+    void WidgetsBound() override;  // the version
     void OnUpdate() override;  // the back button closes it, with no interstitial
     void Init() override;
     void SetActiveButton();
@@ -80,13 +81,11 @@ public:
 };
 
 // Not enough coins for a price: 50 coins for a rewarded ad.
-class PopupAddCoinController : public PopupBase, public eng::UIOperations, public eng::UIWidgetUser {
+class PopupAddCoinController : public PopupBase, public eng::UIOperations {
 public:
     static constexpr int kCoinsByAd = 50;
-    eng::UIText* playerCoin = nullptr;
 
     void AddOperations(eng::UIOperationTable& table) override;
-    void DeclareWidgets(eng::UIWidgetTable& t) override;
     void OnUpdate() override;
     void AddCoin();
 };

@@ -30,14 +30,6 @@ void SpawnCoinMove::DeclareWidgets(eng::UIWidgetTable& t) {
     if (!targetName_.empty()) t.Need(targetName_, targetCoinMove);
 }
 
-// Screens are built after the scene file, so the widgets are found when they are first needed.
-void SpawnCoinMove::ResolveNames() {
-    bool markers = markerNames_.empty() || (listTargetSpawnCoin.size() == 2 && listTargetSpawnCoin[0] && listTargetSpawnCoin[1]);
-    if (markers && (targetName_.empty() || targetCoinMove)) return;
-    for (const std::string& fault : eng::BindWidgets(*this, gameObject()))
-        eng::log::Error(gameObject().name + ": no widget " + fault + " for the coin flight");
-}
-
 eng::Vec2 SpawnCoinMove::Marker(int i) const {
     if (i < static_cast<int>(listTargetSpawnCoin.size()))
         if (eng::GameObject* m = listTargetSpawnCoin[i].get()) return m->position();
@@ -45,14 +37,12 @@ eng::Vec2 SpawnCoinMove::Marker(int i) const {
 }
 
 void SpawnCoinMove::SpawnCoinObj(int coinCounts) {
-    ResolveNames();
     // On a screen the area's middle is its first marker's height; in the world it is the world's middle.
     float y0 = markerNames_.empty() ? 0.0f : Marker(0).y;
     Spawn(coinCounts, &gameObject(), y0 - spreadY, y0 + spreadY);
 }
 
 void SpawnCoinMove::SpawnCoinObj(int coinCounts, eng::GameObject* parent) {
-    ResolveNames();
     float y0 = Marker(0).y;
     Spawn(coinCounts, parent ? parent : &gameObject(), y0 - spreadY, y0 + spreadY);
 }
@@ -81,7 +71,6 @@ eng::Routine SpawnCoinMove::CRWaitToCoinMove(float timeWait, int value) {
         co_await eng::WaitSeconds(kLaunchInterval);
         eng::GameObject* coin = c.get();
         if (!coin) continue;
-        ResolveNames();
         eng::Vec2 target = targetCoinMove ? targetCoinMove->position() : gameObject().position();
         if (auto* mover = coin->GetComponent<CoinMove>()) mover->CoinMoveToTarget(target, value);
     }

@@ -38,7 +38,6 @@ public:
 
 private:
     void Spawn(int coinCounts, eng::GameObject* parent, float yLow, float yHigh);
-    void ResolveNames();
     eng::Vec2 Marker(int i) const;
     std::vector<std::string> markerNames_;
     std::string targetName_;

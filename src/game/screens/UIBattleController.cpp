@@ -1,3 +1,4 @@
+#include "game/screens/SceneManagers.h"
 #include "game/screens/UIBattleController.h"
 
 
@@ -52,11 +53,8 @@ void UIBattleController::DeclareWidgets(eng::UIWidgetTable& t) {
     t.Need("hand", hand);
 }
 
-void UIBattleController::FindWidgets() { BindDeclared(*this, gameObject()); }
-
 void UIBattleController::OnCreate() {
     Instance.Register(*this);
-    FindWidgets();
     PlaceStarMarks(StarBands::kDefaultBudget);
 }
 
@@ -79,13 +77,14 @@ void UIBattleController::PlaceStarMarks(float budget) {
 }
 
 void UIBattleController::OnUpdate() {
-    if (auto* ui = UIManager::Instance.get()) ui->BackOnBaseScreen();
+    Managers(*this).ui.BackOnBaseScreen();
 }
 
 void UIBattleController::Init() {
     // Of the plain and the nightmare HUD, the one shown is the one the level talks to.
     Instance.Replace(*this);
-    if (auto* ui = UIManager::Instance.get()) ui->CloseUIHome();
+    const SceneManagers& m = Managers(*this);
+    m.ui.CloseUIHome();
     if (sliderScore) {
         sliderScore->maxValue = kGaugeMax;
         sliderScore->minValue = 0;
@@ -96,12 +95,10 @@ void UIBattleController::Init() {
     const auto* played = LevelController::Instance.get();
     PlaceStarMarks(played ? played->maxLenghtLine : StarBands::kDefaultBudget);
     if (txtTimeToEndGame) txtTimeToEndGame->text = "10";
-    auto* pdm = PlayerDataManager::Instance.get();
-    const ModeRow* mode = pdm ? ModeOf(pdm->_playerData.typeLevelCurrent) : nullptr;
+    const ModeRow* mode = ModeOf(m.record._playerData.typeLevelCurrent);
     if (!mode) return;
     // A map file or a trial shows its own number; the record's current level is another.
-    auto* gpm = GamePlayManager::Instance.get();
-    const int number = gpm && gpm->playingUnrecorded() ? gpm->levelFileNumber() : pdm->_playerData.*mode->current;
+    const int number = m.play.playingUnrecorded() ? m.play.levelFileNumber() : m.record._playerData.*mode->current;
     if (nameLV) nameLV->text = mode->label + std::to_string(number);
     if (bgObj) bgObj->image = this->*mode->background;
     if (!mode->hudButtons) return;
@@ -121,30 +118,25 @@ void UIBattleController::RePlay() {
     rePlay = true;
     // The level is built again; opening the HUD for it runs Init.
     // A map played from a file is built again from its file; a catalogue level from the catalogue.
-    auto* ui = UIManager::Instance.get();
-    auto* gpm = GamePlayManager::Instance.get();
-    if (gpm && gpm->playingTrial()) gpm->SpawnTrialAgain();
-    else if (ui && ui->onContinue) ui->onContinue(false);
-    else if (gpm) gpm->SpawnCurrentLV();
+    const SceneManagers& m = Managers(*this);
+    if (m.play.playingTrial()) m.play.SpawnTrialAgain();
+    else if (m.ui.onContinue) m.ui.onContinue(false);
+    else m.play.SpawnCurrentLV();
     TrackingClass::LevelEndTracking("lose", "retry");
     Init();
-    if (auto* ads = AdvertisementManager::Instance())
-        StartRoutine(ads->ShowInterstitial(
-            nullptr, [] { TrackingClass::AdsTracking("force_ads", "btn_refresh_lv", "fo", "succeed"); },
-            [] { TrackingClass::AdsTracking("force_ads", "btn_refresh_lv", "fo", "fail"); }));
+    StartRoutine(m.ads.ShowInterstitial(
+        nullptr, [] { TrackingClass::AdsTracking("force_ads", "btn_refresh_lv", "fo", "succeed"); },
+        [] { TrackingClass::AdsTracking("force_ads", "btn_refresh_lv", "fo", "fail"); }));
 }
 
 void UIBattleController::BackToHome() {
-    auto* pdm = PlayerDataManager::Instance.get();
-    auto* gpm = GamePlayManager::Instance.get();
-    if (pdm && gpm && UIManager::Instance.get() && ModeOf(pdm->_playerData.typeLevelCurrent))
-        gpm->LeaveLevelForList(pdm->_playerData.typeLevelCurrent);
+    const SceneManagers& m = Managers(*this);
+    const ETypeLevel mode = m.record._playerData.typeLevelCurrent;
+    if (ModeOf(mode)) m.play.LeaveLevelForList(mode);
 }
 
 void UIBattleController::ShowHitnt() {
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    if (!ads) return;
-    StartRoutine(ads->ShowRewardedVideo(
+    StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [self = ref<UIBattleController>()] {
             if (auto* level = LevelController::Instance.get()) level->ShowHint();
             if (auto* hud = self.get(); hud && hud->groupBtnHint) hud->groupBtnHint->SetActive(false);
@@ -155,9 +147,7 @@ void UIBattleController::ShowHitnt() {
 
 void UIBattleController::SkipLV() {
     rePlay = false;
-    AdvertisementManager* ads = AdvertisementManager::Instance();
-    if (!ads) return;
-    StartRoutine(ads->ShowRewardedVideo(
+    StartRoutine(Managers(*this).ads.ShowRewardedVideo(
         [] {
             if (auto* level = LevelController::Instance.get()) level->WinByAds();
             TrackingClass::AdsTracking("ads_reward", "ingame", "re_skip", "succeed");
@@ -166,7 +156,7 @@ void UIBattleController::SkipLV() {
 }
 
 void UIBattleController::OpenSkins() {
-    if (auto* ui = UIManager::Instance.get()) ui->ShowPopupSkins(true);
+    Managers(*this).ui.ShowPopupSkins(true);
 }
 
 void UIBattleController::SetTime(float secondsLeft) {

@@ -54,7 +54,6 @@ public:
     void OnPlayStarted();
 
 private:
-    void FindWidgets();
     void PlaceStarMarks(float budget);
 };
 

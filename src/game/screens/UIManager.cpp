@@ -22,6 +22,7 @@
 #include "game/screens/PopupNoConnectControl.h"
 #include "game/screens/PopupNoNMController.h"
 #include "game/screens/PopupWinController.h"
+#include "game/screens/SceneManagers.h"
 #include "game/screens/ZoomOutPopup.h"
 
 namespace game {
@@ -245,8 +246,7 @@ void UIManager::OnStart() {
     // A level already up when the scene starts was asked for by name; it is the first screen.
     if (!showFirstScreen || LevelController::Instance.get()) return;
     // The first screen of a run: the privacy question until the player has accepted it.
-    auto* pdm = PlayerDataManager::Instance.get();
-    if (pdm && pdm->_playerData.acceptPrivacyPolicy) ShowPopupLoading();
+    if (Managers(*this).record._playerData.acceptPrivacyPolicy) ShowPopupLoading();
     else ShowPopupReallyToPlay();
 }
 
@@ -441,9 +441,7 @@ bool UIManager::IsPointerOverUIElement(const std::vector<eng::UIElement*>& resul
     return false;
 }
 
-void UIManager::AddCoin() {
-    if (auto* pdm = PlayerDataManager::Instance.get()) pdm->ChangeCoinPlayer(kTestCoins);
-}
+void UIManager::AddCoin() { Managers(*this).record.ChangeCoinPlayer(kTestCoins); }
 
 bool UIManager::endPanelShown() const { return endPanelButton() != nullptr; }
 

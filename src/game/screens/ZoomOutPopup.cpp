@@ -14,9 +14,6 @@ void ZoomOutPopup::DeclareWidgets(eng::UIWidgetTable& t) {
 }
 
 void ZoomOutPopup::ZoomPopup() {
-    if (!objZoom && !objZoomName.empty())
-        for (const std::string& fault : eng::BindWidgets(*this, gameObject()))
-            eng::log::Error(gameObject().name + ": no panel " + fault + " to zoom");
     eng::GameObject* panel = objZoom.get();
     if (!panel) return;
     scene().tweens().KillAll(*panel);

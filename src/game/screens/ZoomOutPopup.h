@@ -14,7 +14,7 @@ public:
     static constexpr float kDuration = 0.5f;
 
     eng::Ref<eng::GameObject> objZoom;  // the panel that is scaled
-    std::string objZoomName;            // the scene file's "objZoom": the panel's widget name, found when first zoomed
+    std::string objZoomName;            // the scene file's "objZoom": the panel's widget name, bound with the layout
 
     void Load(const eng::FieldReader& f) override;  // objZoom
 

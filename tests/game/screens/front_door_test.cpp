@@ -57,7 +57,8 @@ TEST_F(FrontDoor, FirstRunGoesPrivacyThenLoadingThenLevelOneAndALaterRunLoadsInt
 
 // Each mode button at its threshold: locked below it (the notice of the unlock popup), its level at it.
 // A new popup is its layout and its row in the screen table: the scene makes its object, a button of home opens
-// it by the row's operation with its zoom and interstitial, and its own button, or the back button, closes it.
+// it by the row's operation with its zoom and interstitial, its coin counter follows the record by itself, and
+// its own button, or the back button, closes it.
 TEST_F(FrontDoor, APopupAllInItsRowAndItsLayoutOpensFromAButtonAndCloses) {
     const std::filesystem::path data = OwnData();
     auto edit = [](const std::filesystem::path& file, const std::function<void(nlohmann::ordered_json&)>& change) {
@@ -68,6 +69,8 @@ TEST_F(FrontDoor, APopupAllInItsRowAndItsLayoutOpensFromAButtonAndCloses) {
     std::ofstream(data / "ui/PopupTrial.json") << R"({"name": "PopupTrial", "kind": "group", "children": [
         {"name": "Backdrop", "kind": "panel", "color": "backdrop", "anchor": "fill", "order": 450},
         {"name": "Card", "kind": "panel", "image": "ui/panel.svg", "slice": 28, "size": [600, 400], "order": 451, "children": [
+          {"name": "txtTrialCoins", "kind": "coins", "font": "coin", "text": "0", "anchor": "top", "offset": [0, 40],
+           "size": [300, 60], "order": 452},
           {"name": "btnTrialClose", "kind": "button", "style": "green", "label": "OK", "anchor": "bottom",
            "offset": [0, -40], "size": [240, 96], "order": 452, "onTap": "ClosePopupTrial", "back": true}]}]})";
     edit(data / "scene.json", [](nlohmann::ordered_json& j) {
@@ -94,6 +97,11 @@ TEST_F(FrontDoor, APopupAllInItsRowAndItsLayoutOpensFromAButtonAndCloses) {
     EXPECT_TRUE(forced) << "its row's interstitial position is reported";
     g.StepSeconds(20.0);
     EXPECT_EQ(Open(), (Screens{"HomeUI", "PopupTrial"}));
+    auto coins = [&] { return eng::FindWidget<eng::UIText>(*ui().FindScreen("PopupTrial"), "txtTrialCoins")->text; };
+    EXPECT_EQ(coins(), std::to_string(record().coinCounts));
+    game::PlayerDataManager::Instance->ChangeCoinPlayer(25);
+    g.Step();
+    EXPECT_EQ(coins(), std::to_string(record().coinCounts));
     Tap("btnTrialClose");
     EXPECT_EQ(Open(), (Screens{"HomeUI"}));
     Tap("btnTrial");

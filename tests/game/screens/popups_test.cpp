@@ -7,6 +7,7 @@
 
 #include "engine/interface/layout.h"
 #include "engine/interface/ui.h"
+#include "game/boot/Version.h"
 #include "game/online/RemoteConfig.h"
 #include "game/level/LevelController.h"
 #include "game/sound/AudioManager.h"
@@ -229,6 +230,9 @@ TEST_F(Popups, SettingsSwitchesSilenceMusicAndEffectsAtOnceAndAreStored) {
     Tap("btnSetting");
     EXPECT_TRUE(Shown("musicOn"));
     EXPECT_TRUE(Shown("soundOn"));
+    EXPECT_EQ(eng::FindWidget<eng::UIText>(*ui().FindScreen("PopupSetting"), "txtVersion")->text,
+              std::string("v") + game::Version())
+        << "the game's version in its corner";
     Tap("musicOn");
     EXPECT_FALSE(record().musicOn);
     EXPECT_FALSE(Playing(0));
