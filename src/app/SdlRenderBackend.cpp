@@ -311,6 +311,7 @@ namespace {
 // three quarters of it on whole pixels.
 constexpr int kSheetWidth = 2048;
 constexpr std::size_t kSheetPixels = std::size_t{8} << 20;
+constexpr std::size_t kFinePlacingUpTo = 256;
 
 std::uint64_t Mix(std::uint64_t h, std::int64_t v) {
     return (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull + 0x9E3779B97F4A7C15ull;
@@ -435,8 +436,10 @@ void SdlRenderBackend::DrawSheet(std::uint64_t look, const std::vector<SheetItem
         eng::Vec2 at = item.origin;
         float angle = 0.0f;
         if (turned) {
-            // Whole pixels and a phase within the pixel, drawn into the frame, as the kept pictures have.
-            const int phases = sheet.phases;
+            // Whole pixels and a phase within the pixel, drawn into the frame, as the kept pictures have; a big
+            // swarm is placed on whole pixels, which no eye tells apart in a crowd, and needs a quarter of
+            // the frames (each turn and beat once instead of four times).
+            const int phases = items.size() > kFinePlacingUpTo ? 1 : sheet.phases;
             auto split = [&](float v, float& whole) {
                 whole = std::floor(v);
                 int phase = static_cast<int>(std::lround((v - whole) * static_cast<float>(phases)));

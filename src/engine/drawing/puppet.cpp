@@ -436,7 +436,13 @@ void PuppetRenderer::DrawBatch(RenderBackend& out, const Camera& cam, Renderer* 
     });
 }
 
-void PuppetRenderer::OnUpdate() { model.Update(static_cast<float>(scene().time().deltaTime)); }
+void PuppetRenderer::OnUpdate() {
+    if (playedByOwner) {
+        Component::OnUpdate();  // not visited again
+        return;
+    }
+    model.Update(static_cast<float>(scene().time().deltaTime));
+}
 
 void PuppetRenderer::Draw(RenderBackend& out, const Camera& cam) {
     const GameObject& o = gameObject();

@@ -131,6 +131,9 @@ class PuppetRenderer : public Renderer {
 public:
     PuppetModel model;
     bool sheet = false;
+    // Its owner plays the animation (model.Update) in a walk of its own, as a swarm does for its members:
+    // the scene's passes then leave it out.
+    bool playedByOwner = false;
     void Load(const FieldReader& f) override;  // parts, skins, animations, skin, animation, sheet
     void OnUpdate() override;
     void Draw(RenderBackend& out, const Camera& cam) override;

@@ -19,11 +19,12 @@ std::uint32_t Over(std::uint32_t dst, int r, int g, int b, int a) {
     const float sa = static_cast<float>(a) / 255.0f, da = static_cast<float>(dst >> 24) / 255.0f;
     const float below = da * (1.0f - sa), outA = sa + below;
     if (outA <= 0.0f) return 0;
+    // Rounded to the nearest (every value here is positive).
     auto mix = [&](int s, int shift) {
         const float d = static_cast<float>((dst >> shift) & 255u);
-        return static_cast<std::uint32_t>(std::lround((static_cast<float>(s) * sa + d * below) / outA)) << shift;
+        return static_cast<std::uint32_t>((static_cast<float>(s) * sa + d * below) / outA + 0.5f) << shift;
     };
-    return (static_cast<std::uint32_t>(std::lround(outA * 255.0f)) << 24) | mix(r, 16) | mix(g, 8) | mix(b, 0);
+    return (static_cast<std::uint32_t>(outA * 255.0f + 0.5f) << 24) | mix(r, 16) | mix(g, 8) | mix(b, 0);
 }
 
 std::uint64_t Fnv(std::uint64_t h, std::int64_t v) {

@@ -122,7 +122,7 @@ void PhysicsWorld::Impl::SeparateCrowds(float dt) {
         const float dist = std::sqrt(distSq);
         // Two centres on one spot part along x, the same way every run.
         const b2Vec2 n = dist > b2_epsilon ? (1.0f / dist) * d : b2Vec2(1.0f, 0.0f);
-        c.pairs.push_back({i, j, n, reach - dist, 0.0f});
+        c.pairs.push_back({i, j, n, reach - dist, 0.0f, 0.0f, 0.0f});
     };
     auto walk = [&](int i, int j) {
         for (int seen = 0; j >= 0 && seen < kCellReach; j = c.members[j].next, ++seen) meet(i, j);
@@ -141,16 +141,22 @@ void PhysicsWorld::Impl::SeparateCrowds(float dt) {
                 if (const int* head = c.still.Find(CellKey(a.cellX + dx, a.cellY + dy))) walk(i, *head);
     }
 
-    // Sequential impulses along each pair's normal: approach stopped, and the overlap pushed out gently.
+    // Sequential impulses along each pair's normal: approach stopped, and the overlap pushed out gently. What
+    // stays the same through the passes (the push wanted, the pair's share of mass) is worked out once.
+    for (CrowdState::Pair& p : c.pairs) {
+        const CrowdState::Member& a = c.members[p.a];
+        const CrowdState::Member& b = c.members[p.b];
+        const float massSum = a.invMass + b.invMass;
+        p.push = std::min(kCrowdBaumgarte * std::max(p.overlap - kCrowdSlop, 0.0f) / dt, kCrowdMaxPush);
+        p.share = massSum > 0.0f && (a.awake || b.awake) ? 1.0f / massSum : 0.0f;
+    }
     for (int it = 0; it < kCrowdIterations; ++it)
         for (CrowdState::Pair& p : c.pairs) {
+            if (p.share == 0.0f) continue;
             CrowdState::Member& a = c.members[p.a];
             CrowdState::Member& b = c.members[p.b];
-            const float massSum = a.invMass + b.invMass;
-            if (massSum <= 0.0f || (!a.awake && !b.awake)) continue;
-            const float push = std::min(kCrowdBaumgarte * std::max(p.overlap - kCrowdSlop, 0.0f) / dt, kCrowdMaxPush);
             const float approach = b2Dot(b.v - a.v, p.normal);
-            const float total = std::max(p.impulse + (push - approach) / massSum, 0.0f);
+            const float total = std::max(p.impulse + (p.push - approach) * p.share, 0.0f);
             const float step = total - p.impulse;
             p.impulse = total;
             a.v -= (step * a.invMass) * p.normal;

@@ -104,6 +104,7 @@ struct CrowdState {
         int a, b;
         b2Vec2 normal;  // from a towards b
         float overlap, impulse;
+        float push, share;  // the push wanted, and 1 / the pair's summed inverse masses (0: it cannot act)
     };
     std::vector<Member> members;
     std::vector<Pair> pairs;

@@ -1,9 +1,11 @@
 #include "game/bees/BeeController.h"
+#include "game/bees/BeeSwarm.h"
 
 #include <cmath>
 
 #include "engine/sound/audio.h"
 #include "engine/physics/physics.h"
+#include "engine/drawing/puppet.h"
 #include "engine/drawing/render.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -49,9 +51,17 @@ void BeeController::Load(const eng::FieldReader& f) {
 
 void BeeController::OnCreate() {
     eng::GameObject& o = gameObject();
+    BeeSwarm& swarm = BeeSwarm::Of(*this);
+    swarm.Add(*this);
+    swarm_ = swarm.ref<BeeSwarm>();
     body = o.GetComponent<eng::RigidBody>();
     if (auto* c = o.FindChild(fxDeathName_)) fxDeath = c->ref();
-    if (auto* c = o.FindChild(spriteName_)) beeSprite = c->ref();
+    if (auto* c = o.FindChild(spriteName_)) {
+        beeSprite = c->ref();
+        // The swarm plays its picture's animation with its own walk, so the scene's passes need not visit it.
+        puppet_ = c->GetComponent<eng::PuppetRenderer>();
+        if (puppet_) puppet_->playedByOwner = true;
+    }
     auto* soundObj = o.FindChild(soundName_);
     beeSound = soundObj ? soundObj->GetComponent<eng::AudioSource>() : o.GetComponent<eng::AudioSource>();
     SetStateBee(EBeeState::HOLDING);
@@ -119,8 +129,9 @@ void BeeController::SetAngleRotateBee(eng::Vec2) {
     if (beeSprite) beeSprite->SetLocalScale({1.0f, std::fabs(angle) > 90.0f ? -1.0f : 1.0f});
 }
 
-void BeeController::SetPosDobbo() {
-    auto* level = LevelController::Instance.get();
+void BeeController::SetPosDobbo() { SetPosDobbo(LevelController::Instance.get()); }
+
+void BeeController::SetPosDobbo(LevelController* level) {
     if (!level) return;
     const auto& list = level->listObjProtected;
     if (eType == TYPEMOVE::NEAR) {
@@ -141,14 +152,18 @@ int BeeController::GetIndexObjToMove(LevelController* level) const {
     return level ? level->NearerObjProtected(gameObject().position()) : 0;
 }
 
-void BeeController::OnUpdate() {
+void BeeController::OnDestroy() {
+    if (BeeSwarm* swarm = swarm_.get()) swarm->Remove(*this);
+}
+
+void BeeController::Frame(LevelController* level) {
     if (state == EBeeState::HOLDING) return;
-    SetPosDobbo();
+    SetPosDobbo(level);
     SetAngleRotateBee();
     gameObject().SetRotation(angle);
 }
 
-void BeeController::OnFixedUpdate() {
+void BeeController::Step() {
     if (state == EBeeState::HOLDING) return;
     timeAttack += static_cast<float>(eng::Time::kFixedDelta);
     if (timeAttack < timePushing || !body) return;

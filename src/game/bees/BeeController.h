@@ -9,12 +9,14 @@
 
 namespace eng {
 class AudioSource;
+class PuppetRenderer;
 class RigidBody;
 }  // namespace eng
 
 namespace game {
 
 class LevelController;
+class BeeSwarm;
 
 // One bee: darts to its gathering point, then chases a dog with a continuous force.
 class BeeController : public eng::Component {
@@ -34,9 +36,15 @@ public:
     // Speeds, timePushing, typeBee, curveBee (keys), and the child objects fxDeath, beeSprite, beeSound.
     void Load(const eng::FieldReader& f) override;
     void OnCreate() override;
-    void OnUpdate() override;
-    void OnFixedUpdate() override;
+    void OnStart() override { started_ = true; }
+    void OnDestroy() override;
     void OnContact(const eng::Collision& c) override;
+    // Its work every frame and every fixed step, called by the swarm it belongs to (BeeSwarm) in the order
+    // the bees were made, where the scene's passes would have called its hooks.
+    void Frame(LevelController* level);
+    void Step();
+    // Whether the passes would call it now: started, enabled, its object active and not going away.
+    bool Live() const { return started_ && isActiveAndEnabled() && !gameObject().isDestroying(); }
 
     void MoveToObjProtected(eng::Vec2 targetFirst, TYPEMOVE eType);
     void SetStateBee(EBeeState s);
@@ -53,7 +61,9 @@ public:
     float TimeAttack() const { return timeAttack; }
 
 private:
+    friend class BeeSwarm;
     void BackOff();
+    void SetPosDobbo(LevelController* level);
     eng::Routine CRWaitToDestroy();
     eng::RigidBody* body = nullptr;
     eng::Vec2 posDobbo;
@@ -64,6 +74,10 @@ private:
     int index = 0;
     bool random = false;
     bool stopped_ = false;  // the level was won or the bee died: it never chases again
+    bool started_ = false;
+    eng::Ref<BeeSwarm> swarm_;
+    std::size_t swarmIndex_ = 0;          // its place in the swarm's list
+    eng::PuppetRenderer* puppet_ = nullptr;  // its picture's model, whose animation the swarm plays
     std::string fxDeathName_ = "FxDeath", spriteName_ = "BeeSprite", soundName_ = "BeeSound";
 };
 

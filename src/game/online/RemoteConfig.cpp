@@ -8,6 +8,7 @@
 #include "engine/platform/log.h"
 #include "engine/storage/settings.h"
 #include "game/boot/GameServices.h"
+#include "game/progress/Progression.h"
 #include "game/ads/AdvertisementManager.h"
 
 namespace game {
@@ -107,13 +108,13 @@ void RemoteConfig::GetDataPlayerPref() {
     eng::Settings* prefs = Prefs();
     if (!prefs) return;
     // The cached values are checked like fetched ones (the rating countdown is the game's own running count).
-    if (prefs->HasKey("CountDownShowRate")) numberLevelToShowPopupRate = prefs->GetInt("CountDownShowRate");
+    if (prefs->HasKey(kRateCountdownKey)) numberLevelToShowPopupRate = prefs->GetInt(kRateCountdownKey);
     if (prefs->HasKey("turnOnAds")) ParseBool(prefs->GetString("turnOnAds"), turnOnAds);
     if (prefs->HasKey("forceAdsCountdown")) TakeCountdown("forceAdsCountdown", prefs->GetFloat("forceAdsCountdown"), forceAdsCountdown);
     if (prefs->HasKey("completeLVToPlayNightmare"))
         TakeCount("completeLVToPlayNightmare", prefs->GetInt("completeLVToPlayNightmare"), completeLVToPlayNightmare);
-    if (prefs->HasKey("firstLVShowPopupRate"))
-        TakeCount("firstLVShowPopupRate", prefs->GetInt("firstLVShowPopupRate"), firstLVShowPopupRate);
+    if (prefs->HasKey(kRateFirstLevelKey))
+        TakeCount("firstLVShowPopupRate", prefs->GetInt(kRateFirstLevelKey), firstLVShowPopupRate);
 }
 
 void RemoteConfig::SetDefaults() {
@@ -206,11 +207,11 @@ void RemoteConfig::GetData() {
 void RemoteConfig::SetData() {
     if (eng::Settings* prefs = Prefs()) {
         // A rating countdown already running is kept unless it is longer than the new rate.
-        if (!prefs->HasKey("CountDownShowRate") || prefs->GetInt("CountDownShowRate") > numberLevelToShowPopupRate ||
+        if (!prefs->HasKey(kRateCountdownKey) || prefs->GetInt(kRateCountdownKey) > numberLevelToShowPopupRate ||
             numberLevelToShowPopupRate <= 0)
-            prefs->SetInt("CountDownShowRate", numberLevelToShowPopupRate + 1);
+            prefs->SetInt(kRateCountdownKey, numberLevelToShowPopupRate + 1);
         prefs->SetString("turnOnAds", turnOnAds ? "True" : "False");
-        prefs->SetInt("firstLVShowPopupRate", firstLVShowPopupRate);
+        prefs->SetInt(kRateFirstLevelKey, firstLVShowPopupRate);
         prefs->SetFloat("forceAdsCountdown", forceAdsCountdown);
         prefs->SetInt("completeLVToPlayNightmare", completeLVToPlayNightmare);
     }

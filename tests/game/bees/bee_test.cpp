@@ -264,3 +264,28 @@ TEST(Bee, ABeeStillEnteringWhenTheLevelIsWonStaysFrozen) {
     EXPECT_EQ(bee->state, EBeeState::HOLDING);
     EXPECT_EQ(bee->gameObject().GetComponent<eng::RigidBody>()->bodyType(), eng::BodyType::Static);
 }
+
+// The bees of a level are walked by their swarm: one bee switched off, and one destroyed, are left alone from
+// then on, as the scene's passes would leave them, while the rest keep chasing and turning.
+TEST(Bee, ASwarmWalksOnlyItsLiveBees) {
+    HiveLevel f(4, {0, 7});
+    f.level->StartLV();
+    f.Step(150);  // all four out and chasing
+    std::vector<BeeController*> bees;
+    for (const auto& b : f.hive->beeList) bees.push_back(BeeOf(b));
+    ASSERT_EQ(bees.size(), 4u);
+    for (BeeController* b : bees) ASSERT_NE(b->state, EBeeState::HOLDING);
+    bees[1]->gameObject().SetActive(false);
+    const Vec2 off = bees[1]->gameObject().position();
+    const float offClock = bees[1]->TimeAttack();  // runs every fixed step of a chasing bee
+    bees[2]->gameObject().Destroy();
+    const Vec2 before = bees[3]->gameObject().position();
+    f.Step(30);
+    EXPECT_EQ(bees[1]->gameObject().position(), off);
+    EXPECT_EQ(bees[1]->TimeAttack(), offClock);
+    EXPECT_FALSE(f.hive->beeList[2]);
+    EXPECT_GT(Vec2::Distance(bees[3]->gameObject().position(), before), 0.05f);
+    bees[1]->gameObject().SetActive(true);
+    f.Step(30);
+    EXPECT_GT(bees[1]->TimeAttack(), offClock);
+}
