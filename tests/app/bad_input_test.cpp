@@ -208,6 +208,19 @@ TEST_F(BadInput, TheSceneFileAndObjectTemplates) {
         {"SceneScreenRowOfUnknownField",
          [](const fs::path& d) { ScreenTable(d, [](nlohmann::ordered_json& rows) { rows[12]["zoomed"] = true; }); },
          "", 1, "field 'screens': row 13 has an unknown field 'zoomed'"},
+        // The managers every screen leans on are the scene file's: one missing stops the start, naming it.
+        {"SceneWithoutItsClock",
+         [](const fs::path& d) {
+             nlohmann::ordered_json j = nlohmann::ordered_json::parse(ReadAll(d / "scene.json"));
+             auto& children = j["children"];
+             for (auto it = children.begin(); it != children.end(); ++it)
+                 if ((*it)["name"] == "TimeManager") {
+                     children.erase(it);
+                     break;
+                 }
+             Write(d / "scene.json", j.dump());
+         },
+         "", 1, "scene.json: the scene has no TimeManager, which every game scene needs"},
         {"LayoutNamesAScreenTheTableLacks",
          [](const fs::path& d) {
              ScreenTable(d, [](nlohmann::ordered_json& rows) { rows.erase(12); });  // the setting popup's row

@@ -45,6 +45,7 @@ TEST(LeaveLevel, EveryWayOutShowsTheModesListWithTheMenuTrackAndTheNormalModeCur
         {"beequeen", Way::WinNextAtTheEnd, "PopupSelectLVBeeQueen", 14},
         {"lion", Way::WinNextAtTheEnd, "PopupSelectLVLion", 12},
         {"normal", Way::WinHome, nullptr, 0},
+        {"nightmare", Way::WinHome, nullptr, 0},
         {"beequeen", Way::WinHome, nullptr, 14},
         {"lion", Way::WinHome, nullptr, 12},
     };
