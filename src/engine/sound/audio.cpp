@@ -218,6 +218,14 @@ void AudioSource::SetVolume(float v) {
 bool AudioSource::isPlaying() const { return playing_ && (loop || Now() + 1e-6 < endsAt_); }
 
 void AudioSource::OnUpdate() {
+    if (tickedByOwner) {
+        Component::OnUpdate();  // not visited again
+        return;
+    }
+    Tick();
+}
+
+void AudioSource::Tick() {
     if (!playing_) return;
     if (!isPlaying()) {
         // A one-shot voice ends by itself; one that was looping when started must be stopped.

@@ -70,6 +70,13 @@ public:
     void SetVolume(float v);
     bool isPlaying() const;
 
+    // Its owner calls Tick every frame in a walk of its own, as a swarm does for its members' buzz: the scene's
+    // passes then leave it out.
+    bool tickedByOwner = false;
+    // A frame's work: a voice that ended is let go, a loop that waited for sound is started, changed fields
+    // reach the voice.
+    void Tick();
+
     void Load(const FieldReader& f) override;
     void OnStart() override { if (playOnStart) Play(); }
     void OnUpdate() override;

@@ -64,6 +64,7 @@ void BeeController::OnCreate() {
     }
     auto* soundObj = o.FindChild(soundName_);
     beeSound = soundObj ? soundObj->GetComponent<eng::AudioSource>() : o.GetComponent<eng::AudioSource>();
+    if (beeSound) beeSound->tickedByOwner = true;  // the swarm ticks it with the bee
     SetStateBee(EBeeState::HOLDING);
     if (fxDeath) fxDeath->SetActive(false);
     if (!beeSound) return;

@@ -4,6 +4,7 @@
 
 #include "engine/scene/scene.h"
 #include "engine/drawing/puppet.h"
+#include "engine/sound/audio.h"
 #include "game/bees/BeeController.h"
 #include "game/level/LevelController.h"
 
@@ -58,9 +59,10 @@ void BeeSwarm::OnUpdate() {
     for (std::size_t i = 0, n = bees_.size(); i < n && i < bees_.size(); ++i) {
         BeeController* b = bees_[i];
         if (!b || !b->Live()) continue;
-        // Its picture's animation first, as the passes had it (the picture hangs below the bee).
-        if (eng::PuppetRenderer* p = b->puppet_; p && p->isActiveAndEnabled()) p->model.Update(dt);
         b->Frame(level);
+        // Its picture's animation and its buzz, which hang below it, as the passes had them after the bee.
+        if (eng::PuppetRenderer* p = b->puppet_; p && p->isActiveAndEnabled()) p->model.Update(dt);
+        if (eng::AudioSource* s = b->beeSound; s && s->isActiveAndEnabled()) s->Tick();
     }
 }
 

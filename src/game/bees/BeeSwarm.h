@@ -9,7 +9,8 @@ class BeeController;
 
 // The bees of a level, walked in the order they were made by this one component, every frame and every fixed
 // step, instead of each bee's own hooks being found and called by the scene's passes: a swarm of thousands is
-// then one loop over a packed list rather than a visit to every bee's objects and components. It sits on an
+// then one loop over a packed list rather than a visit to every bee's objects and components (its picture's
+// animation and its buzz are played from here too). It sits on an
 // object of its own made beside the first bee, under the same parent, so it runs where the first bee's hooks
 // ran in the passes and goes with the level.
 class BeeSwarm : public eng::Component {
